@@ -1,0 +1,3 @@
+#include "sheet/TaskSheet.h"
+
+void WriteTaskSheet(TProgramState&) {}
