@@ -1,1 +1,66 @@
+#include "shell/IoError.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "shell/ApplicationTitle.h"
+#include "shell/Reporter.h"
+
+namespace {
+
+TEST(IoError, MessagesComeFromTheTable) {
+  const struct {
+    std::int32_t Code;
+    const char* Message;
+  } cases[] = {
+      {2, "File not found"},      {3, "Invalid filename"},       {4, "Too many open files"},
+      {5, "File access denied"},  {100, "Read beyond end of file"}, {101, "Disk full"},
+      {106, "Invalid numeric input"}, {23, "I/O error 23"},       {32, "I/O error 32"},
+      {103, "I/O error 103"},     {112, "I/O error 112"},        {-7, "I/O error -7"},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(IoErrorMessage(test.Code), test.Message) << test.Code;
+  }
+}
+
+TEST(IoError, ErrorBoxAppendsAFullStopOnlyAfterACharacterAboveIt) {
+  EXPECT_EQ(MessageWithFullStop("File not found"), "File not found.");
+  EXPECT_EQ(MessageWithFullStop("I/O error 32"), "I/O error 32.");
+  EXPECT_EQ(MessageWithFullStop("Done."), "Done.");
+  EXPECT_EQ(MessageWithFullStop("Why!"), "Why!");  // "!" sorts before "."
+  EXPECT_EQ(MessageWithFullStop(""), "");
+}
+
+TEST(IoError, ErrnoMapsOntoTheTableAndNothingElseCollides) {
+  const struct {
+    int Errno;
+    std::int32_t Code;
+  } cases[] = {
+      {ENOENT, 2}, {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4}, {ENFILE, 4},
+      {EACCES, 5}, {EPERM, 5},   {EROFS, 5},        {EISDIR, 5}, {ENOSPC, 112},
+      {EDQUOT, 112}, {EIO, 1005}, {EBADF, 1009},    {EINVAL, 1022},
+  };
+  for (const auto& test : cases) {
+    EXPECT_EQ(IoCodeFromErrno(test.Errno), test.Code) << test.Errno;
+  }
+  for (int error = 1; error < 134; ++error) {
+    const std::int32_t code = IoCodeFromErrno(error);
+    EXPECT_TRUE(code <= 5 || code == 112 || code > 1000) << error << " -> " << code;
+  }
+}
+
+TEST(IoError, FatalReportShowsEightUpperCaseHexDigits) {
+  EXPECT_EQ(FatalReportText(0x0040a1f2), "Runtime error 217 at 0040A1F2");
+  EXPECT_EQ(FatalReportText(0), "Runtime error 217 at 00000000");
+  EXPECT_EQ(FatalReportText(0xFFFFFFFF), "Runtime error 217 at FFFFFFFF");
+}
+
+TEST(IoError, ApplicationTitleFollowsTheProgramFileName) {
+  EXPECT_EQ(ApplicationTitle("/usr/local/bin/quest"), "quest");
+  EXPECT_EQ(ApplicationTitle("/opt/QUEST.bin.old"), "Quest");
+  EXPECT_EQ(ApplicationTitle("QuestTool"), "Questtool");
+  EXPECT_EQ(ApplicationTitle("/a.b/quest"), "quest");
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include <QApplication>
+#include <QIcon>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "generator/TaskCode.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/Display.h"
+#include "shell/EndOfSession.h"
+#include "shell/ProgramState.h"
+#include "shell/QtReporter.h"
+#include "shell/QuestUnit1.h"
+#include "shell/Run.h"
+
+namespace {
+
+std::string ProgramPath(const char* argv0) {
+  char path[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string(argv0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string noDisplay;
+  const bool haveDisplay = DisplayAvailable(noDisplay);
+  std::unique_ptr<QApplication> application;
+  if (haveDisplay) {
+    application = std::make_unique<QApplication>(argc, argv);
+    application->setWindowIcon(QIcon(kProgramIconPath));
+    // The window alone decides when the run ends, not the last box closed.
+    application->setQuitOnLastWindowClosed(false);
+  }
+
+  TProgramState state;
+  TQtReporter reporter(haveDisplay, ApplicationTitle(ProgramPath(argv[0])));
+  return RunQuest(state, reporter, [&]() -> int {
+    if (!haveDisplay) {
+      std::fprintf(stderr, "quest: cannot open a display: %s\n", noDisplay.c_str());
+      return 1;
+    }
+    TEndOfSession endOfSession;
+    auto form = std::make_unique<TForm1>(state, SystemClock(), reporter);
+    form->show();
+    form->activateWindow();
+    const int exitCode = application->exec();
+    form.reset();  // the window vanishes before the sheet is written
+    return exitCode;
+  });
+}
