@@ -1,18 +1,27 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "generator/TaskCode.h"
 #include "shell/ProgramState.h"
 #include "shell/Reporter.h"
 
-// The fixed sequence of draws and loads that fills the variant from State.
-// Raises IoError from a load and stops there; nothing is rolled back.
+// The fixed sequence of draws and loads that fills the variant from State:
+// 18 rows, run in order. Raises IoError from a load and stops there; nothing
+// is rolled back.
 void DrawVariant(TProgramState& state);
 
+// The number of rows in the draw sequence.
+std::size_t DrawSequenceRows();
+
+// " 5.50000000000000E+0000": a sign place, 15 significant digits and a
+// four-digit exponent, 23 characters for every value the draw sequence uses.
+std::string ScientificText(double value);
+
 // The Save action without its window: takes the surname and the code (both
-// Windows-1251), derives the code, seeds the generator and draws the variant.
-// An IoError is shown in the error box and abandons the action. Returns true
-// when the action ran to its end.
+// Windows-1251) unchanged, derives the code, seeds the generator and draws the
+// variant. An IoError is shown in the error box and abandons the action.
+// Returns true when the action ran to its end.
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
                    TClock& clock, TReporter& reporter);

@@ -1,1 +1,195 @@
+#include "generator/SaveAction.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/SineCosineGenerator.h"
+#include "tests/support/FailingFileSystem.h"
+#include "tests/support/RecordingReporter.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// A clock that always says 14 December 2024, 10:25:37.123.
+class TFixedClock : public TClock {
+ public:
+  TLocalTime Now() override { return {2024, 12, 14, 10, 25, 37, 123}; }
+};
+
+std::string Lines(int count, int first) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::to_string(first + i) + "\r\n";
+  return text;
+}
+
+// Reference files of exactly the lists' sizes, every entry telling its index.
+void WriteDataFiles(const TTempFolder& folder) {
+  folder.Write(kConsumerFile1Name, Lines(256, 100));
+  folder.Write(kConsumerFile2Name, Lines(338, 400));
+  folder.Write(kHouseTypeFileName, Lines(18, 1));
+  folder.Write(kCityFileName, "Alpha\r\nBeta Gamma\r\n");
+}
+
+class SaveAction : public testing::Test {
+ protected:
+  SaveAction() { WriteDataFiles(Folder); }
+
+  TTempFolder Folder;
+  TFailingFileSystem Files;
+  TProgramState State{Files};
+  TFixedClock Clock;
+  TRecordingReporter Reporter;
+
+  bool Save(std::string_view surname, std::string_view code) {
+    return RunSaveAction(State, surname, code, Clock, Reporter);
+  }
+};
+
+TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
+  OpenProgramFiles(State);
+  ASSERT_TRUE(Save("Petrov", "23"));
+  const char* expected[] = {"407", "444", "422", "87", "387"};
+  for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(State.LvCoords[i].Text, expected[i - 1]) << i;
+  EXPECT_EQ(State.SurnameText, "Petrov");
+  EXPECT_EQ(State.TaskCodeText, "23");
+  EXPECT_TRUE(Reporter.Calls.empty());
+}
+
+// The draw sequence written out once more, row by row, straight on the
+// generator: the action must make exactly these draws in exactly this order.
+TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
+  for (const char* code : {"23", "-5", "$abcdef", "9999999", "4783117", "0"}) {
+    SCOPED_TRACE(code);
+    TProgramState fresh(Files);
+    OpenProgramFiles(fresh);
+    ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
+
+    double state = 0;
+    TSineCosineGenerator g(state);
+    g.SetSeed(fresh.Seed);
+    for (std::size_t i = 1; i <= 16; ++i)
+      EXPECT_EQ(fresh.LvCoords[i].Text, std::to_string(g.Draw(500, TAddOne::Yes))) << "LvCoords " << i;
+    for (std::size_t i = 1; i <= 7; ++i) EXPECT_EQ(fresh.LvConsumerIdx[i], g.Draw(255)) << i;
+    const char* hv[] = {" 5.0", " 1.0", " 1.5", " 2.0", " 2.5", " 3.0", " 3.5", " 4.0", " 4.5", " 5.0",
+                        " 5.5", " 6.0", " 6.5", " 7.0", " 7.5", " 8.0", " 8.5", " 9.0", " 9.5"};
+    for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(fresh.HvCoords[i].Text, hv[g.Draw(18)]) << "HvCoords " << i;
+    for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(fresh.HvConsumerIdx[i], g.Draw(337)) << i;
+    EXPECT_EQ(fresh.VoltageDeviation2, g.Draw(5));
+    std::int64_t v = g.Draw(10);
+    EXPECT_EQ(fresh.VoltageDeviation1, v < 5 ? v + 5 : v);
+    EXPECT_EQ(fresh.CityIdx, g.Draw(20));
+    EXPECT_EQ(fresh.HouseTypeIdx, g.Draw(17));
+    v = g.Draw(100);
+    EXPECT_EQ(fresh.HouseCount, v < 30 ? v + 30 : v);
+    v = g.Draw(300);
+    EXPECT_EQ(fresh.ShortCircuitPower, v < 100 ? v + 100 : v);
+    v = g.Draw(155);
+    EXPECT_EQ(fresh.SoilResistivity, v < 90 ? v + 90 : v);
+    for (char letter : {fresh.SubstationLetter1, fresh.SubstationLetter2}) {
+      std::int64_t drawn;
+      do drawn = g.Draw(4); while (drawn == 0);
+      EXPECT_EQ(letter, "ABCD"[drawn - 1]);
+    }
+    EXPECT_EQ(fresh.DevelopmentProspect, g.Draw(6, TAddOne::No, SmallCoefficients) + 3);
+    EXPECT_EQ(fresh.State, state) << "no draw more, no draw less";
+  }
+}
+
+TEST_F(SaveAction, FillsTheListsAndKeepsEveryValueInItsRange) {
+  OpenProgramFiles(State);
+  ASSERT_TRUE(Save("S", "777"));
+  EXPECT_EQ(State.ConsumerList1[255].Text, "355");
+  EXPECT_EQ(State.ConsumerList2[337].Text, "737");
+  EXPECT_EQ(State.HouseTypeList[17].Text, "18");
+  EXPECT_EQ(State.CityList[1].Text, "Beta Gamma");
+  EXPECT_EQ(State.CityList[19].Text, "\xC8\xF0\xEA\xF3\xF2\xF1\xEA");
+  EXPECT_EQ(DrawSequenceRows(), 18u);
+  EXPECT_GE(State.VoltageDeviation1, 5);
+  EXPECT_LE(State.VoltageDeviation1, 9);
+  EXPECT_GE(State.HouseCount, 30);
+  EXPECT_GE(State.ShortCircuitPower, 100);
+  EXPECT_GE(State.SoilResistivity, 90);
+  EXPECT_GE(State.DevelopmentProspect, 3);
+  EXPECT_LE(State.DevelopmentProspect, 8);
+}
+
+// Every drawn field of a state, in one line, to compare whole variants.
+std::string Summary(const TProgramState& s) {
+  std::string text;
+  for (const auto& c : s.LvCoords.Items) text += c.Text + ",";
+  for (const auto& c : s.HvCoords.Items) text += c.Text + ",";
+  for (const auto i : s.LvConsumerIdx.Items) text += std::to_string(i) + ",";
+  for (const auto i : s.HvConsumerIdx.Items) text += std::to_string(i) + ",";
+  for (const int v : {s.VoltageDeviation2, s.VoltageDeviation1, s.CityIdx, s.HouseTypeIdx, s.HouseCount,
+                      s.ShortCircuitPower, s.SoilResistivity, int(s.DevelopmentProspect)}) {
+    text += std::to_string(v) + ",";
+  }
+  return text + s.SubstationLetter1 + s.SubstationLetter2;
+}
+
+std::string VariantOf(std::string_view code, TClock& clock, TReporter& reporter) {
+  TProgramState state;
+  OpenProgramFiles(state);
+  EXPECT_TRUE(RunSaveAction(state, "S", code, clock, reporter));
+  return Summary(state) + " code " + state.TaskCodeText;
+}
+
+TEST_F(SaveAction, AMalformedCodeWarnsAndDrawsTheVariantOfItsDigits) {
+  const std::string twelve = VariantOf("12", Clock, Reporter);
+  EXPECT_TRUE(Reporter.Calls.empty());
+  const std::string malformed = VariantOf("12a", Clock, Reporter);
+  EXPECT_EQ(Reporter.Calls, std::vector<std::string>{"warning: Error at position: 3"});
+  EXPECT_EQ(malformed.substr(0, malformed.find(" code ")), twelve.substr(0, twelve.find(" code ")));
+  EXPECT_TRUE(malformed.ends_with(" code 12a"));
+  EXPECT_EQ(VariantOf("12", Clock, Reporter), twelve) << "the same code gives the same variant";
+}
+
+TEST_F(SaveAction, AnEmptyCodeIsDerivedFromTheClockAndReissuesTheSameVariant) {
+  const std::string derived = VariantOf("", Clock, Reporter);
+  EXPECT_TRUE(derived.ends_with(" code 4783117"));
+  EXPECT_EQ(VariantOf("4783117", Clock, Reporter), derived);
+  EXPECT_TRUE(Reporter.Calls.empty());
+}
+
+TEST_F(SaveAction, TakesTheTextsUnchanged) {
+  OpenProgramFiles(State);
+  ASSERT_TRUE(Save("", "  12"));
+  EXPECT_EQ(State.SurnameText, "");
+  EXPECT_EQ(State.TaskCodeText, "  12");
+  EXPECT_EQ(State.Seed, 12);
+}
+
+TEST_F(SaveAction, AReadFailureAbandonsTheActionAndASecondOneReadsOn) {
+  // massiv1.txt takes ten refills of 128 bytes; the twelfth read is the
+  // second refill of massiv2.txt.
+  Files.FailingCall = TFailingFileSystem::TCall::Read;
+  Files.FailAt = 12;
+  OpenProgramFiles(State);
+  EXPECT_FALSE(Save("S", "23"));
+  EXPECT_EQ(Reporter.Calls, std::vector<std::string>{"error box: I/O error 1005."});
+  EXPECT_EQ(State.LvCoords[1].Text, "407");
+  EXPECT_EQ(State.ConsumerList1[255].Text, "355");
+  EXPECT_EQ(State.ConsumerList2[0].Text, "400");
+  EXPECT_EQ(State.ConsumerList2[337].Text, "") << "entries after the failure keep their old values";
+  for (const auto index : State.HvConsumerIdx.Items) EXPECT_EQ(index, 0);
+  EXPECT_EQ(State.HouseTypeList[0].Text, "");
+  EXPECT_EQ(State.SubstationLetter1, '\0');
+
+  Reporter.Calls.clear();
+  EXPECT_TRUE(Save("S", "23"));
+  EXPECT_TRUE(Reporter.Calls.empty());
+  for (const auto& entry : State.ConsumerList1) EXPECT_EQ(entry.Text, "565") << "the file was read through";
+  EXPECT_NE(State.ConsumerList2[0].Text, "400") << "the second load reads on, not from the start";
+  EXPECT_EQ(State.LvCoords[1].Text, "407");
+  EXPECT_NE(State.SubstationLetter1, '\0');
+}
+
+TEST(ScientificText, GivesTwentyThreeCharactersWithAFourDigitExponent) {
+  EXPECT_EQ(ScientificText(5.5), " 5.50000000000000E+0000");
+  EXPECT_EQ(ScientificText(0.5), " 5.00000000000000E-0001");
+  EXPECT_EQ(ScientificText(9.5), " 9.50000000000000E+0000");
+  EXPECT_EQ(ScientificText(1.0).size(), 23u);
+}
+
+}  // namespace
