@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing for building and running
+# quest ("run") or for building and running every test as well ("test").
+set -euo pipefail
+
+run_packages=(
+  g++ cmake ninja-build pkg-config  # compiler and build
+  qt6-base-dev libxcb1-dev          # the window (Qt 6 Widgets) and the display check
+  fonts-liberation                  # a sans font close to the window's design font
+)
+test_packages=(
+  libgtest-dev                      # unit tests
+  libbenchmark-dev                  # benchmarks
+  xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
+  clang libclang-rt-14-dev          # the fuzzer with its sanitizers
+)
+
+packages=("${run_packages[@]}")
+if [ "${1:-run}" = "test" ]; then
+  packages+=("${test_packages[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,88 @@
+# Shared steps of the end-to-end tests: the real quest program as a process,
+# in a working folder of its own, on the X server that xvfb-run started.
+# Usage in a test: source lib.sh "$QUEST" "$SOURCE_DIR".
+set -euo pipefail
+
+QUEST=$1
+SOURCE_DIR=$2
+DATA_FILES=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
+SHEET="Курсовая.txt"
+MAIN_CAPTION="Ветлугину Е.Л. от благодарных студенов"
+WORK_DIRS=()
+QUEST_PIDS=()
+
+cleanup() {
+  for pid in "${QUEST_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for dir in "${WORK_DIRS[@]}"; do rm -rf "$dir"; done
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A fresh working folder holding the sample reference files; sets WORK.
+new_work_dir() {
+  WORK=$(mktemp -d)
+  WORK_DIRS+=("$WORK")
+  for file in "${DATA_FILES[@]}"; do cp "$SOURCE_DIR/data/$file" "$WORK/"; done
+}
+
+# Starts quest in $WORK in the background; sets PID. Output goes to
+# $WORK/.stdout and $WORK/.stderr (names the program never reads).
+start_quest() {
+  (cd "$WORK" && exec "$QUEST" >"$WORK/.stdout" 2>"$WORK/.stderr") &
+  PID=$!
+  QUEST_PIDS+=("$PID")
+}
+
+# Waits until pid ends and sets STATUS to its exit code.
+wait_exit() {
+  local pid=$1 tries=0
+  while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt 200 ] && fail "process $pid did not end"
+    sleep 0.05
+  done
+  set +e
+  wait "$pid"
+  STATUS=$?
+  set -e
+}
+
+# Prints the id of the visible window whose name matches the pattern,
+# waiting up to 10 s for it.
+wait_window() {
+  local pattern=$1 tries=0 id
+  while :; do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "no window named '$pattern'"
+    sleep 0.1
+  done
+}
+
+no_window() {
+  [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ]
+}
+
+# Presses Enter in a message box: its OK button is the default.
+close_box() {
+  local id=$1
+  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  sleep 0.2
+  xdotool key Return
+}
+
+# Clicks at a point of the main window's client area.
+click_at() {
+  local id=$1 x=$2 y=$3
+  xdotool mousemove --window "$id" --sync "$x" "$y" click 1
+}
+
+same_bytes() {
+  local expected=$1 actual=$2
+  cmp "$expected" "$actual" >&2 || fail "$actual differs from $expected"
+}
