@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 #include "shell/QuestUnit1.h"
 #include "shell/TEdit.h"
 #include "tests/support/RecordingReporter.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -79,6 +81,7 @@ class TQuestUnit1Test : public QObject {
   void ExitButtonEndsEventLoop();
   void CloseBoxEndsEventLoop();
   void FailedSaveLeavesWindowReady();
+  void CompletedSaveShowsHintAndDisablesSave();
 
  private:
   template <class T>
@@ -317,6 +320,27 @@ void TQuestUnit1Test::FailedSaveLeavesWindowReady() {
   QTest::mouseClick(Form->Button1, Qt::LeftButton);
   QVERIFY(Form->Button1->isEnabled());
   QVERIFY(Form->Label4->isHidden());
+}
+
+void TQuestUnit1Test::CompletedSaveShowsHintAndDisablesSave() {
+  TTempFolder folder;
+  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
+                           kCityFileName}) {
+    std::filesystem::copy_file(std::filesystem::path(QUEST_SOURCE_DIR) / "data" / name,
+                               folder.Path() / name);
+  }
+  OpenProgramFiles(*State);
+
+  Form->Edit1->selectAll();
+  Type(Form->Edit1, QStringLiteral("Иванов"));
+  Form->Edit2->setText(QStringLiteral("123"));
+  QTest::mouseClick(Form->Button1, Qt::LeftButton);
+
+  // The texts reach the program state as Windows-1251 bytes.
+  QCOMPARE(State->SurnameText, std::string("\xC8\xE2\xE0\xED\xEE\xE2"));
+  QCOMPARE(State->TaskCodeText, std::string("123"));
+  QVERIFY(Form->Label4->isVisible());
+  QVERIFY(!Form->Button1->isEnabled());
 }
 
 QTEST_MAIN(TQuestUnit1Test)
