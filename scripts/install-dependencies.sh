@@ -12,6 +12,7 @@ test_packages=(
   libgtest-dev                      # unit tests
   libbenchmark-dev                  # benchmarks
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
+  faketime                          # a fixed clock for the program as a process
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
 )
 

@@ -19,6 +19,10 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [ -n "${WORK:-}" ] && [ -s "$WORK/.stderr" ]; then
+    echo "quest said on stderr:" >&2
+    cat "$WORK/.stderr" >&2
+  fi
   exit 1
 }
 
