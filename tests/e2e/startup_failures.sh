@@ -37,6 +37,15 @@ wait_exit "$first"
 [ "$STATUS" -eq 0 ] || fail "first copy exit code $STATUS after SIGTERM"
 same_bytes "$BLANK" "$WORK/$SHEET"
 
+# The end of the user's session (a hang-up here) ends the run as "Выход" does.
+new_work_dir
+start_quest
+wait_window "^$MAIN_CAPTION\$" >/dev/null
+kill -HUP "$PID"
+wait_exit "$PID"
+[ "$STATUS" -eq 0 ] || fail "exit code $STATUS after SIGHUP"
+same_bytes "$BLANK" "$WORK/$SHEET"
+
 # Without a display: one clear line, a non-zero exit, the sheet still written whole.
 new_work_dir
 (cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$QUEST" >"$WORK/.stdout" 2>"$WORK/.stderr") && STATUS=0 || STATUS=$?
