@@ -38,8 +38,8 @@ double DateTimeValue(const TLocalTime& t) {
 // and its low 32 bits read as a signed number.
 std::string CodeFromClock(TProgramState& state, TClock& clock) {
   const double d = DateTimeValue(clock.Now());
-  // The parts of t come from a second reading of the clock, as they always
-  // have; the two readings may straddle a millisecond.
+  // t comes from a second reading of the clock, as the code is defined: the
+  // readings may straddle a millisecond, which only picks another code.
   const TLocalTime now = clock.Now();
   state.ClockHour = now.Hour;
   state.ClockMinute = now.Minute;
