@@ -1,11 +1,13 @@
 #include "shell/ProgramState.h"
 
-void OpenProgramFiles(TProgramState& state) {
-  state.SheetFile.CreateForWriting(kSheetFileName);
-  state.ConsumerFile1.OpenForReading(kConsumerFile1Name);
-  state.ConsumerFile2.OpenForReading(kConsumerFile2Name);
-  state.HouseTypeFile.OpenForReading(kHouseTypeFileName);
-  state.CityFile.OpenForReading(kCityFileName);
+void OpenProgramFiles(TProgramState& state) { OpenProgramFiles(state, TProgramFileNames{}); }
+
+void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names) {
+  state.SheetFile.CreateForWriting(names.Sheet);
+  state.ConsumerFile1.OpenForReading(names.ConsumerFile1);
+  state.ConsumerFile2.OpenForReading(names.ConsumerFile2);
+  state.HouseTypeFile.OpenForReading(names.HouseTypeFile);
+  state.CityFile.OpenForReading(names.CityFile);
 }
 
 void CloseProgramFiles(TProgramState& state) {

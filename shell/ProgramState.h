@@ -86,9 +86,21 @@ struct TProgramState : TReferenceLists, TTaskVariant {
   std::int32_t LifecycleCounter = 0;  // makes start-up and end-of-run once-only
 };
 
+// The five files of a run. The defaults are the window program's fixed
+// names; the command-line companion points them at a data folder and at the
+// sheet it is issuing.
+struct TProgramFileNames {
+  std::string Sheet = kSheetFileName;
+  std::string ConsumerFile1 = kConsumerFile1Name;
+  std::string ConsumerFile2 = kConsumerFile2Name;
+  std::string HouseTypeFile = kHouseTypeFileName;
+  std::string CityFile = kCityFileName;
+};
+
 // Creates or empties the sheet, then opens the four data files, in that
 // order; the first failure raises IoError and leaves the later ones unopened.
 void OpenProgramFiles(TProgramState& state);
+void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names);
 
 // Closes the channels that are open, the sheet last, so that a sheet created
 // by a start-up that failed later is still closed whole. The first failure

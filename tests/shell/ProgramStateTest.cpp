@@ -73,6 +73,33 @@ TEST(ProgramState, FailedStartUpStopsAtTheMissingFileAndCloseTakesOnlyOpenChanne
   EXPECT_EQ(folder.Read(kSheetFileName), "blank sheet");
 }
 
+TEST(ProgramState, StartUpTakesFileNamesFromElsewhere) {
+  TTempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "lists");
+  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName}) {
+    folder.Write(std::string("lists/") + name, "1\r\n");
+  }
+  TProgramFileNames names;
+  names.Sheet = "out.txt";
+  names.ConsumerFile1 = "lists/massiv1.txt";
+  names.ConsumerFile2 = "lists/massiv2.txt";
+  names.HouseTypeFile = "lists/massiv3.txt";
+  names.CityFile = "lists/gorod.txt";  // missing
+  TProgramState state;
+  try {
+    OpenProgramFiles(state, names);
+    FAIL() << "start-up must fail";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kFileNotFound);
+    EXPECT_EQ(error.FileName, "lists/gorod.txt");
+  }
+  EXPECT_EQ(state.SheetFile.Name(), "out.txt");
+  EXPECT_EQ(state.HouseTypeFile.Name(), "lists/massiv3.txt");
+  EXPECT_EQ(state.HouseTypeFile.Mode(), TChannelMode::Reading);
+  EXPECT_FALSE(folder.Exists(kSheetFileName));
+  CloseProgramFiles(state);
+}
+
 TEST(ProgramState, FirstFailedCloseLeavesTheLaterChannelsOpen) {
   TTempFolder folder;
   WriteDataFiles(folder);
