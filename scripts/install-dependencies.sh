@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building and running
-# quest ("run") or for building and running every test as well ("test").
+# quest ("run"), for building its Debian package as well ("package"), or for
+# building and running every test as well ("test").
 set -euo pipefail
 
 run_packages=(
@@ -8,18 +9,23 @@ run_packages=(
   qt6-base-dev libxcb1-dev          # the window (Qt 6 Widgets) and the display check
   fonts-liberation                  # a sans font close to the window's design font
 )
+package_packages=(
+  dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
+)
 test_packages=(
   libgtest-dev                      # unit tests
   libbenchmark-dev                  # benchmarks
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
   faketime                          # a fixed clock for the program as a process
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
+  desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
 )
 
 packages=("${run_packages[@]}")
-if [ "${1:-run}" = "test" ]; then
-  packages+=("${test_packages[@]}")
-fi
+case "${1:-run}" in
+  package) packages+=("${package_packages[@]}") ;;
+  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
