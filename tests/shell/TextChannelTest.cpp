@@ -57,6 +57,8 @@ const TReadCase kReadCases[] = {
     {"empty file", "", {{"skip", "true"}, {"read20", ""}}},
 };
 
+void PrintTo(const TReadCase& test, std::ostream* out) { *out << test.Name; }
+
 class TextChannelReading : public testing::TestWithParam<TReadCase> {};
 
 TEST_P(TextChannelReading, FollowsTheScript) {
