@@ -55,6 +55,17 @@ int ExecWith(const std::function<void()>& action) {
   return QApplication::exec();
 }
 
+// Copies the sample reference files into folder (the working folder) and
+// opens the run's files there.
+void OpenSampleFiles(const TTempFolder& folder, TProgramState& state) {
+  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
+                           kCityFileName}) {
+    std::filesystem::copy_file(std::filesystem::path(QUEST_SOURCE_DIR) / "data" / name,
+                               folder.Path() / name);
+  }
+  OpenProgramFiles(state);
+}
+
 }  // namespace
 
 class TQuestUnit1Test : public QObject {
@@ -82,6 +93,7 @@ class TQuestUnit1Test : public QObject {
   void CloseBoxEndsEventLoop();
   void FailedSaveLeavesWindowReady();
   void CompletedSaveShowsHintAndDisablesSave();
+  void CharactersOutsideTheCodePageBecomeQuestionMarks();
 
  private:
   template <class T>
@@ -324,12 +336,7 @@ void TQuestUnit1Test::FailedSaveLeavesWindowReady() {
 
 void TQuestUnit1Test::CompletedSaveShowsHintAndDisablesSave() {
   TTempFolder folder;
-  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
-                           kCityFileName}) {
-    std::filesystem::copy_file(std::filesystem::path(QUEST_SOURCE_DIR) / "data" / name,
-                               folder.Path() / name);
-  }
-  OpenProgramFiles(*State);
+  OpenSampleFiles(folder, *State);
 
   Form->Edit1->selectAll();
   Type(Form->Edit1, QStringLiteral("Иванов"));
@@ -341,6 +348,19 @@ void TQuestUnit1Test::CompletedSaveShowsHintAndDisablesSave() {
   QCOMPARE(State->TaskCodeText, std::string("123"));
   QVERIFY(Form->Label4->isVisible());
   QVERIFY(!Form->Button1->isEnabled());
+}
+
+void TQuestUnit1Test::CharactersOutsideTheCodePageBecomeQuestionMarks() {
+  TTempFolder folder;
+  OpenSampleFiles(folder, *State);
+  // A Latin letter with a diacritic, a CJK character and an emoji (two
+  // UTF-16 units) are each one "?"; the letters around them are kept.
+  Form->Edit1->setText(QStringLiteral("Mü李😀Ян"));
+  Form->Edit2->setText(QStringLiteral("2é3"));
+  QTest::mouseClick(Form->Button1, Qt::LeftButton);
+  QCOMPARE(State->SurnameText, std::string("M???\xDF\xED"));
+  QCOMPARE(State->TaskCodeText, std::string("2?3"));
+  QVERIFY(Form->Label4->isVisible());
 }
 
 QTEST_MAIN(TQuestUnit1Test)
