@@ -4,15 +4,10 @@
 
 #include "shell/IoError.h"
 #include "tests/support/FailingFileSystem.h"
+#include "tests/support/DataFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-void WriteDataFiles(const TTempFolder& folder) {
-  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
-    folder.Write(name, "1\r\n");
-  }
-}
 
 TEST(ProgramState, StartsZeroedAndClosed) {
   TProgramState state;
@@ -37,7 +32,7 @@ TEST(ProgramState, StartsZeroedAndClosed) {
 
 TEST(ProgramState, StartUpEmptiesTheSheetAndOpensTheDataFiles) {
   TTempFolder folder;
-  WriteDataFiles(folder);
+  WriteMinimalDataFiles(folder);
   folder.Write(kSheetFileName, "last year's sheet");
   TProgramState state;
   OpenProgramFiles(state);
@@ -52,7 +47,7 @@ TEST(ProgramState, StartUpEmptiesTheSheetAndOpensTheDataFiles) {
 
 TEST(ProgramState, FailedStartUpStopsAtTheMissingFileAndCloseTakesOnlyOpenChannels) {
   TTempFolder folder;
-  WriteDataFiles(folder);
+  WriteMinimalDataFiles(folder);
   std::filesystem::remove(folder.Path() / kConsumerFile2Name);
   TProgramState state;
   try {
@@ -102,7 +97,7 @@ TEST(ProgramState, StartUpTakesFileNamesFromElsewhere) {
 
 TEST(ProgramState, FirstFailedCloseLeavesTheLaterChannelsOpen) {
   TTempFolder folder;
-  WriteDataFiles(folder);
+  WriteMinimalDataFiles(folder);
   TFailingFileSystem files;
   files.FailingCall = TFailingFileSystem::TCall::Close;
   files.FailAt = 2;  // the second close: massiv3.txt

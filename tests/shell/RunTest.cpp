@@ -6,19 +6,14 @@
 
 #include "shell/TextChannel.h"
 #include "tests/support/RecordingReporter.h"
+#include "tests/support/DataFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-void WriteDataFiles(const TTempFolder& folder) {
-  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
-    folder.Write(name, "1\r\n");
-  }
-}
-
 TEST(Run, AnOrdinaryEndGivesTheWindowsExitCode) {
   TTempFolder folder;
-  WriteDataFiles(folder);
+  WriteMinimalDataFiles(folder);
   TProgramState state;
   TRecordingReporter reporter;
   int windowRuns = 0;
@@ -32,7 +27,7 @@ TEST(Run, AnOrdinaryEndGivesTheWindowsExitCode) {
 
 TEST(Run, ASheetLockedByAnotherCopyIsLeftWholeAndTheRunEndsFatally) {
   TTempFolder folder;
-  WriteDataFiles(folder);
+  WriteMinimalDataFiles(folder);
   folder.Write(kSheetFileName, "the other copy's sheet");
   TTextChannel otherCopy;
   otherCopy.OpenForReading(kSheetFileName);
