@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the build tree with CPack in a scratch folder
+# and checks its fields and files. As root it also installs the package,
+# checks the installed files and the launcher, removes it and checks that
+# nothing of it is left; the package is removed even when a check fails.
+# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1)
+set -euo pipefail
+build=$1 source=$2 version=$3 with_cli=$4
+reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
+scratch=$(mktemp -d)
+installed_by_us=no
+cleanup() {
+  if [ "$installed_by_us" = yes ]; then
+    dpkg --purge quest >/dev/null || echo "could not remove the package quest" >&2
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch" >"$scratch/cpack.log" 2>&1; then
+  cat "$scratch/cpack.log" >&2
+  exit 1
+fi
+deb=$(find "$scratch" -maxdepth 1 -name 'quest_*.deb')
+[ -f "$deb" ] || { echo "FAIL: cpack made no quest_*.deb" >&2; exit 1; }
+
+# Fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = quest ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', expected $version"
+[ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
+depends=$(field Depends)
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+  [[ ", $depends," =~ ,\ ${library}[\ ,] ]] || fail "Depends lacks $library: $depends"
+done
+
+# Files: exactly these, directories aside.
+expected=(
+  ./usr/bin/quest
+  ./usr/bin/quest-launcher
+  ./usr/share/applications/quest.desktop
+  ./usr/share/icons/hicolor/32x32/apps/quest.png
+  ./usr/share/quest/data/README.md
+)
+for name in "${reference_files[@]}"; do expected+=("./usr/share/quest/data/$name"); done
+[ "$with_cli" = 1 ] && expected+=(./usr/bin/quest-cli)
+dpkg-deb -c "$deb" >"$scratch/contents"
+diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort) >&2 ||
+  fail "the package's files differ from the expected ones (< expected, > packaged)"
+executables=(./usr/bin/quest ./usr/bin/quest-launcher)
+[ "$with_cli" = 1 ] && executables+=(./usr/bin/quest-cli)
+for path in "${executables[@]}"; do
+  grep -qE "^-rwxr-xr-x root/root .* ${path//./\\.}\$" "$scratch/contents" || fail "$path is not an executable owned by root"
+done
+
+dpkg-deb -x "$deb" "$scratch/root"
+desktop-file-validate "$scratch/root/usr/share/applications/quest.desktop" >&2 || fail "the menu entry is not valid"
+for line in Exec=quest-launcher Icon=quest Terminal=false Type=Application; do
+  grep -qx "$line" "$scratch/root/usr/share/applications/quest.desktop" || fail "the menu entry lacks $line"
+done
+grep -qE '^Categories=(.*;)?Education;' "$scratch/root/usr/share/applications/quest.desktop" ||
+  fail "the menu entry is not in the category Education"
+file -b "$scratch/root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG image data, 32 x 32,' ||
+  fail "the icon is not a 32x32 PNG"
+for name in "${reference_files[@]}" README.md; do
+  cmp -s "$source/data/$name" "$scratch/root/usr/share/quest/data/$name" || fail "the packaged $name is not data/$name"
+done
+
+if [ "$(id -u)" != 0 ]; then
+  echo "not root: the package was not installed"
+  [ "$failures" = 0 ]
+  exit
+fi
+
+# Machine-wide: other test runs on this machine take turns here.
+exec 9>/run/lock/quest-package-test.lock
+flock -w 600 9
+if dpkg-query -W -f='${Status}' quest 2>/dev/null | grep -q ' installed$'; then
+  echo "quest is installed on this machine already: left alone, the package was not installed"
+  [ "$failures" = 0 ]
+  exit
+fi
+
+installed_by_us=yes
+dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i failed"; }
+dpkg-query -W -f='${Status}' quest | grep -q ' installed$' || fail "quest is not installed after dpkg -i"
+for path in "${expected[@]}"; do
+  [ -f "${path#.}" ] || fail "${path#.} was not installed"
+  dpkg -L quest | grep -qx "${path#.}" || fail "dpkg -L quest does not list ${path#.}"
+done
+# The launcher as installed, in a scratch home without a documents folder.
+home="$scratch/home"
+mkdir "$home"
+code=0
+(cd "$scratch" && env -i HOME="$home" PATH=/usr/bin:/bin quest-launcher >/dev/null 2>&1) || code=$?
+[ "$code" = 1 ] || fail "the installed launcher ended with $code, expected 1 (no display)"
+for name in "${reference_files[@]}"; do
+  cmp -s "$source/data/$name" "$home/.local/share/quest/$name" || fail "the installed launcher did not seed $name"
+done
+[ -f "$home/.local/share/quest/Курсовая.txt" ] || fail "the installed program wrote no sheet in its folder"
+
+dpkg -r quest >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r failed"; }
+if dpkg-query -W -f='${Status}' quest 2>/dev/null | grep -qv ' not-installed$'; then
+  fail "quest is still known to dpkg: $(dpkg-query -W -f='${Status}' quest)"
+else
+  installed_by_us=no
+fi
+for path in "${expected[@]}"; do
+  [ ! -e "${path#.}" ] || fail "${path#.} is left after dpkg -r"
+done
+[ ! -e /usr/share/quest ] || fail "/usr/share/quest is left after dpkg -r"
+
+[ "$failures" = 0 ]
