@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/TaskCode.h"
+#include "shell/Reporter.h"
+
+// A batch issues one sheet per student of a roster into one folder, with a
+// register of who got which code. Codes are consecutive numbers: the first
+// is the code the window would derive from the clock at that moment (or one
+// given), each next student gets the next number, and after 9999999 comes 0,
+// so every code has at most 7 digits and no two students of a roster share
+// one. Typed into the window, a code from the register reissues its sheet.
+
+struct TBatchRequest {
+  std::filesystem::path Roster;
+  std::filesystem::path DataFolder = ".";
+  std::filesystem::path OutFolder;        // created when missing
+  std::optional<std::int32_t> FirstCode;  // 0..9999999; the clock's when empty
+  bool Force = false;                     // replace sheets and register of an earlier batch
+};
+
+struct TBatchResult {
+  std::size_t Sheets = 0;
+  std::string FirstCode;
+  std::string LastCode;
+  std::string Fingerprint;              // of the reference files used
+  std::filesystem::path RegisterPath;
+};
+
+// Codes never exceed this, so that the window does not cut them.
+inline constexpr std::int32_t kCodeLimit = 10'000'000;
+
+// The codes of count students starting at first, wrapping after 9999999.
+std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count);
+
+// The first code from the clock, as the window derives an empty code.
+std::int32_t FirstCodeFromClock(TClock& clock);
+
+// "07-Иванов.txt": the student's place in the roster, zero-padded to the
+// width of the roster's size (two digits at least) so that names sort in
+// roster order and never collide, then the surname with the characters that
+// file systems refuse replaced by "_", cut to a sane length.
+std::string SheetFileName(std::size_t ordinal, std::size_t count, std::string_view surnameUtf8);
+
+// The folder beside the roster named after it: "groups/41.txt" -> "groups/41".
+std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);
+
+// Issues the whole batch. Checks the roster, the reference files and that no
+// file would be overwritten before writing anything; then writes each sheet
+// whole (temporary file, rename) and the register last. progress(done,
+// total) is called after each sheet. Throws CliError; after a failure part
+// way the sheets already written stay whole and the message says how many.
+TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
+                        const std::function<void(std::size_t, std::size_t)>& progress = {});

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "shell/IoError.h"
+
+// CliError is every failure that the companion reports to the user: one line
+// that names the file and the cause. The commands throw it; main prints it.
+struct CliError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// "data/massiv2.txt: cannot open for reading: File not found", from a failed
+// channel operation. shownName replaces the channel's file name, so that a
+// temporary sheet is reported under the name it was going to get.
+std::string DescribeForUser(const IoError& error, const std::string& shownName);
+
+// The same for a failed system call: "out/01.txt: cannot create: Permission denied".
+std::string DescribeErrno(const std::string& name, const std::string& what, int error);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "shell/Reporter.h"
+
+// TConsoleReporter speaks for the core where no window exists: the warning of
+// a malformed code goes to stderr as one line (or nowhere, when quiet, as
+// while a sheet is being checked). Failures do not reach it: the issuer
+// raises them as errors of the command.
+class TConsoleReporter : public TReporter {
+ public:
+  explicit TConsoleReporter(bool quiet = false) : Quiet(quiet) {}
+
+  void Warning(const std::string& text) override;
+  void ErrorBox(const IoError& error) override;
+  void FatalReport(const IoError& error) override;
+
+ private:
+  bool Quiet;
+};

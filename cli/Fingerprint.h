@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+// The fingerprint of the four reference files tells whether they are still the
+// ones a batch was issued from. It is the SHA-256 of the listing that
+// `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` prints in the data
+// folder, so anyone can recompute it with
+//   sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt | sha256sum
+// and it does not depend on where the folder is.
+
+// Lower-case hex SHA-256 of a file's bytes. Throws CliError naming the file.
+std::string FileSha256(const std::filesystem::path& path);
+
+// The fingerprint of the reference files in dataFolder. Throws CliError
+// naming the first file that cannot be read.
+std::string ReferenceFingerprint(const std::filesystem::path& dataFolder);

@@ -1,0 +1,160 @@
+#include "cli/Roster.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "cli/CliError.h"
+#include "shell/Windows1251.h"
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Length of the well-formed UTF-8 sequence at the start of text, 0 if none
+// (overlong forms, surrogates and values past U+10FFFF are not well-formed).
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t length;
+  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = Utf8SequenceLength(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string Hex(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+std::string_view Trim(std::string_view line) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+// Splits at LF, CR LF or a lone CR; a last line without an end counts too.
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    lines.push_back(text.substr(start, i - start));
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+}  // namespace
+
+const char* EncodingName(TRosterEncoding encoding) {
+  switch (encoding) {
+    case TRosterEncoding::Utf8: return "UTF-8";
+    case TRosterEncoding::Utf8WithBom: return "UTF-8 with BOM";
+    case TRosterEncoding::Windows1251: return "Windows-1251";
+  }
+  return "";
+}
+
+TRoster ParseRoster(std::string_view bytes, const std::string& name) {
+  const auto failAt = [&](std::size_t line, std::size_t column, const std::string& cause) {
+    return CliError(name + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
+                    ": " + cause);
+  };
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    throw CliError(name + ": UTF-16 text; save the roster as UTF-8 or Windows-1251");
+  }
+  TRoster roster;
+  if (bytes.starts_with(kUtf8Bom)) {
+    roster.Encoding = TRosterEncoding::Utf8WithBom;
+    bytes.remove_prefix(kUtf8Bom.size());
+  } else if (!IsUtf8(bytes)) {
+    roster.Encoding = TRosterEncoding::Windows1251;
+  }
+  const bool utf8 = roster.Encoding != TRosterEncoding::Windows1251;
+
+  const std::vector<std::string_view> lines = SplitLines(bytes);
+  for (std::size_t index = 0; index < lines.size(); ++index) {
+    const std::size_t lineNumber = index + 1;
+    const std::string_view line = lines[index];
+    // Columns count bytes: what an editor's status bar shows differs
+    // between encodings anyway, and a byte is what is wrong here.
+    for (std::size_t i = 0; i < line.size();) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
+        throw failAt(lineNumber, i + 1, "control byte " + Hex(byte) + " in a surname");
+      }
+      if (utf8) {
+        const std::size_t length = Utf8SequenceLength(line.substr(i));
+        if (length == 0) throw failAt(lineNumber, i + 1, "byte " + Hex(byte) + " is not UTF-8");
+        i += length;
+      } else {
+        if (byte == 0x98) {
+          throw failAt(lineNumber, i + 1,
+                       "byte 0x98 is neither UTF-8 nor Windows-1251 text");
+        }
+        ++i;
+      }
+    }
+    const std::string_view surname = Trim(line);
+    if (surname.empty()) continue;
+    TRosterEntry entry;
+    entry.LineNumber = lineNumber;
+    if (utf8) {
+      entry.SurnameUtf8 = surname;
+      entry.Surname = Utf8ToWindows1251(surname);
+      if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
+        throw failAt(lineNumber, 1, "\"" + entry.SurnameUtf8 +
+                                        "\" has a character that Windows-1251 lacks");
+      }
+    } else {
+      entry.Surname = surname;
+      entry.SurnameUtf8 = Windows1251ToUtf8(surname);
+    }
+    roster.Entries.push_back(std::move(entry));
+  }
+  if (roster.Entries.empty()) {
+    throw CliError(name + ": no surnames (the roster is empty or holds only blank lines)");
+  }
+  return roster;
+}
+
+TRoster ReadRoster(const std::filesystem::path& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) throw CliError(path.string() + ": is a folder, not a roster");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CliError(DescribeErrno(path.string(), "cannot open for reading", errno));
+  std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw CliError(DescribeErrno(path.string(), "cannot read", errno));
+  return ParseRoster(bytes, path.string());
+}

@@ -1,0 +1,154 @@
+#include "cli/SheetCheck.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "cli/CliError.h"
+#include "cli/ConsoleReporter.h"
+#include "cli/SheetIssuer.h"
+#include "shell/Windows1251.h"
+
+namespace {
+
+// Where the sheet prints the surname and the code (1-based lines), and what
+// stands before them, in Windows-1251.
+constexpr std::size_t kSurnameLine = 6;
+constexpr std::size_t kCodeLine = 47;
+const std::string kSurnamePrefixUtf8 = "выдано студенту 4 курса  ";
+const std::string kCodePrefixUtf8 = "Шифр задания :  ";
+
+// A sheet is about 1.5 KB; anything far larger is something else.
+constexpr std::uintmax_t kLargestSheet = 1 << 20;
+
+// Lines without their ends: a sheet ends its lines in CR LF, but one that
+// passed through an editor may not.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string Shown(std::string_view text) {
+  std::string shown;
+  for (const char c : Windows1251ToUtf8(text)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown += escape;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string Quoted(const std::optional<std::string>& text) {
+  return text ? "\"" + *text + "\"" : "(no such line)";
+}
+
+}  // namespace
+
+void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check) {
+  check.Differences.clear();
+  if (expected == found) {
+    check.Status = TCheckStatus::Matches;
+    return;
+  }
+  check.Status = TCheckStatus::Differs;
+  const std::vector<std::string_view> want = Lines(expected);
+  const std::vector<std::string_view> have = Lines(found);
+  for (std::size_t i = 0; i < std::max(want.size(), have.size()); ++i) {
+    TLineDifference difference;
+    difference.Line = i + 1;
+    if (i < want.size()) difference.Expected = Shown(want[i]);
+    if (i < have.size()) difference.Found = Shown(have[i]);
+    if (i < want.size() && i < have.size() && want[i] == have[i]) continue;
+    check.Differences.push_back(std::move(difference));
+  }
+  if (check.Differences.empty()) {
+    check.Cause = "the text is the same, but the line ends or the end of the file differ";
+  }
+}
+
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                       TClock& clock) {
+  TSheetCheck check;
+  std::error_code error;
+  if (std::filesystem::is_directory(sheet, error)) {
+    check.Cause = "is a folder";
+    return check;
+  }
+  std::ifstream in(sheet, std::ios::binary);
+  if (!in) {
+    check.Cause = std::string("cannot open for reading: ") + std::strerror(errno);
+    return check;
+  }
+  const std::uintmax_t size = std::filesystem::file_size(sheet, error);
+  if (!error && size > kLargestSheet) {
+    check.Cause = "not a task sheet (far larger than one)";
+    return check;
+  }
+  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) {
+    check.Cause = std::string("cannot read: ") + std::strerror(errno);
+    return check;
+  }
+
+  const std::vector<std::string_view> lines = Lines(bytes);
+  const std::string surnamePrefix = Utf8ToWindows1251(kSurnamePrefixUtf8);
+  const std::string codePrefix = Utf8ToWindows1251(kCodePrefixUtf8);
+  const bool marked = lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(surnamePrefix) &&
+                      lines[kCodeLine - 1].starts_with(codePrefix);
+  if (!marked) {
+    const bool utf8 = lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(kSurnamePrefixUtf8);
+    check.Cause = utf8 ? "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251"
+                       : "not a task sheet: no surname on line 6 and code on line 47";
+    return check;
+  }
+  const std::string_view surname = lines[kSurnameLine - 1].substr(surnamePrefix.size());
+  const std::string_view code = lines[kCodeLine - 1].substr(codePrefix.size());
+  check.SurnameUtf8 = Shown(surname);
+  check.TaskCodeUtf8 = Shown(code);
+  if (code.empty()) {
+    check.Cause = "no task code on line 47: nothing was drawn for this sheet";
+    return check;
+  }
+  // The printed code was already complete and cut; a malformed one was
+  // warned about when the sheet was issued.
+  TConsoleReporter quiet(true);
+  CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet), bytes, check);
+  return check;
+}
+
+std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
+  std::string report = sheet.string() + ": ";
+  const std::string who = " (" + check.SurnameUtf8 + ", code " + check.TaskCodeUtf8 + ")";
+  switch (check.Status) {
+    case TCheckStatus::Matches:
+      return report + "matches" + who + "\n";
+    case TCheckStatus::Unreadable:
+      return report + check.Cause + "\n";
+    case TCheckStatus::Differs:
+      break;
+  }
+  report += "DIFFERS" + who + "\n";
+  if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
+  for (const TLineDifference& difference : check.Differences) {
+    const std::string line = "  line " + std::to_string(difference.Line);
+    report += line + " expected: " + Quoted(difference.Expected) + "\n";
+    report += line + " found:    " + Quoted(difference.Found) + "\n";
+  }
+  return report;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/TaskCode.h"
+
+// Checking a handed-in sheet: the surname and the code printed on it are
+// read back, the variant is drawn again from them with the reference files
+// at hand, and the two sheets are compared line by line. It decides whether
+// a file is a task sheet at all; it does not decide which reference files are
+// the right ones (the fingerprint is for that).
+
+enum class TCheckStatus {
+  Matches,     // byte for byte the sheet its code gives
+  Differs,     // a task sheet, but not the one its code gives
+  Unreadable,  // cannot be read, or is not a task sheet
+};
+
+// One line that differs, as text for a person: UTF-8, control bytes shown as
+// \xNN. An absent side means the line is missing there.
+struct TLineDifference {
+  std::size_t Line = 0;  // 1-based
+  std::optional<std::string> Expected;
+  std::optional<std::string> Found;
+};
+
+struct TSheetCheck {
+  TCheckStatus Status = TCheckStatus::Unreadable;
+  std::string SurnameUtf8;   // as printed on the sheet
+  std::string TaskCodeUtf8;  // as printed on the sheet
+  std::vector<TLineDifference> Differences;
+  std::string Cause;  // Unreadable: why; Differs without a differing line: what differs
+};
+
+// Compares the sheet a code gives (expected) with the one found, both
+// Windows-1251 bytes; fills Status, Differences and Cause.
+void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check);
+
+// Checks one sheet file against the reference files in dataFolder. A sheet
+// that cannot be read or is not a task sheet gives Unreadable; a reference
+// file that cannot be read throws CliError, since no sheet can be checked then.
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                       TClock& clock);
+
+// The report of one check, several lines, each ended by "\n".
+std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check);
