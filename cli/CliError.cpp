@@ -16,8 +16,10 @@ std::string_view Action(std::string_view operation) {
 }  // namespace
 
 std::string DescribeForUser(const IoError& error, const std::string& shownName) {
+  // The fixed table's message, and in brackets what a bare number means.
   std::string cause = IoErrorMessage(error.Code);
-  // Codes beyond the fixed table carry an errno that the system can name.
+  if (error.Code == kSharingViolation) cause += " (held by another program)";
+  if (error.Code == kDiskFull) cause += " (disk full)";
   if (error.Code > kOtherErrnoBase) cause += std::string(" (") + std::strerror(error.Code - kOtherErrnoBase) + ")";
   return shownName + ": " + std::string(Action(error.Operation)) + ": " + cause;
 }

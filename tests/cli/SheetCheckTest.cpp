@@ -1,0 +1,120 @@
+#include "cli/SheetCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/CliError.h"
+#include "tests/cli/CliSupport.h"
+
+namespace {
+
+// Line 13 of the golden sheet (code 23), in UTF-8.
+const std::string kLine13 = "Н.В. сеть < X > :407   444   422   87   387   333   26   243   ";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) throw std::logic_error("no " + from + " in the sheet");
+  return text.replace(at, from.size(), to);
+}
+
+TSheetCheck Check(const std::string& bytes) {
+  TTempFolder folder;
+  folder.Write("sheet.txt", bytes);
+  TFixedClock clock;
+  return CheckSheet("sheet.txt", kSampleData, clock);
+}
+
+TEST(CliCheck, AnUntouchedSheetMatches) {
+  const TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
+  EXPECT_EQ(check.Status, TCheckStatus::Matches);
+  EXPECT_EQ(check.SurnameUtf8, "Иванов");
+  EXPECT_EQ(check.TaskCodeUtf8, "23");
+  EXPECT_TRUE(check.Differences.empty());
+}
+
+TEST(CliCheck, NamesTheLinesThatDiffer) {
+  const std::string golden = Fixture("sheet-23-ivanov.txt");
+  const std::string lastLineStart = "\r\n                        \xC7\xE0\xE4\xE0\xED\xE8\xE5";  // "Задание"
+  struct TCase {
+    const char* Name;
+    std::string Sheet;
+    std::vector<TLineDifference> Differences;
+    std::string Cause;
+  };
+  const TCase cases[] = {
+      {"one digit", Replaced(golden, ":407 ", ":408 "),
+       {{13, kLine13, Replaced(kLine13, "407", "408")}}, ""},
+      {"last line gone", golden.substr(0, golden.find(lastLineStart) + 2),
+       {{51, "                        Задание принял _________________________", std::nullopt}}, ""},
+      {"a line added", golden + "P.S.\r\n", {{52, std::nullopt, "P.S."}}, ""},
+      {"line ends changed by an editor", [&] {
+         std::string lf;
+         for (char c : golden) if (c != '\r') lf += c;
+         return lf;
+       }(), {}, "the text is the same, but the line ends or the end of the file differ"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSheetCheck check = Check(c.Sheet);
+    EXPECT_EQ(check.Status, TCheckStatus::Differs);
+    ASSERT_EQ(check.Differences.size(), c.Differences.size());
+    for (std::size_t i = 0; i < c.Differences.size(); ++i) {
+      EXPECT_EQ(check.Differences[i].Line, c.Differences[i].Line);
+      EXPECT_EQ(check.Differences[i].Expected, c.Differences[i].Expected);
+      EXPECT_EQ(check.Differences[i].Found, c.Differences[i].Found);
+    }
+    EXPECT_EQ(check.Cause, c.Cause);
+  }
+}
+
+TEST(CliCheck, ReportsExpectedAndFoundInUtf8) {
+  TSheetCheck check = Check(Replaced(Fixture("sheet-23-ivanov.txt"), ":407 ", ":408 "));
+  EXPECT_EQ(FormatCheck("01-Иванов.txt", check),
+            "01-Иванов.txt: DIFFERS (Иванов, code 23)\n"
+            "  line 13 expected: \"" + kLine13 + "\"\n"
+            "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
+  EXPECT_EQ(FormatCheck("a.txt", Check(Fixture("sheet-23-ivanov.txt"))), "a.txt: matches (Иванов, code 23)\n");
+}
+
+TEST(CliCheck, TellsWhatIsNotATaskSheet) {
+  const std::string golden = Fixture("sheet-23-ivanov.txt");
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "not a task sheet: no surname on line 6 and code on line 47"},
+      {"line,surname,code\r\n1,Иванов,23\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
+      {golden.substr(0, 1000), "not a task sheet: no surname on line 6 and code on line 47"},
+      {"выдано студенту 4 курса  Иванов\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
+      {[&] {
+         // the golden sheet as an editor re-saves it in UTF-8
+         std::string utf8;
+         for (int i = 0; i < 5; ++i) utf8 += "\r\n";
+         utf8 += "выдано студенту 4 курса  Иванов";
+         for (int i = 6; i < 47; ++i) utf8 += "\r\n";
+         return utf8 + "Шифр задания :  23\r\n";
+       }(),
+       "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251"},
+      {Fixture("blank-sheet.txt"), "no task code on line 47: nothing was drawn for this sheet"},
+  };
+  for (const auto& [bytes, cause] : cases) {
+    SCOPED_TRACE(cause);
+    const TSheetCheck check = Check(bytes);
+    EXPECT_EQ(check.Status, TCheckStatus::Unreadable);
+    EXPECT_EQ(check.Cause, cause);
+  }
+}
+
+TEST(CliCheck, NamesWhatCannotBeRead) {
+  TTempFolder folder;
+  TFixedClock clock;
+  std::filesystem::create_directory("folder");
+  EXPECT_EQ(CheckSheet("missing.txt", kSampleData, clock).Cause,
+            "cannot open for reading: No such file or directory");
+  EXPECT_EQ(CheckSheet("folder", kSampleData, clock).Cause, "is a folder");
+  folder.Write("sheet.txt", Fixture("sheet-23-ivanov.txt"));
+  try {
+    CheckSheet("sheet.txt", "nowhere", clock);
+    FAIL() << "checked without reference files";
+  } catch (const CliError& error) {
+    EXPECT_EQ(std::string(error.what()), "nowhere/massiv1.txt: cannot open for reading: File not found");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#!/usr/bin/env bash
+# quest-cli as a teacher runs it, with no display: a group's roster, the
+# check of handed-in sheets, the prompt, and the mistakes a user makes.
+# Usage: process.sh QUEST_CLI SOURCE_DIR
+set -euo pipefail
+CLI=$1
+SOURCE_DIR=$2
+DATA="$SOURCE_DIR/data"
+W=$(mktemp -d)
+trap 'chmod -R u+w "$W"; rm -rf "$W"' EXIT
+cd "$W"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+# Runs quest-cli with its output in .out and .err; sets STATUS.
+run() {
+  set +e
+  "$CLI" "$@" >.out 2>.err
+  STATUS=$?
+  set -e
+}
+
+expect_status() {
+  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: quest-cli ${*:2}"
+}
+
+# Every command explains itself.
+for command in issue ask batch verify; do
+  run "$command" --help
+  expect_status 0 "$command --help"
+  grep -q -- "--data" .out || fail "$command --help lacks --data"
+done
+run issue --code 23
+expect_status 2 "issue without --surname"
+grep -q -- "--surname" .err || fail "no word on the missing --surname"
+
+# A group of 30 in a UTF-8 roster with a BOM, CR LF, blank lines and namesakes.
+surnames=(Иванов Петров Сидорова Иванов Кузнецов Смирнова Попов Васильев Петров Соколова
+          Михайлов Новиков Фёдоров Морозова Волков Алексеев Лебедев Семёнова Егоров Павлов
+          Козлов Степанова Николаев Орлова Андреев Макаров Никитин Захарова Зайцев Иванов)
+{
+  printf '\xEF\xBB\xBF'
+  for i in "${!surnames[@]}"; do
+    printf '%s\r\n' "${surnames[$i]}"
+    if [ $((i % 8)) -eq 3 ]; then printf '\r\n'; fi
+  done
+} >group.txt
+run batch group.txt --data "$DATA" --out sheets
+expect_status 0 "batch"
+[ "$(find sheets -name '*.txt' | wc -l)" -eq 30 ] || fail "not 30 sheets: $(ls sheets)"
+[ -f sheets/register.csv ] || fail "no register"
+# The register: a BOM, a header and 30 rows, in roster order, with 30 different codes.
+rows=$(tail -n +2 sheets/register.csv | tr -d '\r')
+[ "$(echo "$rows" | wc -l)" -eq 30 ] || fail "register rows: $(echo "$rows" | wc -l)"
+[ "$(echo "$rows" | cut -d, -f3 | sort -u | wc -l)" -eq 30 ] || fail "codes are not all different"
+echo "$rows" | cut -d, -f3 | grep -qvE '^[0-9]{1,7}$' && fail "a code that is not 1 to 7 digits"
+[ "$(echo "$rows" | cut -d, -f2 | tr '\n' ' ')" = "${surnames[*]} " ] || fail "register out of roster order"
+[ "$(echo "$rows" | cut -d, -f4)" = "$(cd sheets && ls -1 -- *.txt | LC_ALL=C sort)" ] ||
+  fail "file names do not sort in roster order"
+[ "$(echo "$rows" | head -n 5 | cut -d, -f1 | tr '\n' ' ')" = "1 2 3 4 6 " ] || fail "roster line numbers"
+fingerprint=$(cd "$DATA" && sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt | sha256sum | cut -d' ' -f1)
+[ "$(echo "$rows" | cut -d, -f5 | sort -u)" = "$fingerprint" ] || fail "register fingerprint"
+# Each sheet carries its student's surname and code, in Windows-1251.
+line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/13-Фёдоров.txt | sed -n 6p | tr -d '\r')
+[ "$line6" = "выдано студенту 4 курса  Фёдоров" ] || fail "sheet 13 line 6: $line6"
+
+run verify sheets/*.txt --data "$DATA"
+expect_status 0 "verify of untouched sheets"
+[ "$(grep -c ': matches (' .out)" -eq 30 ] || fail "not 30 matches"
+grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify does not print the fingerprint"
+
+# One digit of one sheet changed: the house count on line 34.
+sheet="sheets/17-Лебедев.txt"
+before=$(sed -n 34p "$sheet" | tr -d '\r' | grep -oE '[0-9]+$')
+after=$(( before == 99 ? 98 : before + 1 ))
+sed -i "34s/$before\r\$/$after\r/" "$sheet"
+run verify sheets/*.txt --data "$DATA"
+expect_status 1 "verify after an edit"
+grep -qx "$sheet: DIFFERS (Лебедев, code [0-9]*)" .out || fail "the edited sheet is not named"
+grep -qx "  line 34 expected: \".*:  $before\"" .out || fail "line 34 expected value not shown"
+grep -qx "  line 34 found:    \".*:  $after\"" .out || fail "line 34 found value not shown"
+[ "$(grep -c ': matches (' .out)" -eq 29 ] || fail "the other 29 do not match"
+run verify sheets/register.csv sheets/01-Иванов.txt --data "$DATA"
+expect_status 2 "verify of the register"
+grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
+
+# A second batch into the same folder keeps the first one, unless forced.
+sum_before=$(cat sheets/* | sha256sum)
+run batch group.txt --data "$DATA" --out sheets
+expect_status 1 "batch over an earlier one"
+grep -q "already exists, and 30 more of the batch's files (--force replaces them); nothing written" .err ||
+  fail "no word on existing files"
+[ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "an earlier batch was touched"
+run batch group.txt --data "$DATA" --out sheets --force --first-code 9999990
+expect_status 0 "forced batch"
+[ "$(sed -n 12p sheets/register.csv | cut -d, -f3)" = "0" ] || fail "codes do not wrap after 9999999"
+
+# A folder that cannot be written: the error names it and nothing is left in it.
+mkdir locked
+chmod 555 locked
+as_user=()
+# root writes through any mode bits: run as an ordinary user instead
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+chmod 755 "$W"
+chmod 644 group.txt
+set +e
+"${as_user[@]}" "$CLI" batch group.txt --data "$DATA" --out locked >.out 2>.err
+STATUS=$?
+set -e
+expect_status 1 "batch into a read-only folder"
+grep -q "^quest-cli: locked: cannot write in this folder: Permission denied; 0 of 30 sheets were written, no register$" .err ||
+  fail "no word on the read-only folder"
+[ -z "$(ls -A locked)" ] || fail "left behind: $(ls -A locked)"
+
+# Empty roster, missing reference file.
+printf '\r\n \r\n' >empty.txt
+run batch empty.txt --data "$DATA"
+expect_status 1 "empty roster"
+grep -qx "quest-cli: empty.txt: no surnames (the roster is empty or holds only blank lines)" .err ||
+  fail "no word on the empty roster"
+mkdir partial && cp "$DATA"/massiv1.txt "$DATA"/massiv2.txt "$DATA"/massiv3.txt partial/
+run issue --surname Иванов --code 23 --data partial --out one.txt
+expect_status 1 "missing gorod.txt"
+grep -qx "quest-cli: partial/gorod.txt: cannot open for reading: File not found" .err ||
+  fail "no word on the missing reference file"
+[ ! -e one.txt ] || fail "a sheet without reference files"
+
+# One sheet from the command line, and one asked for on the terminal: the golden sheet.
+run issue --surname Иванов --code 23 --data "$DATA"
+expect_status 0 "issue"
+cmp Курсовая.txt "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" || fail "issue: not the golden sheet"
+mkdir asked
+(cd asked && printf 'Иванов\n23\n' | "$CLI" ask --data "$DATA" >../.out 2>../.err) || fail "ask failed"
+cmp asked/Курсовая.txt "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" || fail "ask: not the golden sheet"
+grep -q "Фамилия: " .out || fail "ask did not ask for the surname"
+
+# A malformed code warns on stderr and is printed as typed.
+run issue --surname Сидоров --code 12a --data "$DATA" --out malformed.txt
+expect_status 0 "issue with a malformed code"
+grep -qx "quest-cli: warning: Error at position: 3" .err || fail "no warning for 12a"
+[ "$(iconv -f WINDOWS-1251 -t UTF-8 malformed.txt | sed -n 47p | tr -d '\r')" = "Шифр задания :  12a" ] ||
+  fail "code line of 12a"
+echo "quest-cli process: ok"
