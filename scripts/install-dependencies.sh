@@ -8,6 +8,8 @@ run_packages=(
   g++ cmake ninja-build pkg-config  # compiler and build
   qt6-base-dev libxcb1-dev          # the window (Qt 6 Widgets) and the display check
   fonts-liberation                  # a sans font close to the window's design font
+  libcli11-dev                      # quest-cli's commands and options
+  libssl-dev                        # quest-cli's SHA-256 of the reference files (libcrypto)
 )
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
