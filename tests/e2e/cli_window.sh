@@ -6,31 +6,14 @@
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 CLI=$3
 
-# Window coordinates of the controls' centres (the window has no frame here).
-EDIT2=(281 98)
-BUTTON1=(86 229)
-BUTTON2=(334 229)
-
 # Types surname and code into a fresh window in $WORK, saves and ends the run.
 window_sheet() {
-  local surname=$1 code=$2
-  new_work_dir
-  start_quest
-  local window
-  window=$(wait_window "^$MAIN_CAPTION\$")
-  sleep 0.3
-  # The surname box has the focus with its underscores selected: typing replaces them.
-  xdotool type --delay 20 "$surname"
-  click_at "$window" "${EDIT2[@]}"
-  xdotool type --delay 20 "$code"
-  click_at "$window" "${BUTTON1[@]}"
+  save_variant "$1" "$2"
   if [ "${3:-}" = warns ]; then
     close_box "$(wait_window "^Warning$")"
   fi
   sleep 0.3
-  click_at "$window" "${BUTTON2[@]}"
-  wait_exit "$PID"
-  [ "$STATUS" -eq 0 ] || fail "window exit code $STATUS"
+  finish
 }
 
 while IFS='|' read -r surname code warns; do

@@ -3,35 +3,6 @@
 # real window, "Сохранить", "Выход", then the sheet's bytes.
 source "$(dirname "$0")/lib.sh" "$1" "$2"
 
-# Window coordinates of the controls' centres (the window has no frame here).
-EDIT1=(281 42)
-EDIT2=(281 98)
-BUTTON1=(86 229)
-BUTTON2=(334 229)
-
-# Types a surname and a code and saves; leaves the window id in WINDOW.
-# Extra environment for quest (e.g. a fixed clock) comes in QUEST_ENV.
-save_variant() {
-  local surname=$1 code=$2
-  new_work_dir
-  (cd "$WORK" && exec env ${QUEST_ENV:-} "$QUEST" >"$WORK/.stdout" 2>"$WORK/.stderr") &
-  PID=$!
-  QUEST_PIDS+=("$PID")
-  WINDOW=$(wait_window "^$MAIN_CAPTION\$")
-  sleep 0.3
-  # The surname box has the focus with its underscores selected: typing replaces them.
-  [ -n "$surname" ] && xdotool type --delay 20 "$surname"
-  click_at "$WINDOW" "${EDIT2[@]}"
-  [ -n "$code" ] && xdotool type --delay 20 "$code"
-  click_at "$WINDOW" "${BUTTON1[@]}"
-}
-
-finish() {
-  click_at "$WINDOW" "${BUTTON2[@]}"
-  wait_exit "$PID"
-  [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
-}
-
 sheet_line() {
   iconv -f WINDOWS-1251 -t UTF-8 "$1" | sed -n "${2}p" | tr -d '\r'
 }
