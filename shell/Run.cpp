@@ -1,6 +1,5 @@
 #include "shell/Run.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "sheet/TaskSheet.h"
