@@ -25,12 +25,15 @@ std::string ProgramPath(const char* argv0) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int, char** argv) {
   std::string noDisplay;
   const bool haveDisplay = DisplayAvailable(noDisplay);
   std::unique_ptr<QApplication> application;
   if (haveDisplay) {
-    application = std::make_unique<QApplication>(argc, argv);
+    // The command line is ignored, Qt's own options included: the program
+    // behaves the same however it was started.
+    static int ignoredArgc = 1;
+    application = std::make_unique<QApplication>(ignoredArgc, argv);
     application->setWindowIcon(QIcon(kProgramIconPath));
     // The window alone decides when the run ends, not the last box closed.
     application->setQuitOnLastWindowClosed(false);
