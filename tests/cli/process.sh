@@ -5,10 +5,21 @@
 set -euo pipefail
 CLI=$1
 SOURCE_DIR=$2
-DATA="$SOURCE_DIR/data"
 W=$(mktemp -d)
 trap 'chmod -R u+w "$W"; rm -rf "$W"' EXIT
 cd "$W"
+export LC_ALL=C.UTF-8
+# Copies of the reference files and the program: the source and build trees
+# may lie in folders that the ordinary user of one test cannot enter.
+mkdir data
+cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/data/massiv3.txt \
+  "$SOURCE_DIR"/data/gorod.txt data/
+chmod 755 data
+chmod 644 data/*
+DATA="$W/data"
+cp "$CLI" .quest-cli
+chmod 755 .quest-cli
+CLI="$W/.quest-cli"
 
 fail() {
   echo "FAIL: $*" >&2

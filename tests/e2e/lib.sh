@@ -3,6 +3,10 @@
 # Usage in a test: source lib.sh "$QUEST" "$SOURCE_DIR".
 set -euo pipefail
 
+# xdotool reads the Cyrillic it types and searches for in the locale's
+# encoding, whatever the caller's locale is.
+export LC_ALL=C.UTF-8
+
 QUEST=$1
 SOURCE_DIR=$2
 DATA_FILES=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)

@@ -64,7 +64,10 @@ if [ "$(id -u)" -eq 0 ]; then
   # root writes through any mode bits: run as an ordinary user instead
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-(cd "$WORK" && env -u DISPLAY "${as_user[@]}" "$QUEST" >"$WORK/.stdout" 2>"$WORK/.stderr") && STATUS=0 || STATUS=$?
+# The build tree may lie in a folder the ordinary user cannot enter.
+cp "$QUEST" "$WORK/.quest"
+chmod 755 "$WORK/.quest"
+(cd "$WORK" && env -u DISPLAY "${as_user[@]}" "$WORK/.quest" >"$WORK/.stdout" 2>"$WORK/.stderr") && STATUS=0 || STATUS=$?
 [ "$STATUS" -eq 217 ] || fail "read-only sheet exit code $STATUS: $(cat "$WORK/.stderr")"
 grep -qx "quest: CreateForWriting \"$SHEET\": File access denied" "$WORK/.stderr" ||
   fail "stderr lacks the access line: $(cat "$WORK/.stderr")"
