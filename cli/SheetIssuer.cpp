@@ -10,6 +10,7 @@
 
 #include "cli/CliError.h"
 #include "generator/SaveAction.h"
+#include "shell/FileSystem.h"
 #include "shell/Run.h"
 
 namespace {
@@ -82,15 +83,15 @@ mode_t CreationMode() {
   return 0666 & ~mask;
 }
 
-// True when a running window program holds the file (it locks its sheet).
+// True when a running window program holds the file (it locks its sheet):
+// the same shared lock the program takes on its own files, asked through the
+// same seam, so the two can never disagree about what a lock is.
 bool HeldByAnotherProgram(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  TFileSystem& files = SystemFileSystem();
+  const int fd = files.OpenForReading(path.c_str());
   if (fd < 0) return false;
-  struct flock lock{};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  const bool held = ::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES);
-  ::close(fd);
+  const bool held = files.Lock(fd, false) != 0 && errno == EAGAIN;
+  files.Close(fd);
   return held;
 }
 
