@@ -13,10 +13,13 @@ namespace {
 
 using TGenerator = TSineCosineGenerator;
 
+// A drawn integer as the variant keeps it; no draw here exceeds 501.
+std::int32_t Whole(std::int64_t drawn) { return static_cast<std::int32_t>(drawn); }
+
 // A drawn integer below the bound has the bound added once; the low draws
 // fold onto the range, so its values are not spread evenly.
 std::int32_t Floor(std::int64_t drawn, std::int32_t bound) {
-  const auto value = static_cast<std::int32_t>(drawn);
+  const std::int32_t value = Whole(drawn);
   return value < bound ? value + bound : value;
 }
 
@@ -43,7 +46,7 @@ constexpr TDrawRow kDrawSequence[] = {
      }},
     {"ConsumerList1", [](TProgramState& s, TGenerator&) { LoadConsumerList1(s); }},
     {"LvConsumerIdx 1..7", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 7; ++i) s.LvConsumerIdx[i] = static_cast<std::int32_t>(g.Draw(255));
+       for (std::size_t i = 1; i <= 7; ++i) s.LvConsumerIdx[i] = Whole(g.Draw(255));
      }},
     {"HvCoords 1..12", [](TProgramState& s, TGenerator& g) {
        for (std::size_t i = 1; i <= 12; ++i) {
@@ -53,14 +56,14 @@ constexpr TDrawRow kDrawSequence[] = {
      }},
     {"ConsumerList2", [](TProgramState& s, TGenerator&) { LoadConsumerList2(s); }},
     {"HvConsumerIdx 1..25", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 25; ++i) s.HvConsumerIdx[i] = static_cast<std::int32_t>(g.Draw(337));
+       for (std::size_t i = 1; i <= 25; ++i) s.HvConsumerIdx[i] = Whole(g.Draw(337));
      }},
     {"HouseTypeList", [](TProgramState& s, TGenerator&) { LoadHouseTypeList(s); }},
     {"CityList", [](TProgramState& s, TGenerator&) { LoadCityList(s); }},
-    {"VoltageDeviation2", [](TProgramState& s, TGenerator& g) { s.VoltageDeviation2 = Floor(g.Draw(5), 0); }},
+    {"VoltageDeviation2", [](TProgramState& s, TGenerator& g) { s.VoltageDeviation2 = Whole(g.Draw(5)); }},
     {"VoltageDeviation1", [](TProgramState& s, TGenerator& g) { s.VoltageDeviation1 = Floor(g.Draw(10), 5); }},
-    {"CityIdx", [](TProgramState& s, TGenerator& g) { s.CityIdx = Floor(g.Draw(20), 0); }},
-    {"HouseTypeIdx", [](TProgramState& s, TGenerator& g) { s.HouseTypeIdx = Floor(g.Draw(17), 0); }},
+    {"CityIdx", [](TProgramState& s, TGenerator& g) { s.CityIdx = Whole(g.Draw(20)); }},
+    {"HouseTypeIdx", [](TProgramState& s, TGenerator& g) { s.HouseTypeIdx = Whole(g.Draw(17)); }},
     {"HouseCount", [](TProgramState& s, TGenerator& g) { s.HouseCount = Floor(g.Draw(100), 30); }},
     {"ShortCircuitPower", [](TProgramState& s, TGenerator& g) { s.ShortCircuitPower = Floor(g.Draw(300), 100); }},
     {"SoilResistivity", [](TProgramState& s, TGenerator& g) { s.SoilResistivity = Floor(g.Draw(155), 90); }},
