@@ -18,6 +18,7 @@ test_packages=(
   libgtest-dev                      # unit tests
   libbenchmark-dev                  # benchmarks
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
+  x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder

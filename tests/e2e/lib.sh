@@ -72,6 +72,31 @@ wait_window() {
   done
 }
 
+# Gives every Cyrillic letter a key of its own in the server's keymap (on
+# keycodes 200 to 232, media keys nobody presses here). Otherwise xdotool
+# lends one spare key to each letter it types in turn, and a program slower
+# than the typing reads its keys after they have been lent again.
+bind_cyrillic() {
+  local keycode=200 lower upper
+  for lower in $(seq $((0x430)) $((0x44F))) $((0x451)); do
+    upper=$((lower == 0x451 ? 0x401 : lower - 0x20))
+    printf 'keycode %d = U%04X U%04X\n' "$keycode" "$lower" "$upper"
+    keycode=$((keycode + 1))
+  done | xmodmap -
+}
+if [ -n "${DISPLAY:-}" ]; then bind_cyrillic; fi
+
+# Waits up to 10 s until the window has the keyboard focus: keys typed
+# before that go nowhere.
+wait_focus() {
+  local id=$1 tries=0
+  until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$id" ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "window $id never took the focus"
+    sleep 0.1
+  done
+}
+
 no_window() {
   [ -z "$(xdotool search --onlyvisible --name "$1" 2>/dev/null || true)" ]
 }
@@ -92,7 +117,7 @@ click_at() {
 
 same_bytes() {
   local expected=$1 actual=$2
-  cmp "$expected" "$actual" >&2 || fail "$actual differs from $expected"
+  cmp "$expected" "$actual" >&2 || { diff <(iconv -f WINDOWS-1251 -t UTF-8 "$expected") <(iconv -f WINDOWS-1251 -t UTF-8 "$actual") >&2; fail "$actual differs from $expected"; }
 }
 
 # Window coordinates of the controls' centres (the window has no frame here).
@@ -110,7 +135,7 @@ save_variant() {
   PID=$!
   QUEST_PIDS+=("$PID")
   WINDOW=$(wait_window "^$MAIN_CAPTION\$")
-  sleep 0.3
+  wait_focus "$WINDOW"
   # The surname box has the focus with its underscores selected: typing replaces them.
   [ -n "$surname" ] && xdotool type --delay 20 "$surname"
   click_at "$WINDOW" "${EDIT2[@]}"
