@@ -16,7 +16,7 @@ cd run
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # quest ends with 1 only when it cannot open a display.
   status=0
-  ../build-release/shell/quest || status=$?
+  ../build-release/shell/window/quest || status=$?
   [ "$status" -eq 1 ] || exit "$status"
 fi
 echo "run.sh: no display; quest-cli asks for the surname and the code instead" >&2

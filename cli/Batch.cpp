@@ -8,7 +8,7 @@
 #include "cli/Register.h"
 #include "cli/Roster.h"
 #include "cli/SheetIssuer.h"
-#include "shell/ProgramState.h"
+#include "shell/state/ProgramState.h"
 
 namespace {
 

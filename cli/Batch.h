@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "generator/TaskCode.h"
-#include "shell/Reporter.h"
+#include "shell/files/Reporter.h"
 
 // A batch issues one sheet per student of a roster into one folder, with a
 // register of who got which code. Codes are consecutive numbers: the first

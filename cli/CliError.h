@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/IoError.h"
+#include "shell/files/IoError.h"
 
 // CliError is every failure that the companion reports to the user: one line
 // that names the file and the cause. The commands throw it; main prints it.

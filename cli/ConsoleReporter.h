@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/Reporter.h"
+#include "shell/files/Reporter.h"
 
 // TConsoleReporter speaks for the core where no window exists: the warning of
 // a malformed code goes to stderr as one line (or nowhere, when quiet, as

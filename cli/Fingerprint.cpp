@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "cli/CliError.h"
-#include "shell/ProgramState.h"
+#include "shell/state/ProgramState.h"
 
 namespace {
 

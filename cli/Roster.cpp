@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "cli/CliError.h"
-#include "shell/Windows1251.h"
+#include "shell/files/Windows1251.h"
 
 namespace {
 

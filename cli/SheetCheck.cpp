@@ -10,7 +10,7 @@
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/SheetIssuer.h"
-#include "shell/Windows1251.h"
+#include "shell/files/Windows1251.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "cli/CliError.h"
 #include "generator/SaveAction.h"
-#include "shell/FileSystem.h"
-#include "shell/Run.h"
+#include "shell/files/FileSystem.h"
+#include "shell/run/Run.h"
 
 namespace {
 

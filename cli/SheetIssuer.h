@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "generator/TaskCode.h"
-#include "shell/FileSystem.h"
-#include "shell/ProgramState.h"
-#include "shell/Reporter.h"
+#include "shell/files/FileSystem.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/Reporter.h"
 
 // The sheet issuer runs the window program's core without the window: start-up
 // on the given files, the Save action with the given surname and code, and the

@@ -15,8 +15,8 @@
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "generator/TaskCode.h"
-#include "shell/ProgramState.h"
-#include "shell/Windows1251.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/Windows1251.h"
 
 namespace {
 

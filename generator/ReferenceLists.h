@@ -5,9 +5,9 @@
 #include <span>
 #include <string_view>
 
-#include "shell/BoundedText.h"
-#include "shell/ProgramState.h"
-#include "shell/TextChannel.h"
+#include "shell/files/BoundedText.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/TextChannel.h"
 
 // "Иркутск" in Windows-1251, the default city.
 inline constexpr std::string_view kDefaultCity = "\xC8\xF0\xEA\xF3\xF2\xF1\xEA";

@@ -7,7 +7,7 @@
 
 #include "generator/ReferenceLists.h"
 #include "generator/SineCosineGenerator.h"
-#include "shell/IoError.h"
+#include "shell/files/IoError.h"
 
 namespace {
 

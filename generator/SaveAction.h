@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "generator/TaskCode.h"
-#include "shell/ProgramState.h"
-#include "shell/Reporter.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/Reporter.h"
 
 // The fixed sequence of draws and loads that fills the variant from State:
 // 18 rows, run in order. Raises IoError from a load and stops there; nothing

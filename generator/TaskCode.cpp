@@ -1,7 +1,6 @@
 #include "generator/TaskCode.h"
 
 #include <chrono>
-#include <ctime>
 
 #include "generator/X87.h"
 
@@ -22,7 +21,8 @@ std::int32_t PositionOf(std::size_t index) { return static_cast<std::int32_t>(in
 
 // Days since 30 December 1899 (day 0) in the proleptic Gregorian calendar,
 // plus the elapsed part of the day: the fraction and the sum each rounded to
-// double, as the code is defined.
+// double, so that a clock-derived code printed on an issued sheet is derived
+// the same way again.
 double DateTimeValue(const TLocalTime& t) {
   using namespace std::chrono;
   const sys_days date = year{t.Year} / month{t.Month} / day{t.Day};
@@ -100,30 +100,6 @@ TConversion TextToInteger(std::string_view text) {
   }
   if (negative) value = 0u - value;
   return {static_cast<std::int32_t>(value), 0};
-}
-
-TClock& SystemClock() {
-  struct TSystemClock : TClock {
-    TLocalTime Now() override {
-      using namespace std::chrono;
-      const auto now = system_clock::now();
-      const std::time_t seconds = system_clock::to_time_t(now);
-      std::tm local{};
-      localtime_r(&seconds, &local);
-      const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-      TLocalTime t;
-      t.Year = local.tm_year + 1900;
-      t.Month = static_cast<std::uint16_t>(local.tm_mon + 1);
-      t.Day = static_cast<std::uint16_t>(local.tm_mday);
-      t.Hour = static_cast<std::uint16_t>(local.tm_hour);
-      t.Minute = static_cast<std::uint16_t>(local.tm_min);
-      t.Second = static_cast<std::uint16_t>(local.tm_sec);
-      t.Millisecond = static_cast<std::uint16_t>(ms < 0 ? ms + 1000 : ms);
-      return t;
-    }
-  };
-  static TSystemClock clock;
-  return clock;
 }
 
 void DeriveTaskCode(TProgramState& state, TClock& clock, TReporter& reporter) {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "generator/ReferenceLists.h"
-#include "shell/ProgramState.h"
+#include "shell/state/ProgramState.h"
 
 namespace {
 

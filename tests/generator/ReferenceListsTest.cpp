@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/IoError.h"
-#include "shell/ProgramState.h"
-#include "shell/Windows1251.h"
+#include "shell/files/IoError.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/Windows1251.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/TempFolder.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/ProgramState.h"
-#include "shell/Windows1251.h"
+#include "shell/state/ProgramState.h"
+#include "shell/files/Windows1251.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ProgramState.h"
+#include "shell/state/ProgramState.h"
 #include "tests/support/TempFolder.h"
 
 // The four reference files of one entry each, enough for the run's files to

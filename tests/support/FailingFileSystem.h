@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "shell/FileSystem.h"
+#include "shell/files/FileSystem.h"
 
 // The real file system, except that the n-th call of one kind fails with a
 // chosen errno (n counts from 1; 0 never fails). Counts every call, so tests

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/IoError.h"
-#include "shell/Reporter.h"
+#include "shell/files/IoError.h"
+#include "shell/files/Reporter.h"
 
 // Records what the core would have shown, in order, as "kind: text".
 class TRecordingReporter : public TReporter {

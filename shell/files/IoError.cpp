@@ -1,0 +1,63 @@
+#include "shell/files/IoError.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <dlfcn.h>
+
+IoError::IoError(std::int32_t code, std::string operation, std::string fileName,
+                 std::uint32_t where)
+    : Code(code),
+      Operation(std::move(operation)),
+      FileName(std::move(fileName)),
+      Where(where),
+      Text(DescribeFailure(*this)) {}
+
+std::string IoErrorMessage(std::int32_t code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+std::string MessageWithFullStop(const std::string& message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {
+    return message + ".";
+  }
+  return message;
+}
+
+std::int32_t IoCodeFromErrno(int error) {
+  switch (error) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG: return kInvalidFilename;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kFileAccessDenied;
+    case ENOSPC:
+    case EDQUOT: return kDiskFull;
+    default: return kOtherErrnoBase + error;
+  }
+}
+
+std::string DescribeFailure(const IoError& error) {
+  return error.Operation + " \"" + error.FileName + "\": " + IoErrorMessage(error.Code);
+}
+
+std::uint32_t LocateInImage(const void* codeAddress) {
+  Dl_info info{};
+  auto address = reinterpret_cast<std::uintptr_t>(codeAddress);
+  if (dladdr(codeAddress, &info) != 0 && info.dli_fbase != nullptr) {
+    address -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+  }
+  return static_cast<std::uint32_t>(address);
+}

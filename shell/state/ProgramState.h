@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "shell/files/BoundedText.h"
+#include "shell/files/FileSystem.h"
+#include "shell/files/TextChannel.h"
+
+// The file names of the run, relative to the working folder. The sheet's name
+// is spelled in UTF-8 on disk.
+inline constexpr const char* kSheetFileName = "Курсовая.txt";
+inline constexpr const char* kConsumerFile1Name = "massiv1.txt";
+inline constexpr const char* kConsumerFile2Name = "massiv2.txt";
+inline constexpr const char* kHouseTypeFileName = "massiv3.txt";
+inline constexpr const char* kCityFileName = "gorod.txt";
+
+// A table numbered from 1 to N, as the variant's tables are. An index outside
+// it throws std::out_of_range instead of reading outside the table.
+template <class T, std::size_t N>
+struct TNumberedFrom1 {
+  static constexpr std::size_t Count = N;
+  std::array<T, N> Items{};
+
+  T& operator[](std::size_t i) { return Items.at(i - 1); }
+  const T& operator[](std::size_t i) const { return Items.at(i - 1); }
+};
+
+// The four reference lists, numbered from 0, filled from the data files.
+struct TReferenceLists {
+  std::array<TBoundedText<3>, 256> ConsumerList1{};
+  std::array<TBoundedText<3>, 338> ConsumerList2{};
+  std::array<TBoundedText<3>, 18> HouseTypeList{};
+  std::array<TBoundedText<20>, 20> CityList{};
+};
+
+// The drawn variant of the task.
+struct TTaskVariant {
+  TNumberedFrom1<TBoundedText<3>, 16> LvCoords{};   // 1..8 the X row, 9..16 the Y row
+  TNumberedFrom1<TBoundedText<4>, 12> HvCoords{};   // 1..6 the X row, 7..12 the Y row
+  TNumberedFrom1<std::int32_t, 7> LvConsumerIdx{};  // indices into ConsumerList1
+  TNumberedFrom1<std::int32_t, 25> HvConsumerIdx{}; // indices into ConsumerList2
+  std::int32_t HouseTypeIdx = 0;                    // index into HouseTypeList
+  std::int32_t CityIdx = 0;                         // index into CityList
+  std::int32_t HouseCount = 0;
+  std::uint8_t DevelopmentProspect = 0;
+  std::int32_t VoltageDeviation1 = 0;
+  std::int32_t VoltageDeviation2 = 0;
+  std::int32_t ShortCircuitPower = 0;               // MVA
+  std::int32_t SoilResistivity = 0;                 // ohm-metres
+  char SubstationLetter1 = 0;
+  char SubstationLetter2 = 0;
+};
+
+// TProgramState is the one record of the run: the two texts from the window,
+// the task-code values, the generator's state, the lists, the variant and the
+// five files. Every field starts at zero or empty; nothing of it is kept
+// after the run except what the sheet prints. All texts are Windows-1251.
+struct TProgramState : TReferenceLists, TTaskVariant {
+  explicit TProgramState(TFileSystem& fileSystem = SystemFileSystem())
+      : SheetFile(fileSystem),
+        ConsumerFile1(fileSystem),
+        ConsumerFile2(fileSystem),
+        HouseTypeFile(fileSystem),
+        CityFile(fileSystem) {}
+
+  std::string SurnameText;
+  std::string TaskCodeText;
+  std::int32_t Seed = 0;
+  std::int32_t CodeErrorPosition = 0;
+  std::uint16_t ClockHour = 0;
+  std::uint16_t ClockMinute = 0;
+  std::uint16_t ClockSecond = 0;
+  std::uint16_t ClockMillisecond = 0;
+  double State = 0.0;  // the sine-cosine generator's state
+
+  TTextChannel SheetFile;      // "Курсовая.txt", written at the end of the run
+  TTextChannel ConsumerFile1;  // "massiv1.txt"
+  TTextChannel ConsumerFile2;  // "massiv2.txt"
+  TTextChannel HouseTypeFile;  // "massiv3.txt"
+  TTextChannel CityFile;       // "gorod.txt"
+
+  std::int32_t LifecycleCounter = 0;  // makes start-up and end-of-run once-only
+};
+
+// The five files of a run. The defaults are the window program's fixed
+// names; the command-line companion points them at a data folder and at the
+// sheet it is issuing.
+struct TProgramFileNames {
+  std::string Sheet = kSheetFileName;
+  std::string ConsumerFile1 = kConsumerFile1Name;
+  std::string ConsumerFile2 = kConsumerFile2Name;
+  std::string HouseTypeFile = kHouseTypeFileName;
+  std::string CityFile = kCityFileName;
+};
+
+// Creates or empties the sheet, then opens the four data files, in that
+// order; the first failure raises IoError and leaves the later ones unopened.
+void OpenProgramFiles(TProgramState& state);
+void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names);
+
+// Closes the channels that are open, the sheet last, so that a sheet created
+// by a start-up that failed later is still closed whole. The first failure
+// raises IoError and leaves the channels after it open.
+void CloseProgramFiles(TProgramState& state);
+
+// The once-only guards: true only at the first start-up request, and only at
+// the first end-of-run request of a run whose start-up was entered.
+bool EnterStartUp(TProgramState& state);
+bool EnterEndOfRun(TProgramState& state);

@@ -1,0 +1,322 @@
+#include "shell/files/TextChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "shell/files/IoError.h"
+#include "tests/support/FailingFileSystem.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+// One step of a read script and what it must give: "skip" expects true or
+// false, "readN" expects the text that ReadBoundedText with width N delivers.
+struct TStep {
+  std::string Operation;
+  std::string Expected;
+};
+
+struct TReadCase {
+  const char* Name;
+  std::string Input;
+  std::vector<TStep> Steps;
+};
+
+const TReadCase kReadCases[] = {
+    {"blanks and line ends only, end reported again and again",
+     " \t\r\n  \r\n\x01", {{"skip", "true"}, {"skip", "true"}, {"read3", ""}, {"skip", "true"}}},
+    {"byte 26 after the third line hides the rest",
+     "1\r\n2\r\n3\r\n\x1A" "4\r\n",
+     {{"skip", "false"}, {"read3", "1"}, {"skip", "false"}, {"read3", "2"},
+      {"skip", "false"}, {"read3", "3"}, {"skip", "true"}, {"read3", ""}, {"skip", "true"}}},
+    {"text directly followed by byte 26 is delivered once",
+     "12\x1A", {{"skip", "false"}, {"read3", "12"}, {"skip", "true"}, {"read3", ""}}},
+    {"carriage return ends the text and stays unread",
+     "12\r\n34", {{"read3", "12"}, {"read3", ""}, {"skip", "false"}, {"read3", "34"}, {"skip", "true"}}},
+    {"bare line feed is an ordinary character",
+     "12\n34", {{"read3", "12\n"}, {"read3", "34"}}},
+    {"two-word city of 15 characters read whole",
+     "\xCD\xE8\xE6\xED\xE8\xE9 \xCD\xEE\xE2\xE3\xEE\xF0\xEE\xE4\r\n",
+     {{"read20", "\xCD\xE8\xE6\xED\xE8\xE9 \xCD\xEE\xE2\xE3\xEE\xF0\xEE\xE4"}, {"skip", "true"}}},
+    {"long line splits at the width",
+     "1234\r\n", {{"read3", "123"}, {"skip", "false"}, {"read3", "4"}, {"skip", "true"}}},
+    {"bytes from 128 up are not blanks", "\xC0", {{"skip", "false"}, {"read3", "\xC0"}}},
+    {"control characters and NUL are skipped",
+     std::string("\0\x01\x1F\x7F", 4), {{"skip", "false"}, {"read3", "\x7F"}}},
+    {"blanks and trailing blanks inside the width belong to the text",
+     "   12 \r\n", {{"skip", "false"}, {"read3", "12 "}}},
+    {"physical end inside a read", "ab", {{"read3", "ab"}, {"skip", "true"}}},
+    {"skip runs across buffer refills",
+     std::string(300, ' ') + "x", {{"skip", "false"}, {"read3", "x"}, {"skip", "true"}}},
+    {"read runs across a buffer refill",
+     std::string(127, ' ') + "abc", {{"skip", "false"}, {"read3", "abc"}}},
+    {"empty file", "", {{"skip", "true"}, {"read20", ""}}},
+};
+
+void PrintTo(const TReadCase& test, std::ostream* out) { *out << test.Name; }
+
+class TextChannelReading : public testing::TestWithParam<TReadCase> {};
+
+TEST_P(TextChannelReading, FollowsTheScript) {
+  TTempFolder folder;
+  folder.Write("data.txt", GetParam().Input);
+  TTextChannel channel;
+  channel.OpenForReading("data.txt");
+  int stepNumber = 0;
+  for (const TStep& step : GetParam().Steps) {
+    SCOPED_TRACE("step " + std::to_string(++stepNumber) + ": " + step.Operation);
+    if (step.Operation == "skip") {
+      EXPECT_EQ(channel.SkipBlanksAtEnd() ? "true" : "false", step.Expected);
+    } else {
+      std::string text = "old";
+      channel.ReadBoundedText(text, std::stoul(step.Operation.substr(4)));
+      EXPECT_EQ(text, step.Expected);
+    }
+  }
+  channel.Close();
+  EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, TextChannelReading, testing::ValuesIn(kReadCases),
+                         [](const auto& info) {
+                           std::string name;
+                           for (const char c : std::string(info.param.Name)) {
+                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           }
+                           return name;
+                         });
+
+TEST(TextChannel, WritesIntegersInPlainDecimal) {
+  TTempFolder folder;
+  TTextChannel channel;
+  channel.CreateForWriting("out.txt");
+  for (const std::int32_t value : {0, 7, -12, INT32_MAX, INT32_MIN}) {
+    channel.WriteInteger(value);
+    channel.WriteByte('|');
+  }
+  channel.Close();
+  EXPECT_EQ(folder.Read("out.txt"), "0|7|-12|2147483647|-2147483648|");
+}
+
+TEST(TextChannel, HandsTheFileWholeBlocksAndTheRestAtClose) {
+  TTempFolder folder;
+  TFailingFileSystem files;
+  TTextChannel channel(files);
+  channel.CreateForWriting("out.txt");
+
+  channel.WriteText(std::string(127, 'a'));
+  channel.EndLine();  // 129 bytes: one block goes, one byte stays
+  channel.Flush();
+  EXPECT_EQ(files.Writes, 1);
+  EXPECT_EQ(files.LastWriteSize, 128u);
+  EXPECT_EQ(folder.Read("out.txt"), std::string(127, 'a') + "\r");
+
+  channel.WriteText("tail");
+  EXPECT_EQ(files.Writes, 1);
+  channel.Close();
+  EXPECT_EQ(files.Writes, 2);
+  EXPECT_EQ(folder.Read("out.txt"), std::string(127, 'a') + "\r\ntail");
+}
+
+TEST(TextChannel, TextShorterThanABlockReachesTheFileOnlyAtClose) {
+  TTempFolder folder;
+  TTextChannel channel;
+  channel.CreateForWriting("out.txt");
+  channel.WriteText("short sheet");
+  channel.EndLine();
+  channel.Flush();
+  EXPECT_EQ(folder.Read("out.txt"), "");
+  channel.Close();
+  EXPECT_EQ(folder.Read("out.txt"), "short sheet\r\n");
+}
+
+TEST(TextChannel, EmptiesAnExistingFile) {
+  TTempFolder folder;
+  folder.Write("out.txt", "old contents");
+  TTextChannel channel;
+  channel.CreateForWriting("out.txt");
+  EXPECT_EQ(folder.Read("out.txt"), "");
+  channel.Close();
+  EXPECT_EQ(folder.Read("out.txt"), "");
+}
+
+TEST(TextChannel, FailedHandOverLosesItsBlockAndTheChannelGoesOn) {
+  TTempFolder folder;
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::Write;
+  files.FailAt = 2;
+  files.FailWith = ENOSPC;
+  TTextChannel channel(files);
+  channel.CreateForWriting("out.txt");
+  try {
+    channel.WriteText(std::string(128, 'a') + std::string(128, 'b') + "lost");
+    FAIL() << "the second block must fail";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kDiskFull);
+    EXPECT_EQ(error.Operation, "WriteText");
+    EXPECT_EQ(error.FileName, "out.txt");
+    EXPECT_STREQ(error.what(), "WriteText \"out.txt\": I/O error 112");
+  }
+  channel.WriteText("next");
+  channel.Close();
+  EXPECT_EQ(folder.Read("out.txt"), std::string(128, 'a') + "next");
+}
+
+TEST(TextChannel, FailedCloseKeepsTheChannelOpen) {
+  TTempFolder folder;
+  TFailingFileSystem files;
+  files.FailAt = 1;
+  TTextChannel channel(files);
+  channel.CreateForWriting("out.txt");
+  channel.WriteText("abc");
+  EXPECT_THROW(channel.Close(), IoError);
+  EXPECT_EQ(channel.Mode(), TChannelMode::Writing);
+  channel.Close();
+  EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+}
+
+TEST(TextChannel, FailedReleaseStillLeavesTheChannelNotOpen) {
+  TTempFolder folder;
+  folder.Write("data.txt", "1");
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::Close;
+  files.FailAt = 1;
+  TTextChannel channel(files);
+  channel.OpenForReading("data.txt");
+  try {
+    channel.Close();
+    FAIL() << "the release must fail";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kOtherErrnoBase + EIO);
+  }
+  EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+}
+
+TEST(TextChannel, FailedRefillDeliversWhatWasTakenThenTheNextReadGoesOn) {
+  TTempFolder folder;
+  folder.Write("data.txt", std::string(126, ' ') + "abcdef");
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::Read;
+  files.FailAt = 2;
+  TTextChannel channel(files);
+  channel.OpenForReading("data.txt");
+  EXPECT_FALSE(channel.SkipBlanksAtEnd());
+  std::string text;
+  EXPECT_THROW(channel.ReadBoundedText(text, 5), IoError);
+  EXPECT_EQ(text, "ab");
+  channel.ReadBoundedText(text, 5);
+  EXPECT_EQ(text, "cdef");
+}
+
+struct TWrongStateCase {
+  const char* Name;
+  TChannelMode Mode;
+  void (*Operation)(TTextChannel&);
+  std::int32_t Code;
+};
+
+const TWrongStateCase kWrongStateCases[] = {
+    {"skip on a channel never opened", TChannelMode::NotOpen, [](TTextChannel& c) { c.SkipBlanksAtEnd(); }, 104},
+    {"read on a writing channel", TChannelMode::Writing,
+     [](TTextChannel& c) { std::string t; c.ReadBoundedText(t, 3); }, 104},
+    {"write text on a reading channel", TChannelMode::Reading, [](TTextChannel& c) { c.WriteText("x"); }, 105},
+    {"write integer on a closed channel", TChannelMode::NotOpen, [](TTextChannel& c) { c.WriteInteger(1); }, 105},
+    {"write byte on a reading channel", TChannelMode::Reading, [](TTextChannel& c) { c.WriteByte('x'); }, 105},
+    {"end line on a closed channel", TChannelMode::NotOpen, [](TTextChannel& c) { c.EndLine(); }, 105},
+    {"flush on a closed channel", TChannelMode::NotOpen, [](TTextChannel& c) { c.Flush(); }, 103},
+    {"close on a closed channel", TChannelMode::NotOpen, [](TTextChannel& c) { c.Close(); }, 103},
+};
+
+TEST(TextChannel, OperationsInTheWrongStateFailWithTheChannelsOwnCodes) {
+  for (const auto& test : kWrongStateCases) {
+    SCOPED_TRACE(test.Name);
+    TTempFolder folder;
+    folder.Write("data.txt", "abc");
+    TTextChannel channel;
+    if (test.Mode == TChannelMode::Reading) channel.OpenForReading("data.txt");
+    if (test.Mode == TChannelMode::Writing) channel.CreateForWriting("out.txt");
+    try {
+      test.Operation(channel);
+      ADD_FAILURE() << "no failure";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.Code, test.Code);
+    }
+    EXPECT_EQ(channel.Mode(), test.Mode);
+  }
+}
+
+TEST(TextChannel, FlushOnAReadingChannelDoesNothing) {
+  TTempFolder folder;
+  folder.Write("data.txt", "abc");
+  TTextChannel channel;
+  channel.OpenForReading("data.txt");
+  channel.Flush();
+  std::string text;
+  channel.ReadBoundedText(text, 3);
+  EXPECT_EQ(text, "abc");
+}
+
+TEST(TextChannel, OpeningFailuresCarryTheMappedCode) {
+  TTempFolder folder;
+  std::filesystem::create_directory(folder.Path() / "folder");
+  struct {
+    const char* Name;
+    bool ForWriting;
+    std::int32_t Code;
+  } const cases[] = {
+      {"missing.txt", false, kFileNotFound},
+      {"missing/sheet.txt", true, kFileNotFound},
+      {"folder", true, kFileAccessDenied},
+      {"folder/../missing.txt", false, kFileNotFound},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TTextChannel channel;
+    try {
+      test.ForWriting ? channel.CreateForWriting(test.Name) : channel.OpenForReading(test.Name);
+      ADD_FAILURE() << "opened";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.Code, test.Code);
+      EXPECT_EQ(error.Operation, test.ForWriting ? "CreateForWriting" : "OpenForReading");
+    }
+    EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+  }
+}
+
+TEST(TextChannel, ASheetHeldByAnotherChannelIsNeitherEmptiedNorShared) {
+  TTempFolder folder;
+  TTextChannel first;
+  first.CreateForWriting("sheet.txt");
+  first.WriteText("first copy");
+  first.Close();
+
+  TTextChannel reader;
+  reader.OpenForReading("sheet.txt");
+  TTextChannel second;
+  try {
+    second.CreateForWriting("sheet.txt");
+    FAIL() << "a file open for reading must not be emptied";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kSharingViolation);
+    EXPECT_STREQ(error.what(), "CreateForWriting \"sheet.txt\": I/O error 32");
+  }
+  EXPECT_EQ(folder.Read("sheet.txt"), "first copy");
+
+  TTextChannel otherReader;
+  otherReader.OpenForReading("sheet.txt");  // readers share
+  otherReader.Close();
+  reader.Close();
+
+  TTextChannel writer;
+  writer.CreateForWriting("sheet.txt");
+  TTextChannel lateReader;
+  EXPECT_THROW(lateReader.OpenForReading("sheet.txt"), IoError);
+  writer.Close();
+  lateReader.OpenForReading("sheet.txt");
+}
+
+}  // namespace
