@@ -24,21 +24,6 @@ const std::string kCodePrefixUtf8 = "Шифр задания :  ";
 // A sheet is about 1.5 KB; anything far larger is something else.
 constexpr std::uintmax_t kLargestSheet = 1 << 20;
 
-// Lines without their ends: a sheet ends its lines in CR LF, but one that
-// passed through an editor may not.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
-
 std::string Shown(std::string_view text) {
   std::string shown;
   for (const char c : Windows1251ToUtf8(text)) {
@@ -67,8 +52,8 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
     return;
   }
   check.Status = TCheckStatus::Differs;
-  const std::vector<std::string_view> want = Lines(expected);
-  const std::vector<std::string_view> have = Lines(found);
+  const std::vector<std::string_view> want = SheetLines(expected);
+  const std::vector<std::string_view> have = SheetLines(found);
   for (std::size_t i = 0; i < std::max(want.size(), have.size()); ++i) {
     TLineDifference difference;
     difference.Line = i + 1;
@@ -82,43 +67,75 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
   }
 }
 
-TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock) {
-  TSheetCheck check;
+std::vector<std::string_view> SheetLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet) {
+  TSheetFile file;
   std::error_code error;
   if (std::filesystem::is_directory(sheet, error)) {
-    check.Cause = "is a folder";
-    return check;
+    file.Cause = "is a folder";
+    return file;
   }
   std::ifstream in(sheet, std::ios::binary);
   if (!in) {
-    check.Cause = std::string("cannot open for reading: ") + std::strerror(errno);
-    return check;
+    file.Cause = std::string("cannot open for reading: ") + std::strerror(errno);
+    return file;
   }
   const std::uintmax_t size = std::filesystem::file_size(sheet, error);
   if (!error && size > kLargestSheet) {
-    check.Cause = "not a task sheet (far larger than one)";
-    return check;
+    file.Cause = "not a task sheet (far larger than one)";
+    return file;
   }
-  const std::string bytes(std::istreambuf_iterator<char>(in), {});
+  file.Bytes.assign(std::istreambuf_iterator<char>(in), {});
   if (in.bad()) {
-    check.Cause = std::string("cannot read: ") + std::strerror(errno);
-    return check;
+    file.Cause = std::string("cannot read: ") + std::strerror(errno);
+    return file;
   }
+  const std::vector<std::string_view> lines = SheetLines(file.Bytes);
+  const auto marked = [&](const std::string& surnamePrefix, const std::string& codePrefix) {
+    return lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(surnamePrefix) &&
+           lines[kCodeLine - 1].starts_with(codePrefix);
+  };
+  if (marked(Utf8ToWindows1251(kSurnamePrefixUtf8), Utf8ToWindows1251(kCodePrefixUtf8))) {
+    file.IsSheet = true;
+  } else if (marked(kSurnamePrefixUtf8, kCodePrefixUtf8)) {
+    file.IsSheet = true;
+    file.Encoding = TSheetEncoding::Utf8;
+  } else {
+    file.Cause = "not a task sheet: no surname on line 6 and code on line 47";
+  }
+  return file;
+}
 
-  const std::vector<std::string_view> lines = Lines(bytes);
-  const std::string surnamePrefix = Utf8ToWindows1251(kSurnamePrefixUtf8);
-  const std::string codePrefix = Utf8ToWindows1251(kCodePrefixUtf8);
-  const bool marked = lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(surnamePrefix) &&
-                      lines[kCodeLine - 1].starts_with(codePrefix);
-  if (!marked) {
-    const bool utf8 = lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(kSurnamePrefixUtf8);
-    check.Cause = utf8 ? "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251"
-                       : "not a task sheet: no surname on line 6 and code on line 47";
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                       TClock& clock) {
+  TSheetCheck check;
+  const TSheetFile file = ReadSheetFile(sheet);
+  if (!file.IsSheet) {
+    check.Cause = file.Cause;
     return check;
   }
-  const std::string_view surname = lines[kSurnameLine - 1].substr(surnamePrefix.size());
-  const std::string_view code = lines[kCodeLine - 1].substr(codePrefix.size());
+  const std::string& bytes = file.Bytes;
+  if (file.Encoding == TSheetEncoding::Utf8) {
+    check.Cause = "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251";
+    return check;
+  }
+  const std::vector<std::string_view> lines = SheetLines(bytes);
+  const std::size_t surnameStart = Utf8ToWindows1251(kSurnamePrefixUtf8).size();
+  const std::size_t codeStart = Utf8ToWindows1251(kCodePrefixUtf8).size();
+  const std::string_view surname = lines[kSurnameLine - 1].substr(surnameStart);
+  const std::string_view code = lines[kCodeLine - 1].substr(codeStart);
   check.SurnameUtf8 = Shown(surname);
   check.TaskCodeUtf8 = Shown(code);
   if (code.empty()) {

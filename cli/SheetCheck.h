@@ -47,5 +47,25 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                        TClock& clock);
 
+// A file read as a task sheet: whether it is one, and in which encoding.
+// A sheet is recognised by the texts before the surname on line 6 and
+// before the code on line 47, in Windows-1251 as issued or in UTF-8 as an
+// editor re-saves it.
+enum class TSheetEncoding { Windows1251, Utf8 };
+
+struct TSheetFile {
+  bool IsSheet = false;
+  TSheetEncoding Encoding = TSheetEncoding::Windows1251;
+  std::string Bytes;  // the whole file, when it could be read
+  std::string Cause;  // not a sheet: why
+};
+
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet);
+
+// The lines of a text without their ends: LF ends a line, and a CR before it
+// goes with it, since a sheet that passed through an editor may have lost
+// its CR LF.
+std::vector<std::string_view> SheetLines(std::string_view text);
+
 // The report of one check, several lines, each ended by "\n".
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check);
