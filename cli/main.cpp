@@ -11,6 +11,7 @@
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/Fingerprint.h"
+#include "cli/Print.h"
 #include "cli/ProgressBar.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
@@ -112,6 +113,21 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data) {
   }
 }
 
+// Exit 2 when a file was refused, as verify does for a sheet it cannot check.
+int Print(const TPrintRequest& request) {
+  const TPrintResult result = PrintSheets(request);
+  for (const TPrintNotice& notice : result.Notices) {
+    std::fprintf(stderr, "quest-cli: %s%s\n", notice.Refused ? "" : "warning: ", notice.Text.c_str());
+  }
+  if (result.Pages > 0) {
+    std::printf("%s: %zu %s\n", request.Out.c_str(), result.Pages, result.Pages == 1 ? "page" : "pages");
+  } else {
+    std::fprintf(stderr, "quest-cli: %s: not written, %s\n", request.Out.c_str(),
+                 result.AnyRefused && request.Strict ? "a file was refused (--strict)" : "no sheet to print");
+  }
+  return result.AnyRefused ? kExitUnusable : kExitOk;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,6 +178,16 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   verify->footer("Exit codes: 0 all match; 1 a sheet differs; 2 a sheet could not be checked.");
 
+  TPrintRequest printRequest;
+  std::vector<std::string> printed;
+  std::string printOut;
+  CLI::App* print = app.add_subcommand("print", "a PDF of sheets, one A4 page each, with the plan of the networks");
+  print->add_option("sheets", printed, "task sheets, Windows-1251 or re-saved as UTF-8")->type_name("SHEET")->required();
+  print->add_option("--out", printOut, "the PDF to write")->type_name("FILE.pdf")->required();
+  print->add_flag("--force", printRequest.Force, "replace an existing PDF");
+  print->add_flag("--strict", printRequest.Strict, "write nothing when a file is not a task sheet");
+  print->footer("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict).");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -177,6 +203,11 @@ int main(int argc, char** argv) {
       batchRequest.OutFolder = batchOut.empty() ? DefaultOutFolder(roster) : std::filesystem::path(batchOut);
       if (firstCode >= 0) batchRequest.FirstCode = firstCode;
       return Batch(batchRequest);
+    }
+    if (*print) {
+      printRequest.Sheets.assign(printed.begin(), printed.end());
+      printRequest.Out = printOut;
+      return Print(printRequest);
     }
     return Verify(sheets, verifyData);
   } catch (const std::exception& error) {

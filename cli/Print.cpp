@@ -1,0 +1,33 @@
+#include "cli/Print.h"
+
+#include "cli/CliError.h"
+#include "cli/SheetCheck.h"
+#include "cli/SheetPdf.h"
+
+TPrintResult PrintSheets(const TPrintRequest& request) {
+  if (!request.Force && std::filesystem::exists(std::filesystem::symlink_status(request.Out))) {
+    throw CliError(request.Out.string() + ": already exists (--force replaces it)");
+  }
+  TPrintResult result;
+  std::vector<TSheetPage> pages;
+  for (const std::filesystem::path& sheet : request.Sheets) {
+    const TSheetFile file = ReadSheetFile(sheet);
+    if (!file.IsSheet) {
+      result.Notices.push_back({true, sheet.string() + ": " + file.Cause});
+      result.AnyRefused = true;
+      continue;
+    }
+    TSheetPage page;
+    page.LinesUtf8 = PageLines(file.Bytes, file.Encoding == TSheetEncoding::Utf8);
+    page.Plan = ReadSheetPlan(page.LinesUtf8);
+    if (page.Plan.Networks.empty()) {
+      result.Notices.push_back({false, sheet.string() + ": line " + std::to_string(page.Plan.ProblemLine) +
+                                           " " + page.Plan.Problem + "; its page has no plan"});
+    }
+    pages.push_back(std::move(page));
+  }
+  if (pages.empty() || (request.Strict && result.AnyRefused)) return result;
+  WriteSheetsPdf(pages, request.Out, request.Force);
+  result.Pages = pages.size();
+  return result;
+}

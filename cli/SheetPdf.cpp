@@ -1,0 +1,238 @@
+#include "cli/SheetPdf.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "cli/CliError.h"
+#include "cli/PlanDrawing.h"
+#include "cli/SheetCheck.h"
+#include "cli/SheetIssuer.h"
+#include "shell/files/Windows1251.h"
+
+namespace {
+
+// The text block: what a sheet of up to 95 characters and 51 lines gets.
+constexpr double kTextLeft = 50;
+constexpr double kFirstBaseline = 45;
+constexpr double kFontSize = 9;
+constexpr double kLinePitch = 10;
+constexpr std::size_t kColumns = 95;
+constexpr std::size_t kRows = 51;
+constexpr double kFrameTop = 560;
+constexpr double kFrameSide = 245;
+constexpr double kFrameLefts[] = {50, 300};
+
+void AppendCodePoint(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The next code point of text at i, advancing i; U+FFFD for a byte that does
+// not begin a well-formed sequence, which is then skipped alone.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+  bool valid = length != 0 && i + length <= text.size();
+  for (std::size_t k = 1; valid && k < length; ++k) {
+    valid = (byte(i + k) & 0xC0) == 0x80;
+    c = (c << 6) | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  valid = valid && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+  if (!valid) {
+    ++i;
+    return 0xFFFD;
+  }
+  i += length;
+  return c;
+}
+
+// UTF-8 that cairo accepts, control characters shown as \xNN.
+std::string Printable(std::string_view text, std::size_t& columns) {
+  std::string out;
+  columns = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t c = NextCodePoint(text, i);
+    if (c < 0x20 || c == 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(c));
+      out += escape;
+      columns += 4;
+    } else {
+      AppendCodePoint(out, c);
+      ++columns;
+    }
+  }
+  return out;
+}
+
+struct TCairoDeleter {
+  void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using TSurface = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
+using TContext = std::unique_ptr<cairo_t, TCairoDeleter>;
+
+// Where cairo's PDF goes: the temporary file, with the first write error.
+struct TOutput {
+  std::FILE* File = nullptr;
+  int Error = 0;
+};
+
+cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
+  auto* output = static_cast<TOutput*>(closure);
+  if (output->Error == 0 && std::fwrite(data, 1, length, output->File) != length) {
+    output->Error = errno != 0 ? errno : EIO;
+  }
+  return output->Error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+// fontconfig gives another font when the one asked for is missing; that one
+// may lack Cyrillic letters or have other widths, so it is refused.
+void RequirePageFont(cairo_t* cr) {
+  cairo_select_font_face(cr, kPageFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSize);
+  cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+  bool found = false;
+  if (cairo_scaled_font_get_type(font) == CAIRO_FONT_TYPE_FT) {
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+      found = face->family_name != nullptr && std::string_view(face->family_name) == kPageFont;
+      cairo_ft_scaled_font_unlock_face(font);
+    }
+  }
+  if (!found) {
+    throw CliError(std::string("the font ") + kPageFont +
+                   " is not installed (Debian package fonts-dejavu-core); no PDF written");
+  }
+}
+
+// One line of the sheet as one cluster: cairo then marks it with the line's
+// text as ActualText, so a text extractor takes every character from it,
+// the spaces included, instead of guessing spaces from the gaps between
+// words (which merges and splits the sheet's columns).
+void ShowLine(cairo_t* cr, double x, double y, const std::string& text) {
+  if (text.empty()) return;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
+      cairo_get_scaled_font(cr), x, y, text.data(), static_cast<int>(text.size()), &glyphs, &count,
+      nullptr, nullptr, nullptr);
+  if (status == CAIRO_STATUS_SUCCESS) {
+    const cairo_text_cluster_t whole{static_cast<int>(text.size()), count};
+    cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs, count, &whole, 1,
+                           cairo_text_cluster_flags_t{});
+  }
+  cairo_glyph_free(glyphs);
+}
+
+void DrawPage(cairo_t* cr, const TSheetPage& page) {
+  std::vector<std::string> lines;
+  std::size_t widest = 0;
+  for (const std::string& line : page.LinesUtf8) {
+    std::size_t columns;
+    lines.push_back(Printable(line, columns));
+    widest = std::max(widest, columns);
+  }
+  // An unusual sheet is set smaller as a whole, so its columns still line up.
+  const double narrowing = widest > kColumns ? static_cast<double>(kColumns) / widest : 1;
+  const double shortening = lines.size() > kRows ? static_cast<double>(kRows) / lines.size() : 1;
+  const double pitch = kLinePitch * shortening;
+  cairo_select_font_face(cr, kPageFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kFontSize * std::min(narrowing, shortening));
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    ShowLine(cr, kTextLeft, kFirstBaseline * shortening + pitch * static_cast<double>(n), lines[n]);
+  }
+
+  for (std::size_t i = 0; i < page.Plan.Networks.size(); ++i) {
+    const TPlanNetwork& network = page.Plan.Networks[i];
+    const TPlanFrame frame{kFrameLefts[i], kFrameTop, kFrameSide, kFrameSide, kPlotAreas[i]};
+    DrawPlan(cr, frame, network, PlanScale(network.Points, kUsualUpper[i]));
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> PageLines(const std::string& bytes, bool utf8) {
+  std::string_view text = bytes;
+  std::string converted;
+  if (utf8) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  } else {
+    converted = Windows1251ToUtf8(bytes);
+    text = converted;
+  }
+  std::vector<std::string> lines;
+  for (const std::string_view line : SheetLines(text)) {
+    std::string valid;
+    for (std::size_t i = 0; i < line.size();) AppendCodePoint(valid, NextCodePoint(line, i));
+    lines.push_back(std::move(valid));
+  }
+  return lines;
+}
+
+void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
+                    bool force) {
+  if (!force && std::filesystem::exists(std::filesystem::symlink_status(target))) {
+    throw CliError(target.string() + ": already exists (--force replaces it)");
+  }
+  const std::filesystem::path temporary = CreateTemporaryBeside(target);
+  TOutput output;
+  output.File = std::fopen(temporary.c_str(), "wb");
+  if (output.File == nullptr) {
+    const int error = errno;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw CliError(DescribeErrno(target.string(), "cannot write", error));
+  }
+  cairo_status_t status;
+  try {
+    TSurface surface(cairo_pdf_surface_create_for_stream(WriteOut, &output, kPageWidth, kPageHeight));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "quest-cli");
+    {
+      TContext cr(cairo_create(surface.get()));
+      RequirePageFont(cr.get());
+      for (const TSheetPage& page : pages) {
+        DrawPage(cr.get(), page);
+        cairo_show_page(cr.get());
+      }
+      status = cairo_status(cr.get());
+    }
+    cairo_surface_finish(surface.get());
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+  } catch (...) {
+    std::fclose(output.File);
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
+  if (std::fclose(output.File) != 0 && output.Error == 0) output.Error = errno;
+  if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    if (output.Error != 0) throw CliError(DescribeErrno(target.string(), "cannot write", output.Error));
+    throw CliError(target.string() + ": cannot draw the PDF: " + cairo_status_to_string(status));
+  }
+  PlaceFile(temporary, target, force);
+}

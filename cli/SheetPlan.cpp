@@ -1,0 +1,139 @@
+#include "cli/SheetPlan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// The lines of one network's coordinates and what they begin with (UTF-8).
+struct TNetworkLines {
+  const char* Label;
+  std::size_t XLine;  // 1-based; the Y line follows it
+  const char* XPrefix;
+  const char* YPrefix;
+  std::size_t Count;
+};
+
+constexpr TNetworkLines kNetworks[] = {
+    {"Н.В. сеть", 13, "Н.В. сеть < X > :", "          < Y > :", 8},
+    {"В. сеть", 20, "В. сеть < X > :", "        < Y > :", 6},
+};
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+std::vector<std::string_view> Cells(std::string_view text) {
+  std::vector<std::string_view> cells;
+  std::size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(' ', at);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    cells.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return cells;
+}
+
+// Reads the cells of one line into coordinates; an empty text when they are
+// readable, else the problem.
+std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t count,
+                     std::vector<double>& values) {
+  if (!line.starts_with(prefix)) return "does not begin with " + Quoted(prefix);
+  const std::vector<std::string_view> cells = Cells(line.substr(prefix.size()));
+  if (cells.size() != count) {
+    return "holds " + std::to_string(cells.size()) + " coordinates, not " + std::to_string(count);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    double value;
+    if (!ReadCellNumber(cells[i], value)) {
+      return "cell " + std::to_string(i + 1) + ", " + Quoted(cells[i]) + ", is not a number";
+    }
+    values.push_back(value);
+  }
+  return {};
+}
+
+// 1, 2 or 5 times a power of ten, the smallest not below least.
+double NiceStep(double least) {
+  double power = std::pow(10.0, std::floor(std::log10(least)));
+  for (;; power *= 10) {
+    for (const double factor : {1.0, 2.0, 5.0}) {
+      if (factor * power >= least) return factor * power;
+    }
+  }
+}
+
+double NextStep(double step) {
+  const double power = std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+  const double factor = std::round(step / power);
+  return factor < 1.5 ? 2 * power : factor < 3 ? 5 * power : 10 * power;
+}
+
+}  // namespace
+
+bool ReadCellNumber(std::string_view cell, double& value) {
+  std::size_t at = cell.starts_with('-') ? 1 : 0;
+  const std::size_t digits = cell.find_first_not_of("0123456789", at);
+  const std::size_t integerEnd = digits == std::string_view::npos ? cell.size() : digits;
+  if (integerEnd == at) return false;
+  if (integerEnd < cell.size()) {
+    if (cell[integerEnd] != '.' || integerEnd + 1 == cell.size()) return false;
+    if (cell.find_first_not_of("0123456789", integerEnd + 1) != std::string_view::npos) return false;
+  }
+  const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+  return error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
+}
+
+TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8) {
+  TSheetPlan plan;
+  for (const TNetworkLines& lines : kNetworks) {
+    TPlanNetwork network;
+    network.LabelUtf8 = lines.Label;
+    std::vector<double> xs, ys;
+    const std::pair<std::size_t, const char*> rows[] = {{lines.XLine, lines.XPrefix},
+                                                        {lines.XLine + 1, lines.YPrefix}};
+    for (const auto& [number, prefix] : rows) {
+      std::string problem = number <= linesUtf8.size()
+                                ? ReadLine(linesUtf8[number - 1], prefix, lines.Count, number == lines.XLine ? xs : ys)
+                                : "is missing";
+      if (!problem.empty()) {
+        plan.Networks.clear();
+        plan.ProblemLine = number;
+        plan.Problem = std::move(problem);
+        return plan;
+      }
+    }
+    for (std::size_t i = 0; i < lines.Count; ++i) network.Points.push_back({xs[i], ys[i]});
+    plan.Networks.push_back(std::move(network));
+  }
+  return plan;
+}
+
+TAxisScale PlanScale(const std::vector<TPlanPoint>& points, double usualUpper) {
+  double lowest = 0, highest = usualUpper;
+  for (const TPlanPoint& point : points) {
+    lowest = std::min({lowest, point.X, point.Y});
+    highest = std::max({highest, point.X, point.Y});
+  }
+  TAxisScale scale;
+  scale.Step = NiceStep((highest - lowest) / 10);
+  // Rounding both ends outwards can make 11 steps; the next step size fits.
+  while (true) {
+    scale.Lower = std::floor(lowest / scale.Step) * scale.Step;
+    scale.Upper = std::ceil(highest / scale.Step) * scale.Step;
+    if (std::round((scale.Upper - scale.Lower) / scale.Step) <= 10) return scale;
+    scale.Step = NextStep(scale.Step);
+  }
+}
+
+TPagePoint PlanToPage(const TPlotArea& area, const TAxisScale& scale, TPlanPoint point) {
+  const double span = scale.Upper - scale.Lower;
+  return {area.Left + (point.X - scale.Lower) / span * area.Side,
+          area.Top + area.Side - (point.Y - scale.Lower) / span * area.Side};
+}
