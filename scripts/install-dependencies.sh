@@ -10,6 +10,8 @@ run_packages=(
   fonts-liberation                  # a sans font close to the window's design font
   libcli11-dev                      # quest-cli's commands and options
   libssl-dev                        # quest-cli's SHA-256 of the reference files (libcrypto)
+  libcairo2-dev                     # quest-cli print: the PDF, its embedded font and the plan's drawing
+  fonts-dejavu-core                 # quest-cli print: DejaVu Sans Mono, a monospace font with Cyrillic
 )
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
@@ -20,6 +22,7 @@ test_packages=(
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
   x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
+  poppler-utils                     # pdftotext, pdfinfo, pdffonts, pdftoppm: what quest-cli print wrote
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
 )
