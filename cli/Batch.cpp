@@ -5,6 +5,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Fingerprint.h"
+#include "cli/Print.h"
 #include "cli/Register.h"
 #include "cli/Roster.h"
 #include "cli/SheetIssuer.h"
@@ -98,6 +99,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     names.push_back(SheetFileName(i + 1, count, roster.Entries[i].SurnameUtf8));
   }
   result.RegisterPath = out / kRegisterFileName;
+  if (request.Pdf) result.PdfPath = out / kBatchPdfName;
   if (!request.Force) {
     std::vector<std::filesystem::path> existing;
     for (const std::string& name : names) {
@@ -105,6 +107,9 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
     if (std::filesystem::exists(std::filesystem::symlink_status(result.RegisterPath))) {
       existing.push_back(result.RegisterPath);
+    }
+    if (request.Pdf && std::filesystem::exists(std::filesystem::symlink_status(result.PdfPath))) {
+      existing.push_back(result.PdfPath);
     }
     if (!existing.empty()) {
       std::string message = existing.front().string() + ": already exists";
@@ -139,6 +144,21 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   } catch (const CliError& failure) {
     throw CliError(std::string(failure.what()) + "; all " + std::to_string(count) +
                    " sheets were written, but no register");
+  }
+  if (request.Pdf) {
+    TPrintRequest print;
+    for (const std::string& name : names) print.Sheets.push_back(out / name);
+    print.Out = result.PdfPath;
+    print.Force = request.Force;
+    print.Strict = true;
+    try {
+      const TPrintResult printed = PrintSheets(print);
+      for (const TPrintNotice& notice : printed.Notices) reporter.Warning(notice.Text);
+      if (printed.Pages != count) throw CliError(result.PdfPath.string() + ": a sheet could not be read back");
+    } catch (const CliError& failure) {
+      throw CliError(std::string(failure.what()) + "; all " + std::to_string(count) +
+                     " sheets and the register were written, but no PDF");
+    }
   }
   result.Sheets = count;
   result.FirstCode = codes.front();

@@ -25,6 +25,7 @@ struct TBatchRequest {
   std::filesystem::path OutFolder;        // created when missing
   std::optional<std::int32_t> FirstCode;  // 0..9999999; the clock's when empty
   bool Force = false;                     // replace sheets and register of an earlier batch
+  bool Pdf = false;                       // also a PDF of all the sheets, in roster order
 };
 
 struct TBatchResult {
@@ -33,7 +34,11 @@ struct TBatchResult {
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used
   std::filesystem::path RegisterPath;
+  std::filesystem::path PdfPath;        // empty without Pdf
 };
+
+// The PDF of a batch, beside its register.
+inline constexpr const char* kBatchPdfName = "sheets.pdf";
 
 // Codes never exceed this, so that the window does not cut them.
 inline constexpr std::int32_t kCodeLimit = 10'000'000;
@@ -55,7 +60,8 @@ std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);
 
 // Issues the whole batch. Checks the roster, the reference files and that no
 // file would be overwritten before writing anything; then writes each sheet
-// whole (temporary file, rename) and the register last. progress(done,
+// whole (temporary file, rename), then the register, then the PDF when asked
+// for, printed from the sheets as written. progress(done,
 // total) is called after each sheet. Throws CliError; after a failure part
 // way the sheets already written stay whole and the message says how many.
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,

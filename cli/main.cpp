@@ -92,6 +92,7 @@ int Batch(const TBatchRequest& request) {
               result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(),
               result.LastCode.c_str(), result.RegisterPath.c_str(), request.DataFolder.c_str(),
               result.Fingerprint.c_str());
+  if (request.Pdf) std::printf("PDF %s\n", result.PdfPath.c_str());
   return kExitOk;
 }
 
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
       ->type_name("N")
       ->check(CLI::Range(0, kCodeLimit - 1));
   batch->add_flag("--force", batchRequest.Force, "replace the sheets and register of an earlier batch");
+  batch->add_flag("--pdf", batchRequest.Pdf, "also sheets.pdf, every sheet on a page of its own, as print makes it");
   batch->footer("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0.");
 
   std::vector<std::string> sheets;
