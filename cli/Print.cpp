@@ -22,7 +22,7 @@ TPrintResult PrintSheets(const TPrintRequest& request) {
     page.Plan = ReadSheetPlan(page.LinesUtf8);
     if (page.Plan.Networks.empty()) {
       result.Notices.push_back({false, sheet.string() + ": line " + std::to_string(page.Plan.ProblemLine) +
-                                           " " + page.Plan.Problem + "; its page has no plan"});
+                                           ": " + page.Plan.Problem + "; its page has no plan"});
     }
     pages.push_back(std::move(page));
   }

@@ -154,16 +154,22 @@ void DrawPage(cairo_t* cr, const TSheetPage& page) {
     lines.push_back(Printable(line, columns));
     widest = std::max(widest, columns);
   }
-  // An unusual sheet is set smaller as a whole, so its columns still line up.
+  // An unusual sheet is set narrower or smaller as a whole, so that its
+  // columns still line up; narrower keeps the letters' height in step with
+  // the line pitch, which text extractors go by.
   const double narrowing = widest > kColumns ? static_cast<double>(kColumns) / widest : 1;
   const double shortening = lines.size() > kRows ? static_cast<double>(kRows) / lines.size() : 1;
   const double pitch = kLinePitch * shortening;
+  cairo_save(cr);
+  cairo_translate(cr, kTextLeft, 0);
+  cairo_scale(cr, narrowing, 1);
   cairo_select_font_face(cr, kPageFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, kFontSize * std::min(narrowing, shortening));
+  cairo_set_font_size(cr, kFontSize * shortening);
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (std::size_t n = 0; n < lines.size(); ++n) {
-    ShowLine(cr, kTextLeft, kFirstBaseline * shortening + pitch * static_cast<double>(n), lines[n]);
+    ShowLine(cr, 0, kFirstBaseline * shortening + pitch * static_cast<double>(n), lines[n]);
   }
+  cairo_restore(cr);
 
   for (std::size_t i = 0; i < page.Plan.Networks.size(); ++i) {
     const TPlanNetwork& network = page.Plan.Networks[i];

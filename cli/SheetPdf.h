@@ -15,7 +15,8 @@
 // - A4 portrait, 595.276 by 841.890 (210 by 297 mm).
 // - The sheet's text in DejaVu Sans Mono of 9 points, from x = 50; the
 //   baseline of line n at y = 45 + 10 (n - 1), so line 51 at 545. A sheet
-//   wider than 95 characters or longer than 51 lines is set smaller to fit.
+//   wider than 95 characters is set narrower, one longer than 51 lines
+//   smaller, to fit.
 // - Two plan frames of 245 by 245 with their tops at y = 560: "Н.В. сеть" at
 //   x = 50, "В. сеть" at x = 300. In each, the plot is a square of 190 whose
 //   top-left corner is 36 right of and 22 below the frame's: (86, 582) and
