@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# quest-cli print and batch --pdf as a teacher runs them, with no display:
+# exit codes, what the messages name, and what is left on disk.
+# Usage: print.sh QUEST_CLI SOURCE_DIR
+set -euo pipefail
+CLI=$1
+SOURCE_DIR=$2
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+cd "$W"
+export LC_ALL=C.UTF-8
+cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/data/massiv3.txt \
+  "$SOURCE_DIR"/data/gorod.txt .
+cp "$SOURCE_DIR"/tests/fixtures/sheet-23-ivanov.txt golden.txt
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+
+run() {
+  set +e
+  "$CLI" "$@" >.out 2>.err
+  STATUS=$?
+  set -e
+}
+
+expect_status() {
+  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: quest-cli ${*:2}"
+}
+
+pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
+
+run print --help
+expect_status 0 "print --help"
+for option in --out --force --strict; do grep -q -- "$option" .out || fail "print --help lacks $option"; done
+run print golden.txt
+expect_status 2 "print without --out"
+grep -q -- "--out" .err || fail "no word on the missing --out"
+
+# A sheet, something else, and the sheet again: two pages, exit 2, the other named.
+printf 'line,surname,code\r\n1,Иванов,23\r\n' >list.csv
+run print golden.txt list.csv golden.txt --out two.pdf
+expect_status 2 "print with a file that is not a sheet"
+[ "$(pages two.pdf)" = 2 ] || fail "two.pdf has $(pages two.pdf) pages"
+grep -qx "quest-cli: list.csv: not a task sheet: no surname on line 6 and code on line 47" .err ||
+  fail "the refused file is not named"
+grep -qx "two.pdf: 2 pages" .out || fail "no word on the pages written"
+
+# --strict: nothing written.
+run print golden.txt list.csv --out strict.pdf --strict
+expect_status 2 "print --strict"
+[ ! -e strict.pdf ] || fail "--strict wrote a PDF"
+grep -q "strict.pdf: not written" .err || fail "no word that nothing was written"
+
+# No overwriting without --force; nothing left behind either way.
+run print golden.txt --out two.pdf
+expect_status 1 "print over an existing PDF"
+grep -q "two.pdf: already exists (--force replaces it)" .err || fail "no word on the existing PDF"
+[ "$(pages two.pdf)" = 2 ] || fail "two.pdf was touched"
+run print golden.txt --out two.pdf --force
+expect_status 0 "print --force"
+[ "$(pages two.pdf)" = 1 ] || fail "--force did not replace two.pdf"
+
+# Coordinates that are not numbers: the page without the plan, and a warning.
+iconv -f WINDOWS-1251 -t UTF-8 golden.txt | sed '14s/ 500 / 5O0 /' >bad.txt
+run print bad.txt --out bad.pdf
+expect_status 0 "print a sheet with a bad cell"
+grep -qx 'quest-cli: warning: bad.txt: line 14: cell 3, "5O0", is not a number; its page has no plan' .err ||
+  fail "no warning naming the sheet and line"
+[ "$(pages bad.pdf)" = 1 ] || fail "bad.pdf has $(pages bad.pdf) pages"
+
+# batch --pdf: the group's PDF beside the register, in roster order.
+printf 'Иванов\nПетров\nСидорова\n' >group.txt
+run batch group.txt --first-code 23 --pdf
+expect_status 0 "batch --pdf"
+[ "$(pages group/sheets.pdf)" = 3 ] || fail "group/sheets.pdf has $(pages group/sheets.pdf) pages"
+grep -qx "PDF group/sheets.pdf" .out || fail "batch does not name its PDF"
+pdftotext -layout -f 3 -l 3 group/sheets.pdf - | sed -n 6p | grep -qx "выдано студенту 4 курса  Сидорова" ||
+  fail "page 3 is not Сидорова's sheet"
+echo "quest-cli print: all checks passed"
