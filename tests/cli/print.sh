@@ -71,6 +71,20 @@ grep -qx 'quest-cli: warning: bad.txt: line 14: cell 3, "5O0", is not a number; 
   fail "no warning naming the sheet and line"
 [ "$(pages bad.pdf)" = 1 ] || fail "bad.pdf has $(pages bad.pdf) pages"
 
+# Without the font (fontconfig told of an empty font folder): exit 1, the
+# package named, no PDF and no temporary file left.
+mkdir nofonts
+printf '<?xml version="1.0"?>\n<fontconfig><dir>%s/nofonts</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
+  "$W" "$W" >fonts.conf
+before=$(ls -A | sort)
+set +e
+FONTCONFIG_FILE="$W/fonts.conf" "$CLI" print golden.txt --out nofont.pdf >.out 2>.err
+STATUS=$?
+set -e
+expect_status 1 "print without the font"
+grep -q "DejaVu Sans Mono is not installed (Debian package fonts-dejavu-core)" .err || fail "no word on the font"
+[ "$(ls -A | grep -v '^fc-cache$' | sort)" = "$before" ] || fail "print without the font left files: $(ls -A)"
+
 # batch --pdf: the group's PDF beside the register, in roster order.
 printf 'Иванов\nПетров\nСидорова\n' >group.txt
 run batch group.txt --first-code 23 --pdf
