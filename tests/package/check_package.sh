@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree with CPack in a scratch folder
-# and checks its fields and files. As root it also installs the package,
-# checks the installed files and the launcher, removes it and checks that
-# nothing of it is left; the package is removed even when a check fails.
+# and checks its fields and files. Then it installs the package with dpkg into
+# a throwaway root in that folder, checks the installed files, the menu entry
+# and the launcher, removes it and checks that nothing of it is left.
 # Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1)
 set -euo pipefail
 build=$1 source=$2 version=$3 with_cli=$4
 reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
 scratch=$(mktemp -d)
-installed_by_us=no
-cleanup() {
-  if [ "$installed_by_us" = yes ]; then
-    dpkg --purge quest >/dev/null || echo "could not remove the package quest" >&2
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'rm -rf "$scratch"' EXIT
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -58,61 +51,70 @@ for path in "${executables[@]}"; do
   grep -qE "^-rwxr-xr-x root/root .* ${path//./\\.}\$" "$scratch/contents" || fail "$path is not an executable owned by root"
 done
 
-dpkg-deb -x "$deb" "$scratch/root"
-desktop-file-validate "$scratch/root/usr/share/applications/quest.desktop" >&2 || fail "the menu entry is not valid"
-for line in Exec=quest-launcher Icon=quest Terminal=false Type=Application; do
-  grep -qx "$line" "$scratch/root/usr/share/applications/quest.desktop" || fail "the menu entry lacks $line"
+# Installed with dpkg into a throwaway root: the machine's own packages, its
+# dpkg database and its log stay as they are, whoever runs the test. That
+# root's dpkg knows only the packages quest depends on, as this machine has
+# them, so it checks the Depends as an installation here would.
+root="$scratch/root"
+admin="$root/var/lib/dpkg"
+mkdir -p "$admin/info" "$admin/updates" "$root/var/log"
+: >"$admin/status"
+for name in $(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/ //g' | sort -u); do
+  # Every architecture's instance, as the machine has them.
+  for known in $(dpkg-query -W -f='${binary:Package}\n' "$name" 2>/dev/null); do
+    dpkg-query -s "$known" >>"$admin/status"
+    echo >>"$admin/status"
+    : >"$admin/info/$known.list"
+  done
 done
-grep -qE '^Categories=(.*;)?Education;' "$scratch/root/usr/share/applications/quest.desktop" ||
+in_root=(--root="$root" --log="$root/var/log/dpkg.log" --force-not-root)
+status() { dpkg-query --root="$root" -W -f='${Status}' quest 2>/dev/null; }
+
+if ! dpkg "${in_root[@]}" -i "$deb" >"$scratch/dpkg.log" 2>&1; then
+  cat "$scratch/dpkg.log" >&2
+  echo "FAIL: dpkg -i failed" >&2
+  exit 1
+fi
+status | grep -q ' installed$' || fail "quest is not installed after dpkg -i"
+for path in "${expected[@]}"; do
+  [ -f "$root${path#.}" ] || fail "${path#.} was not installed"
+  dpkg-query --root="$root" -L quest | grep -qx "${path#.}" || fail "dpkg -L quest does not list ${path#.}"
+done
+desktop-file-validate "$root/usr/share/applications/quest.desktop" >&2 || fail "the menu entry is not valid"
+for line in Exec=quest-launcher Icon=quest Terminal=false Type=Application; do
+  grep -qx "$line" "$root/usr/share/applications/quest.desktop" || fail "the menu entry lacks $line"
+done
+grep -qE '^Categories=(.*;)?Education;' "$root/usr/share/applications/quest.desktop" ||
   fail "the menu entry is not in the category Education"
-file -b "$scratch/root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG image data, 32 x 32,' ||
+file -b "$root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG image data, 32 x 32,' ||
   fail "the icon is not a 32x32 PNG"
 for name in "${reference_files[@]}" README.md; do
-  cmp -s "$source/data/$name" "$scratch/root/usr/share/quest/data/$name" || fail "the packaged $name is not data/$name"
+  cmp -s "$source/data/$name" "$root/usr/share/quest/data/$name" || fail "the installed $name is not data/$name"
 done
 
-if [ "$(id -u)" != 0 ]; then
-  echo "not root: the package was not installed"
-  [ "$failures" = 0 ]
-  exit
-fi
-
-# Machine-wide: other test runs on this machine take turns here.
-exec 9>/run/lock/quest-package-test.lock
-flock -w 600 9
-if dpkg-query -W -f='${Status}' quest 2>/dev/null | grep -q ' installed$'; then
-  echo "quest is installed on this machine already: left alone, the package was not installed"
-  [ "$failures" = 0 ]
-  exit
-fi
-
-installed_by_us=yes
-dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -i failed"; }
-dpkg-query -W -f='${Status}' quest | grep -q ' installed$' || fail "quest is not installed after dpkg -i"
-for path in "${expected[@]}"; do
-  [ -f "${path#.}" ] || fail "${path#.} was not installed"
-  dpkg -L quest | grep -qx "${path#.}" || fail "dpkg -L quest does not list ${path#.}"
-done
-# The launcher as installed, in a scratch home without a documents folder.
+# The launcher as installed, found on PATH as the menu entry finds it, in a
+# scratch home without a documents folder.
 home="$scratch/home"
 mkdir "$home"
 code=0
-(cd "$scratch" && env -i HOME="$home" PATH=/usr/bin:/bin quest-launcher >/dev/null 2>&1) || code=$?
+(cd "$scratch" && env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" quest-launcher >/dev/null 2>&1) || code=$?
 [ "$code" = 1 ] || fail "the installed launcher ended with $code, expected 1 (no display)"
 for name in "${reference_files[@]}"; do
   cmp -s "$source/data/$name" "$home/.local/share/quest/$name" || fail "the installed launcher did not seed $name"
 done
 [ -f "$home/.local/share/quest/Курсовая.txt" ] || fail "the installed program wrote no sheet in its folder"
 
-dpkg -r quest >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r failed"; }
-if dpkg-query -W -f='${Status}' quest 2>/dev/null | grep -qv ' not-installed$'; then
-  fail "quest is still known to dpkg: $(dpkg-query -W -f='${Status}' quest)"
-else
-  installed_by_us=no
+dpkg "${in_root[@]}" -r quest >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log" >&2; fail "dpkg -r failed"; }
+if status | grep -qv ' not-installed$'; then
+  fail "quest is still known to dpkg: $(status)"
 fi
 for path in "${expected[@]}"; do
-  [ ! -e "${path#.}" ] || fail "${path#.} is left after dpkg -r"
+  [ ! -e "$root${path#.}" ] || fail "${path#.} is left after dpkg -r"
 done
-[ ! -e /usr/share/quest ] || fail "/usr/share/quest is left after dpkg -r"
+[ ! -e "$root/usr/share/quest" ] || fail "/usr/share/quest is left after dpkg -r"
+# No other package owns a folder in that root, so nothing but dpkg's own
+# records may be left there.
+left=$(cd "$root" && find . -mindepth 1 -not -path ./var -not -path './var/*')
+[ -z "$left" ] || fail "left after dpkg -r: $left"
 
 [ "$failures" = 0 ]
