@@ -5,8 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUEST_BUILD_SHELL=ON -DQUEST_BUILD_TESTS=ON -DQUEST_BUILD_BENCHMARKS=ON >/dev/null
+scripts/configure.sh
 cmake --build build -j"$(nproc)"
 if [ -x tests/fuzz/run.sh ]; then
   tests/fuzz/run.sh

@@ -6,6 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config  # compiler and build
+  libgtest-dev libbenchmark-dev     # the one build tree (build/) is configured with the tests and benchmarks
   qt6-base-dev libxcb1-dev          # the window (Qt 6 Widgets) and the display check
   fonts-liberation                  # a sans font close to the window's design font
   libcli11-dev                      # quest-cli's commands and options
@@ -17,8 +18,6 @@ package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
 )
 test_packages=(
-  libgtest-dev                      # unit tests
-  libbenchmark-dev                  # benchmarks
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
   x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
