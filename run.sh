@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds quest in release mode and starts it in the
-# working folder run/, which holds copies of the sample reference files.
+# Installs what is missing, builds quest in the shared build tree build/ and
+# starts it in the working folder run/, which holds copies of the sample
+# reference files.
 # Without a display it asks on the terminal through quest-cli instead.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh run
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DQUEST_BUILD_TESTS=OFF -DQUEST_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target quest
+scripts/configure.sh
+cmake --build build -j"$(nproc)" --target quest
 if [ ! -d run ]; then
   mkdir run
   cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt run/
@@ -16,11 +16,11 @@ cd run
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # quest ends with 1 only when it cannot open a display.
   status=0
-  ../build-release/shell/window/quest || status=$?
+  ../build/shell/window/quest || status=$?
   [ "$status" -eq 1 ] || exit "$status"
 fi
 echo "run.sh: no display; quest-cli asks for the surname and the code instead" >&2
-cmake --build ../build-release -j"$(nproc)" --target quest-cli >/dev/null
+cmake --build ../build -j"$(nproc)" --target quest-cli >/dev/null
 # The window empties Курсовая.txt at every start, so its stand-in replaces it too.
-../build-release/cli/quest-cli ask --force
+../build/cli/quest-cli ask --force
 echo "run.sh: quest-cli wrote run/Курсовая.txt" >&2
