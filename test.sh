@@ -7,8 +7,18 @@ cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
 scripts/configure.sh
 cmake --build build -j"$(nproc)"
+# The fuzzer (Clang, a build tree of its own) runs beside the tests, which
+# mostly wait on the program and its X server; its report follows theirs.
+fuzz=""
 if [ -x tests/fuzz/run.sh ]; then
-  tests/fuzz/run.sh
+  tests/fuzz/run.sh >build/fuzz-report.txt 2>&1 &
+  fuzz=$!
 fi
 cd build
-ctest --output-on-failure -j"$(nproc)"
+status=0
+ctest --output-on-failure -j"$(nproc)" || status=$?
+if [ -n "$fuzz" ]; then
+  wait "$fuzz" || status=1
+  cat fuzz-report.txt
+fi
+exit "$status"
