@@ -5,18 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "generator/TaskCode.h"
+#include "tests/support/DataFiles.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/TempFolder.h"
-
-// A clock that always says 14 December 2024, 10:25:37.123: the window
-// derives the code 4783117 from it.
-class TFixedClock : public TClock {
- public:
-  TLocalTime Now() override { return {2024, 12, 14, 10, 25, 37, 123}; }
-};
-
-// The sample reference files, from which the golden sheets were drawn.
-inline const std::filesystem::path kSampleData = std::filesystem::path(QUEST_SOURCE_DIR) / "data";
 
 // SHA-256 of `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` run in
 // data/, as coreutils computed it.

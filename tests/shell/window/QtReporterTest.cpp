@@ -15,14 +15,11 @@
 #include "shell/window/QtReporter.h"
 #include "shell/window/QuestUnit1.h"
 #include "shell/window/TEdit.h"
+#include "tests/support/DataFiles.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
-
-class TFixedClock : public TClock {
- public:
-  TLocalTime Now() override { return {2024, 12, 14, 10, 25, 37, 123}; }
-};
 
 // What a message box looked like while it was open.
 struct TSeenBox {
@@ -86,9 +83,7 @@ void TQtReporterTest::WarningForMalformedCodeAndTheActionGoesOn() {
   QFETCH(QString, code);
   QFETCH(QString, warning);
   TTempFolder folder;
-  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
-    std::filesystem::copy_file(std::filesystem::path(QUEST_SOURCE_DIR) / "data" / name, folder.Path() / name);
-  }
+  CopySampleDataFiles(folder);
   TProgramState state;
   OpenProgramFiles(state);
   TFixedClock clock;

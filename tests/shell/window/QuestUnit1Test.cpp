@@ -15,6 +15,8 @@
 #include "shell/state/ProgramState.h"
 #include "shell/window/QuestUnit1.h"
 #include "shell/window/TEdit.h"
+#include "tests/support/DataFiles.h"
+#include "tests/support/FixedClock.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,11 +27,6 @@ const QString kUnderscores = QStringLiteral("___________________");
 
 // What QApplication::exec() returns when nothing in the window ended it.
 constexpr int kNotEnded = 99;
-
-class TFixedClock : public TClock {
- public:
-  TLocalTime Now() override { return {2024, 3, 5, 10, 20, 30, 400}; }
-};
 
 QString ControlText(const QWidget* control) {
   if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
@@ -58,11 +55,7 @@ int ExecWith(const std::function<void()>& action) {
 // Copies the sample reference files into folder (the working folder) and
 // opens the run's files there.
 void OpenSampleFiles(const TTempFolder& folder, TProgramState& state) {
-  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
-                           kCityFileName}) {
-    std::filesystem::copy_file(std::filesystem::path(QUEST_SOURCE_DIR) / "data" / name,
-                               folder.Path() / name);
-  }
+  CopySampleDataFiles(folder);
   OpenProgramFiles(state);
 }
 
@@ -104,7 +97,7 @@ class TQuestUnit1Test : public QObject {
   }
 
   std::unique_ptr<TProgramState> State;
-  TFixedClock Clock;
+  TFixedClock Clock{{2024, 3, 5, 10, 20, 30, 400}};
   TRecordingReporter Reporter;
   std::unique_ptr<TForm1> Form;
 };
