@@ -22,18 +22,22 @@ struct IoError : std::exception {
   std::string Text;
 };
 
-// Codes that the channels produce themselves or take over from the system.
+// Codes that the channels produce themselves or take over from the system,
+// and the three that only the message table knows.
 enum : std::int32_t {
-  kFileNotFound = 2,         // ENOENT
-  kInvalidFilename = 3,      // ENOTDIR, ENAMETOOLONG
-  kTooManyOpenFiles = 4,     // EMFILE, ENFILE
-  kFileAccessDenied = 5,     // EACCES, EPERM, EROFS, EISDIR
-  kSharingViolation = 32,    // another program holds a lock on the file
-  kChannelNotOpen = 103,     // Flush or Close on a channel that is not open
-  kNotOpenForReading = 104,  // a read on a channel not open for reading
-  kNotOpenForWriting = 105,  // a write on a channel not open for writing
-  kDiskFull = 112,           // ENOSPC, EDQUOT
-  kOtherErrnoBase = 1000,    // any other errno e is reported as 1000 + e
+  kFileNotFound = 2,           // ENOENT
+  kInvalidFilename = 3,        // ENOTDIR, ENAMETOOLONG
+  kTooManyOpenFiles = 4,       // EMFILE, ENFILE
+  kFileAccessDenied = 5,       // EACCES, EPERM, EROFS, EISDIR
+  kSharingViolation = 32,      // another program holds a lock on the file
+  kReadBeyondEndOfFile = 100,  // in the message table only: nothing here reads past the end
+  kRuntimeDiskFull = 101,      // in the message table only: a full disk arrives as kDiskFull
+  kChannelNotOpen = 103,       // Flush or Close on a channel that is not open
+  kNotOpenForReading = 104,    // a read on a channel not open for reading
+  kNotOpenForWriting = 105,    // a write on a channel not open for writing
+  kInvalidNumericInput = 106,  // in the message table only: no channel converts numbers
+  kDiskFull = 112,             // ENOSPC, EDQUOT
+  kOtherErrnoBase = 1000,      // any other errno e is reported as 1000 + e
 };
 
 // The message of the fixed table: "File not found", ..., "I/O error %d".
