@@ -17,9 +17,10 @@ void Step(double& state, const TCoefficients& coefficients) {
   long double b = cosine * cosine;
   b = b * coefficients.SquaredCosine;
   a = b + a;
-  // FCOS is taken a second time for the last term, as the step is defined.
-  // It returns the same value as above; keeping the instruction sequence
-  // literal leaves nothing to argue about when a sheet is checked against it.
+  // FCOS is taken a second time for the last term: every variant issued so
+  // far was drawn with this instruction sequence, and sheets already issued
+  // must come out the same. It returns the same value as above; keeping the
+  // sequence literal leaves nothing to argue about when a sheet is checked.
   const long double d = X87::Cos(s) * coefficients.Cosine;
   const long double r = d + a;
   // The only rounding to double of the step.

@@ -38,8 +38,9 @@ double DateTimeValue(const TLocalTime& t) {
 // and its low 32 bits read as a signed number.
 std::string CodeFromClock(TProgramState& state, TClock& clock) {
   const double d = DateTimeValue(clock.Now());
-  // t comes from a second reading of the clock, as the code is defined: the
-  // readings may straddle a millisecond, which only picks another code.
+  // t comes from a second reading of the clock: every code derived so far
+  // was derived this way, and sheets already issued must come out the same.
+  // The readings may straddle a millisecond, which only picks another code.
   const TLocalTime now = clock.Now();
   state.ClockHour = now.Hour;
   state.ClockMinute = now.Minute;
