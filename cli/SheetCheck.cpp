@@ -10,16 +10,10 @@
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/SheetIssuer.h"
+#include "sheet/TaskSheet.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
-
-// Where the sheet prints the surname and the code (1-based lines), and what
-// stands before them, in Windows-1251.
-constexpr std::size_t kSurnameLine = 6;
-constexpr std::size_t kCodeLine = 47;
-const std::string kSurnamePrefixUtf8 = "выдано студенту 4 курса  ";
-const std::string kCodePrefixUtf8 = "Шифр задания :  ";
 
 // A sheet is about 1.5 KB; anything far larger is something else.
 constexpr std::uintmax_t kLargestSheet = 1 << 20;
@@ -103,18 +97,30 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet) {
     return file;
   }
   const std::vector<std::string_view> lines = SheetLines(file.Bytes);
-  const auto marked = [&](const std::string& surnamePrefix, const std::string& codePrefix) {
-    return lines.size() >= kCodeLine && lines[kSurnameLine - 1].starts_with(surnamePrefix) &&
-           lines[kCodeLine - 1].starts_with(codePrefix);
+  const TSheetTextPlace surnamePlace = SurnamePlace();
+  const TSheetTextPlace codePlace = TaskCodePlace();
+  // The value after the prefix on place's line, if the line holds it.
+  const auto valueAt = [&](const TSheetTextPlace& place,
+                           const std::string& prefix) -> std::optional<std::string_view> {
+    if (lines.size() < place.Line || !lines[place.Line - 1].starts_with(prefix)) return std::nullopt;
+    return lines[place.Line - 1].substr(prefix.size());
   };
-  if (marked(Utf8ToWindows1251(kSurnamePrefixUtf8), Utf8ToWindows1251(kCodePrefixUtf8))) {
-    file.IsSheet = true;
-  } else if (marked(kSurnamePrefixUtf8, kCodePrefixUtf8)) {
-    file.IsSheet = true;
-    file.Encoding = TSheetEncoding::Utf8;
-  } else {
-    file.Cause = "not a task sheet: no surname on line 6 and code on line 47";
+  for (const TSheetEncoding encoding : {TSheetEncoding::Windows1251, TSheetEncoding::Utf8}) {
+    const auto prefix = [&](const TSheetTextPlace& place) {
+      return encoding == TSheetEncoding::Utf8 ? Windows1251ToUtf8(place.Prefix) : place.Prefix;
+    };
+    const auto surname = valueAt(surnamePlace, prefix(surnamePlace));
+    const auto code = valueAt(codePlace, prefix(codePlace));
+    if (surname && code) {
+      file.IsSheet = true;
+      file.Encoding = encoding;
+      file.Surname = *surname;
+      file.TaskCode = *code;
+      return file;
+    }
   }
+  file.Cause = "not a task sheet: no surname on line " + std::to_string(surnamePlace.Line) +
+               " and code on line " + std::to_string(codePlace.Line);
   return file;
 }
 
@@ -126,26 +132,21 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     check.Cause = file.Cause;
     return check;
   }
-  const std::string& bytes = file.Bytes;
   if (file.Encoding == TSheetEncoding::Utf8) {
     check.Cause = "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251";
     return check;
   }
-  const std::vector<std::string_view> lines = SheetLines(bytes);
-  const std::size_t surnameStart = Utf8ToWindows1251(kSurnamePrefixUtf8).size();
-  const std::size_t codeStart = Utf8ToWindows1251(kCodePrefixUtf8).size();
-  const std::string_view surname = lines[kSurnameLine - 1].substr(surnameStart);
-  const std::string_view code = lines[kCodeLine - 1].substr(codeStart);
-  check.SurnameUtf8 = Shown(surname);
-  check.TaskCodeUtf8 = Shown(code);
-  if (code.empty()) {
-    check.Cause = "no task code on line 47: nothing was drawn for this sheet";
+  check.SurnameUtf8 = Shown(file.Surname);
+  check.TaskCodeUtf8 = Shown(file.TaskCode);
+  if (file.TaskCode.empty()) {
+    check.Cause = "no task code on line " + std::to_string(TaskCodePlace().Line) +
+                  ": nothing was drawn for this sheet";
     return check;
   }
   // The printed code was already complete and cut; a malformed one was
   // warned about when the sheet was issued.
   TConsoleReporter quiet(true);
-  CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet), bytes, check);
+  CompareSheets(RedrawSheet(file.Surname, file.TaskCode, dataFolder, clock, quiet), file.Bytes, check);
   return check;
 }
 

@@ -49,15 +49,17 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and
-// before the code on line 47, in Windows-1251 as issued or in UTF-8 as an
-// editor re-saves it.
+// before the code on line 47, as sheet/ places them, in Windows-1251 as
+// issued or in UTF-8 as an editor re-saves it.
 enum class TSheetEncoding { Windows1251, Utf8 };
 
 struct TSheetFile {
   bool IsSheet = false;
   TSheetEncoding Encoding = TSheetEncoding::Windows1251;
-  std::string Bytes;  // the whole file, when it could be read
-  std::string Cause;  // not a sheet: why
+  std::string Bytes;     // the whole file, when it could be read
+  std::string Surname;   // a sheet: as printed, in its encoding
+  std::string TaskCode;  // a sheet: as printed, in its encoding
+  std::string Cause;     // not a sheet: why
 };
 
 TSheetFile ReadSheetFile(const std::filesystem::path& sheet);

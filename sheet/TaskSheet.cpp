@@ -174,7 +174,26 @@ void WriteValue(TProgramState& state, TSource source) {
   }
 }
 
+// The line that prints source's value, and the fixed texts before it.
+TSheetTextPlace PlaceOf(TSource source) {
+  const TSheetBytes& bytes = SheetBytes();
+  for (std::size_t line = 0; line < kLineCount; ++line) {
+    std::string prefix;
+    for (std::size_t p = 0; p < kPiecesPerLine; ++p) {
+      const TPiece& piece = kSheet[line][p];
+      if (piece.Kind == TPieceKind::Value && piece.Source == source) return {line + 1, prefix};
+      if (piece.Kind != TPieceKind::Text) break;
+      prefix += bytes[line][p];
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+TSheetTextPlace SurnamePlace() { return PlaceOf(Surname); }
+
+TSheetTextPlace TaskCodePlace() { return PlaceOf(TaskCode); }
 
 void WriteTaskSheet(TProgramState& state) {
   TTextChannel& sheet = state.SheetFile;

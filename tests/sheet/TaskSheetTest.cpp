@@ -179,3 +179,20 @@ TEST_F(TaskSheetTest, IndicesOutsideTheirListsReadNothingOutside) {
 }
 
 }  // namespace
+
+namespace {
+
+// The places a reader of sheets relies on, with the prefixes spelled byte by
+// byte in Windows-1251 as the golden sheets hold them.
+TEST(TaskSheetPlaces, SurnameOnLine6AndCodeOnLine47) {
+  const TSheetTextPlace surname = SurnamePlace();
+  EXPECT_EQ(surname.Line, 6u);
+  // "выдано студенту 4 курса  "
+  EXPECT_EQ(surname.Prefix, "\xE2\xFB\xE4\xE0\xED\xEE \xF1\xF2\xF3\xE4\xE5\xED\xF2\xF3 4 \xEA\xF3\xF0\xF1\xE0  ");
+  const TSheetTextPlace code = TaskCodePlace();
+  EXPECT_EQ(code.Line, 47u);
+  // "Шифр задания :  "
+  EXPECT_EQ(code.Prefix, "\xD8\xE8\xF4\xF0 \xE7\xE0\xE4\xE0\xED\xE8\xFF :  ");
+}
+
+}  // namespace
