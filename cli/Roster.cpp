@@ -6,44 +6,18 @@
 #include <iterator>
 
 #include "cli/CliError.h"
+#include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-// Length of the well-formed UTF-8 sequence at the start of text, 0 if none
-// (overlong forms, surrogates and values past U+10FFFF are not well-formed).
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
 bool IsUtf8(std::string_view text) {
   while (!text.empty()) {
-    const std::size_t length = Utf8SequenceLength(text);
-    if (length == 0) return false;
-    text.remove_prefix(length);
+    const TUtf8Character character = DecodeUtf8(text);
+    if (!character.Valid) return false;
+    text.remove_prefix(character.Length);
   }
   return true;
 }
@@ -115,9 +89,9 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
         throw failAt(lineNumber, i + 1, "control byte " + Hex(byte) + " in a surname");
       }
       if (utf8) {
-        const std::size_t length = Utf8SequenceLength(line.substr(i));
-        if (length == 0) throw failAt(lineNumber, i + 1, "byte " + Hex(byte) + " is not UTF-8");
-        i += length;
+        const TUtf8Character character = DecodeUtf8(line.substr(i));
+        if (!character.Valid) throw failAt(lineNumber, i + 1, "byte " + Hex(byte) + " is not UTF-8");
+        i += character.Length;
       } else {
         if (byte == 0x98) {
           throw failAt(lineNumber, i + 1,

@@ -1,80 +1,80 @@
 #include "shell/files/Windows1251.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <iconv.h>
-#include <stdexcept>
+#include <array>
+
+#include "shell/files/Utf8.h"
 
 namespace {
 
-// One iconv descriptor for one conversion, closed when done.
-class TConverter {
- public:
-  TConverter(const char* to, const char* from) : Handle(iconv_open(to, from)) {
-    if (Handle == reinterpret_cast<iconv_t>(-1)) {
-      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
-    }
-  }
-  ~TConverter() { iconv_close(Handle); }
-  TConverter(const TConverter&) = delete;
-  TConverter& operator=(const TConverter&) = delete;
+constexpr char32_t kNoCharacter = 0;
 
-  // Converts what it can; returns false at an input sequence it cannot take,
-  // with input advanced to it.
-  bool Convert(std::string_view& input, std::string& output) {
-    char* in = const_cast<char*>(input.data());
-    std::size_t inLeft = input.size();
-    char buffer[256];
-    for (;;) {
-      char* out = buffer;
-      std::size_t outLeft = sizeof buffer;
-      const std::size_t result = iconv(Handle, &in, &inLeft, &out, &outLeft);
-      output.append(buffer, out);
-      input = std::string_view(in, inLeft);
-      if (result != static_cast<std::size_t>(-1)) return true;
-      if (errno != E2BIG) return false;
-    }
-  }
-
- private:
-  iconv_t Handle;
+// The characters of the bytes 0x80 to 0xBF; 0x98 has none. 0xC0 to 0xFF are
+// А to я (U+0410 to U+044F) and 0x00 to 0x7F are ASCII.
+constexpr std::array<char32_t, 64> kUpperHalf = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
+    kNoCharacter, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
 };
 
-// Length of the UTF-8 sequence that starts with this byte, 1 for a byte that
-// cannot start one.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-  if (lead >= 0xC2) return 2;
-  return 1;
+constexpr char32_t kCyrillicA = 0x0410;
+constexpr unsigned char kCyrillicAByte = 0xC0;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+// Tag characters are invisible marks inside emoji (a flag is a black flag and
+// tags) and are dropped, as the conversion always did: a flag gives one "?".
+constexpr char32_t kFirstTag = 0xE0000;
+constexpr char32_t kLastTag = 0xE007F;
+
+// The byte of a character, or none when the code page lacks it.
+bool ByteOf(char32_t character, unsigned char& byte) {
+  if (character < 0x80) {
+    byte = static_cast<unsigned char>(character);
+    return true;
+  }
+  if (character >= kCyrillicA && character < kCyrillicA + 64) {
+    byte = static_cast<unsigned char>(kCyrillicAByte + (character - kCyrillicA));
+    return true;
+  }
+  for (std::size_t i = 0; i < kUpperHalf.size(); ++i) {
+    if (kUpperHalf[i] == character) {
+      byte = static_cast<unsigned char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
 std::string Utf8ToWindows1251(std::string_view utf8) {
-  TConverter converter("WINDOWS-1251", "UTF-8");
   std::string result;
-  while (!converter.Convert(utf8, result)) {
+  result.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const TUtf8Character character = DecodeUtf8(utf8);
+    utf8.remove_prefix(character.Length);
+    if (character.Valid && character.CodePoint >= kFirstTag && character.CodePoint <= kLastTag) continue;
     // An unmappable character or a broken sequence: one "?" and go on after it.
-    result.push_back('?');
-    std::size_t skip = std::min(SequenceLength(static_cast<unsigned char>(utf8.front())), utf8.size());
-    for (std::size_t i = 1; i < skip; ++i) {
-      if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
-        skip = i;
-        break;
-      }
-    }
-    utf8.remove_prefix(skip);
+    unsigned char byte = '?';
+    if (character.Valid) ByteOf(character.CodePoint, byte);
+    result.push_back(static_cast<char>(byte));
   }
   return result;
 }
 
 std::string Windows1251ToUtf8(std::string_view text) {
-  TConverter converter("UTF-8", "WINDOWS-1251");
   std::string result;
-  while (!converter.Convert(text, result)) {
-    result += "\xEF\xBF\xBD";
-    text.remove_prefix(1);
+  result.reserve(text.size() * 2);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    char32_t character = byte;
+    if (byte >= kCyrillicAByte) character = kCyrillicA + (byte - kCyrillicAByte);
+    else if (byte >= 0x80) character = kUpperHalf[byte - 0x80];
+    if (character == kNoCharacter && byte != 0) character = kReplacementCharacter;
+    AppendUtf8(result, character);
   }
   return result;
 }

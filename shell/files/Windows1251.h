@@ -4,7 +4,8 @@
 #include <string_view>
 
 // Text crosses between the user (UTF-8) and the program state (Windows-1251)
-// only through these two, which use the system's iconv.
+// only through these two. They convert by a fixed table, so that no file or
+// descriptor is needed at any moment of a run.
 
 // A character that Windows-1251 lacks becomes one "?", and so does each byte
 // that is not valid UTF-8; the rest of the text is kept.

@@ -18,6 +18,9 @@ TEST(Windows1251, ConvertsCyrillicAndMarksEachMissingCharacterOnce) {
       {"several in a row", "éé漢", "???"},
       {"broken UTF-8 byte", "a\xFF" "b", "a?b"},
       {"truncated sequence at the end", "a\xD0", "a?"},
+      {"overlong form, one unit", "a\xE0\x80\x80" "b", "a?b"},
+      {"overlong two-byte form, two bytes", "\xC0\x80", "??"},
+      {"flag: a black flag and invisible tags", "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF", "?"},
       {"empty", "", ""},
   };
   for (const auto& test : cases) {
