@@ -2,7 +2,28 @@
 
 #include <optional>
 
+#include "generator/SaveAction.h"
 #include "sheet/TaskSheet.h"
+
+namespace {
+
+// Passes warnings on and keeps the failure that the Save action shows in its
+// error box, where a run without a window has no box to show it in.
+class TFailureKeeper : public TReporter {
+ public:
+  explicit TFailureKeeper(TReporter& outer) : Outer(outer) {}
+  void Warning(const std::string& text) override { Outer.Warning(text); }
+  void ErrorBox(const IoError& error) override { Failure = error; }
+  void FatalReport(const IoError& error) override { Failure = error; }
+  void LogFailure(const IoError&) override {}
+
+  std::optional<IoError> Failure;
+
+ private:
+  TReporter& Outer;
+};
+
+}  // namespace
 
 void RunEndOfRunAction(TProgramState& state) {
   WriteTaskSheet(state);
@@ -35,4 +56,18 @@ int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int(
     return kFatalExitCode;
   }
   return exitCode;
+}
+
+std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
+                                        std::string_view surname, std::string_view taskCode,
+                                        TClock& clock, TReporter& reporter) {
+  try {
+    OpenProgramFiles(state, names);
+    TFailureKeeper keeper(reporter);
+    if (!RunSaveAction(state, surname, taskCode, clock, keeper)) return keeper.Failure;
+    RunEndOfRunAction(state);
+  } catch (const IoError& error) {
+    return error;
+  }
+  return std::nullopt;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string_view>
 
-#include "shell/state/ProgramState.h"
+#include "generator/Clock.h"
+#include "shell/files/IoError.h"
 #include "shell/files/Reporter.h"
+#include "shell/state/ProgramState.h"
 
 // The end-of-run action: the sheet from whatever the state holds, then the
 // files closed. Raises IoError at the first failure.
@@ -15,3 +19,13 @@ void RunEndOfRunAction(TProgramState& state);
 // end-of-run action once. A failure of either action is logged and ends in the
 // fatal report with exit code 217.
 int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int()>& windowPhase);
+
+// The run without a window, for a program that issues a sheet from given
+// texts: the start-up on names, the Save action with surname and code
+// (Windows-1251, as the window passes them), then the end-of-run action.
+// Returns the first failure and stops there, so a failed Save action writes
+// no sheet; the files still open are released with the state. Warnings go to
+// reporter; failures are only returned.
+std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
+                                        std::string_view surname, std::string_view taskCode,
+                                        TClock& clock, TReporter& reporter);
