@@ -1,6 +1,7 @@
 #include "cli/Batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/CliError.h"
@@ -30,6 +31,16 @@ std::size_t Digits(std::size_t value) {
     ++digits;
   }
   return digits;
+}
+
+// Creates folder and the folders above it that are missing, as mkdir -p.
+void MakeFolders(const std::filesystem::path& folder, TFileSystem& files) {
+  if (folder.empty() || Exists(folder, files)) return;
+  const std::filesystem::path parent = folder.parent_path();
+  if (parent != folder) MakeFolders(parent, files);
+  if (files.MakeFolder(folder.c_str()) != 0 && errno != EEXIST) {
+    throw CliError(DescribeErrno(folder.string(), "cannot create the folder", errno));
+  }
 }
 
 }  // namespace
@@ -79,19 +90,18 @@ std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster) {
 }
 
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
-                        const std::function<void(std::size_t, std::size_t)>& progress) {
-  const TRoster roster = ReadRoster(request.Roster);
+                        const std::function<void(std::size_t, std::size_t)>& progress,
+                        TFileSystem& files) {
+  const TRoster roster = ReadRoster(request.Roster, files);
   const std::size_t count = roster.Entries.size();
   if (count > static_cast<std::size_t>(kCodeLimit)) {
     throw CliError(request.Roster.string() + ": more students than there are codes");
   }
   TBatchResult result;
-  result.Fingerprint = ReferenceFingerprint(request.DataFolder);
+  result.Fingerprint = ReferenceFingerprint(request.DataFolder, files);
 
   const std::filesystem::path& out = request.OutFolder;
-  std::error_code error;
-  std::filesystem::create_directories(out, error);
-  if (error) throw CliError(out.string() + ": cannot create the folder: " + error.message());
+  MakeFolders(out, files);
 
   std::vector<std::string> names;
   names.reserve(count);
@@ -103,12 +113,12 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   if (!request.Force) {
     std::vector<std::filesystem::path> existing;
     for (const std::string& name : names) {
-      if (std::filesystem::exists(std::filesystem::symlink_status(out / name))) existing.push_back(out / name);
+      if (Exists(out / name, files)) existing.push_back(out / name);
     }
-    if (std::filesystem::exists(std::filesystem::symlink_status(result.RegisterPath))) {
+    if (Exists(result.RegisterPath, files)) {
       existing.push_back(result.RegisterPath);
     }
-    if (request.Pdf && std::filesystem::exists(std::filesystem::symlink_status(result.PdfPath))) {
+    if (request.Pdf && Exists(result.PdfPath, files)) {
       existing.push_back(result.PdfPath);
     }
     if (!existing.empty()) {
@@ -131,7 +141,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     sheet.Target = out / names[i];
     sheet.Force = request.Force;
     try {
-      IssueSheet(sheet, clock, reporter);
+      IssueSheet(sheet, clock, reporter, files);
     } catch (const CliError& failure) {
       throw CliError(std::string(failure.what()) + "; " + std::to_string(i) + " of " +
                      std::to_string(count) + " sheets were written, no register");
@@ -140,7 +150,8 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     if (progress) progress(i + 1, count);
   }
   try {
-    WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint), request.Force);
+    WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint), request.Force,
+                        files);
   } catch (const CliError& failure) {
     throw CliError(std::string(failure.what()) + "; all " + std::to_string(count) +
                    " sheets were written, but no register");
@@ -152,7 +163,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     print.Force = request.Force;
     print.Strict = true;
     try {
-      const TPrintResult printed = PrintSheets(print);
+      const TPrintResult printed = PrintSheets(print, files);
       for (const TPrintNotice& notice : printed.Notices) reporter.Warning(notice.Text);
       if (printed.Pages != count) throw CliError(result.PdfPath.string() + ": a sheet could not be read back");
     } catch (const CliError& failure) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "generator/TaskCode.h"
+#include "shell/files/FileSystem.h"
 #include "shell/files/Reporter.h"
 
 // A batch issues one sheet per student of a roster into one folder, with a
@@ -65,4 +66,5 @@ std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);
 // total) is called after each sheet. Throws CliError; after a failure part
 // way the sheets already written stay whole and the message says how many.
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
-                        const std::function<void(std::size_t, std::size_t)>& progress = {});
+                        const std::function<void(std::size_t, std::size_t)>& progress = {},
+                        TFileSystem& files = SystemFileSystem());

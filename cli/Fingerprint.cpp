@@ -1,10 +1,8 @@
 #include "cli/Fingerprint.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <memory>
 #include <openssl/evp.h>
-#include <unistd.h>
 
 #include "cli/CliError.h"
 #include "shell/state/ProgramState.h"
@@ -38,30 +36,29 @@ std::string FinishHex(EVP_MD_CTX* digest) {
 
 }  // namespace
 
-std::string FileSha256(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
+  const int fd = files.OpenForReading(path.c_str());
   if (fd < 0) throw CliError(DescribeErrno(path.string(), "cannot open for reading", errno));
   TDigest digest = NewSha256();
   char buffer[65536];
   for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = files.Read(fd, buffer, sizeof buffer);
     if (count < 0) {
       const int error = errno;
-      ::close(fd);
+      files.Close(fd);
       throw CliError(DescribeErrno(path.string(), "cannot read", error));
     }
     if (count == 0) break;
     EVP_DigestUpdate(digest.get(), buffer, static_cast<std::size_t>(count));
   }
-  ::close(fd);
+  files.Close(fd);
   return FinishHex(digest.get());
 }
 
-std::string ReferenceFingerprint(const std::filesystem::path& dataFolder) {
+std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files) {
   std::string listing;
   for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
-    listing += FileSha256(dataFolder / name) + "  " + name + "\n";
+    listing += FileSha256(dataFolder / name, files) + "  " + name + "\n";
   }
   TDigest digest = NewSha256();
   EVP_DigestUpdate(digest.get(), listing.data(), listing.size());

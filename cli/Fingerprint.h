@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "shell/files/FileSystem.h"
+
 // The fingerprint of the four reference files tells whether they are still the
 // ones a batch was issued from. It is the SHA-256 of the listing that
 // `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` prints in the data
@@ -11,8 +13,9 @@
 // and it does not depend on where the folder is.
 
 // Lower-case hex SHA-256 of a file's bytes. Throws CliError naming the file.
-std::string FileSha256(const std::filesystem::path& path);
+std::string FileSha256(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());
 
 // The fingerprint of the reference files in dataFolder. Throws CliError
 // naming the first file that cannot be read.
-std::string ReferenceFingerprint(const std::filesystem::path& dataFolder);
+std::string ReferenceFingerprint(const std::filesystem::path& dataFolder,
+                                 TFileSystem& files = SystemFileSystem());

@@ -2,16 +2,17 @@
 
 #include "cli/CliError.h"
 #include "cli/SheetCheck.h"
+#include "cli/SheetIssuer.h"
 #include "cli/SheetPdf.h"
 
-TPrintResult PrintSheets(const TPrintRequest& request) {
-  if (!request.Force && std::filesystem::exists(std::filesystem::symlink_status(request.Out))) {
+TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {
+  if (!request.Force && Exists(request.Out, files)) {
     throw CliError(request.Out.string() + ": already exists (--force replaces it)");
   }
   TPrintResult result;
   std::vector<TSheetPage> pages;
   for (const std::filesystem::path& sheet : request.Sheets) {
-    const TSheetFile file = ReadSheetFile(sheet);
+    const TSheetFile file = ReadSheetFile(sheet, files);
     if (!file.IsSheet) {
       result.Notices.push_back({true, sheet.string() + ": " + file.Cause});
       result.AnyRefused = true;
@@ -27,7 +28,7 @@ TPrintResult PrintSheets(const TPrintRequest& request) {
     pages.push_back(std::move(page));
   }
   if (pages.empty() || (request.Strict && result.AnyRefused)) return result;
-  WriteSheetsPdf(pages, request.Out, request.Force);
+  WriteSheetsPdf(pages, request.Out, request.Force, files);
   result.Pages = pages.size();
   return result;
 }

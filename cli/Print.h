@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/files/FileSystem.h"
+
 // Printing sheets: each file is read as verify reads it (Windows-1251 as
 // issued, or a copy re-saved as UTF-8), a file that is not a task sheet is
 // refused, and the rest become one PDF, a page per sheet in the order
@@ -33,4 +35,4 @@ struct TPrintResult {
 // Reads the sheets and writes the PDF unless every file was refused, or one
 // was and Strict is set. Throws CliError when the PDF cannot be written or
 // Out exists without Force, before reading any sheet.
-TPrintResult PrintSheets(const TPrintRequest& request);
+TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files = SystemFileSystem());

@@ -1,17 +1,18 @@
 #include "cli/Roster.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <limits>
 
 #include "cli/CliError.h"
+#include "cli/WholeFile.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+constexpr std::size_t kLargestRoster = std::numeric_limits<std::size_t>::max();
 
 bool IsUtf8(std::string_view text) {
   while (!text.empty()) {
@@ -123,12 +124,13 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
   return roster;
 }
 
-TRoster ReadRoster(const std::filesystem::path& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) throw CliError(path.string() + ": is a folder, not a roster");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CliError(DescribeErrno(path.string(), "cannot open for reading", errno));
-  std::string bytes(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw CliError(DescribeErrno(path.string(), "cannot read", errno));
-  return ParseRoster(bytes, path.string());
+TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files) {
+  const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
+  switch (file.Outcome) {
+    case TReadOutcome::Read: break;
+    case TReadOutcome::Folder: throw CliError(path.string() + ": is a folder, not a roster");
+    case TReadOutcome::TooLarge: throw CliError(path.string() + ": too large for a roster");
+    case TReadOutcome::Failed: throw CliError(path.string() + ": " + file.Failure);
+  }
+  return ParseRoster(file.Bytes, path.string());
 }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/files/FileSystem.h"
+
 // The roster is a teacher's list of surnames, one a line, as a text editor or
 // a spreadsheet saves it: UTF-8 (with or without a byte-order mark) or
 // Windows-1251, told apart by whether the bytes are valid UTF-8. Lines end in
@@ -30,7 +32,7 @@ struct TRoster {
 // and column where it applies: unreadable, empty, UTF-16, a control byte, a
 // byte that is neither UTF-8 nor Windows-1251, or a character that
 // Windows-1251 lacks.
-TRoster ReadRoster(const std::filesystem::path& path);
+TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());
 
 // The same for bytes already read; name is used in messages.
 TRoster ParseRoster(std::string_view bytes, const std::string& name);

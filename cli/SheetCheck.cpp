@@ -1,22 +1,19 @@
 #include "cli/SheetCheck.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/SheetIssuer.h"
+#include "cli/WholeFile.h"
 #include "sheet/TaskSheet.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
 
 // A sheet is about 1.5 KB; anything far larger is something else.
-constexpr std::uintmax_t kLargestSheet = 1 << 20;
+constexpr std::size_t kLargestSheet = 1 << 20;
 
 std::string Shown(std::string_view text) {
   std::string shown;
@@ -74,28 +71,16 @@ std::vector<std::string_view> SheetLines(std::string_view text) {
   return lines;
 }
 
-TSheetFile ReadSheetFile(const std::filesystem::path& sheet) {
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files) {
   TSheetFile file;
-  std::error_code error;
-  if (std::filesystem::is_directory(sheet, error)) {
-    file.Cause = "is a folder";
-    return file;
+  TWholeFile whole = ReadWholeFile(sheet, kLargestSheet, files);
+  switch (whole.Outcome) {
+    case TReadOutcome::Read: break;
+    case TReadOutcome::Folder: file.Cause = "is a folder"; return file;
+    case TReadOutcome::TooLarge: file.Cause = "not a task sheet (far larger than one)"; return file;
+    case TReadOutcome::Failed: file.Cause = whole.Failure; return file;
   }
-  std::ifstream in(sheet, std::ios::binary);
-  if (!in) {
-    file.Cause = std::string("cannot open for reading: ") + std::strerror(errno);
-    return file;
-  }
-  const std::uintmax_t size = std::filesystem::file_size(sheet, error);
-  if (!error && size > kLargestSheet) {
-    file.Cause = "not a task sheet (far larger than one)";
-    return file;
-  }
-  file.Bytes.assign(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) {
-    file.Cause = std::string("cannot read: ") + std::strerror(errno);
-    return file;
-  }
+  file.Bytes = std::move(whole.Bytes);
   const std::vector<std::string_view> lines = SheetLines(file.Bytes);
   const TSheetTextPlace surnamePlace = SurnamePlace();
   const TSheetTextPlace codePlace = TaskCodePlace();
@@ -125,9 +110,9 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet) {
 }
 
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock) {
+                       TClock& clock, TFileSystem& files) {
   TSheetCheck check;
-  const TSheetFile file = ReadSheetFile(sheet);
+  const TSheetFile file = ReadSheetFile(sheet, files);
   if (!file.IsSheet) {
     check.Cause = file.Cause;
     return check;

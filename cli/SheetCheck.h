@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator/TaskCode.h"
+#include "shell/files/FileSystem.h"
 
 // Checking a handed-in sheet: the surname and the code printed on it are
 // read back, the variant is drawn again from them with the reference files
@@ -45,7 +46,7 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
 // that cannot be read or is not a task sheet gives Unreadable; a reference
 // file that cannot be read throws CliError, since no sheet can be checked then.
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock);
+                       TClock& clock, TFileSystem& files = SystemFileSystem());
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and
@@ -62,7 +63,7 @@ struct TSheetFile {
   std::string Cause;     // not a sheet: why
 };
 
-TSheetFile ReadSheetFile(const std::filesystem::path& sheet);
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem());
 
 // The lines of a text without their ends: LF ends a line, and a CR before it
 // goes with it, since a sheet that passed through an editor may have lost

@@ -42,13 +42,27 @@ std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
                         const std::filesystem::path& dataFolder, TClock& clock,
                         TReporter& reporter);
 
-// Moves a complete file into place: atomically, and without Force never over
+// The sheet that --out names: a folder gets "Курсовая.txt" in it.
+std::filesystem::path SheetTarget(const std::filesystem::path& out, TFileSystem& files);
+
+// True when path names anything, a dangling symbolic link included. Throws
+// CliError when that cannot be found out.
+bool Exists(const std::filesystem::path& path, TFileSystem& files);
+
+// Creates the hidden temporary file beside target (".name.XXXXXX") and
+// returns it open for writing; temporary receives its name.
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
+                          TFileSystem& files);
+
+// Writes all of bytes to fd; false with errno set when a write fails.
+bool WriteAll(int fd, std::string_view bytes, TFileSystem& files);
+
+// Moves a complete file into place: atomically, and without force never over
 // an existing file. Throws CliError; the source is removed on failure.
-void PlaceFile(const std::filesystem::path& source, const std::filesystem::path& target,
-               bool force);
+void PlaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool force,
+               TFileSystem& files);
 
-// Creates an empty temporary file beside target, named after it and hidden.
-std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& target);
-
-// Writes bytes to target through a temporary file and PlaceFile.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force);
+// Writes bytes to target through a hidden temporary file beside it and
+// PlaceFile.
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force,
+                         TFileSystem& files);

@@ -94,17 +94,18 @@ struct TCairoDeleter {
 using TSurface = std::unique_ptr<cairo_surface_t, TCairoDeleter>;
 using TContext = std::unique_ptr<cairo_t, TCairoDeleter>;
 
-// Where cairo's PDF goes: the temporary file, with the first write error.
+// Where cairo's PDF goes: the temporary file, through the file seam, with
+// the first write error.
 struct TOutput {
-  std::FILE* File = nullptr;
+  TFileSystem* Files = nullptr;
+  int Fd = -1;
   int Error = 0;
 };
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   auto* output = static_cast<TOutput*>(closure);
-  if (output->Error == 0 && std::fwrite(data, 1, length, output->File) != length) {
-    output->Error = errno != 0 ? errno : EIO;
-  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data), length);
+  if (output->Error == 0 && !WriteAll(output->Fd, bytes, *output->Files)) output->Error = errno;
   return output->Error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
@@ -199,19 +200,14 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8) {
 }
 
 void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
-                    bool force) {
-  if (!force && std::filesystem::exists(std::filesystem::symlink_status(target))) {
+                    bool force, TFileSystem& files) {
+  if (!force && Exists(target, files)) {
     throw CliError(target.string() + ": already exists (--force replaces it)");
   }
-  const std::filesystem::path temporary = CreateTemporaryBeside(target);
+  std::filesystem::path temporary;
   TOutput output;
-  output.File = std::fopen(temporary.c_str(), "wb");
-  if (output.File == nullptr) {
-    const int error = errno;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw CliError(DescribeErrno(target.string(), "cannot write", error));
-  }
+  output.Files = &files;
+  output.Fd = CreateTemporaryBeside(target, temporary, files);
   cairo_status_t status;
   try {
     TSurface surface(cairo_pdf_surface_create_for_stream(WriteOut, &output, kPageWidth, kPageHeight));
@@ -228,17 +224,15 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   } catch (...) {
-    std::fclose(output.File);
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    files.Close(output.Fd);
+    files.Remove(temporary.c_str());
     throw;
   }
-  if (std::fclose(output.File) != 0 && output.Error == 0) output.Error = errno;
+  if (files.Close(output.Fd) != 0 && output.Error == 0) output.Error = errno;
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    files.Remove(temporary.c_str());
     if (output.Error != 0) throw CliError(DescribeErrno(target.string(), "cannot write", output.Error));
     throw CliError(target.string() + ": cannot draw the PDF: " + cairo_status_to_string(status));
   }
-  PlaceFile(temporary, target, force);
+  PlaceFile(temporary, target, force, files);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/SheetPlan.h"
+#include "shell/files/FileSystem.h"
 
 // The PDF of sheets: one A4 page per sheet, the sheet's lines as they stand
 // in a monospace font with Cyrillic letters, the text selectable, and below
@@ -50,4 +51,4 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8);
 // writing fails. Throws CliError naming the file and the cause, or the font
 // when DejaVu Sans Mono is not installed.
 void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
-                    bool force);
+                    bool force, TFileSystem& files = SystemFileSystem());

@@ -49,9 +49,7 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   request.Surname = Utf8ToWindows1251(surnameUtf8);
   request.TaskCode = Utf8ToWindows1251(codeUtf8);
   request.DataFolder = options.Data;
-  request.Target = options.Out;
-  std::error_code ignored;
-  if (std::filesystem::is_directory(request.Target, ignored)) request.Target /= kSheetFileName;
+  request.Target = SheetTarget(options.Out, SystemFileSystem());
   request.Force = options.Force;
   TConsoleReporter reporter;
   const std::string code = IssueSheet(request, SystemClock(), reporter);

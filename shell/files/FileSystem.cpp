@@ -1,8 +1,24 @@
 #include "shell/files/FileSystem.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// The mode an ordinary create gives a file: what the umask leaves of 0666.
+mode_t CreationMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+  }();
+  return mode;
+}
+
+}  // namespace
 
 int TFileSystem::OpenForWriting(const char* path) {
   return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
@@ -45,6 +61,40 @@ ssize_t TFileSystem::Write(int fd, const void* buffer, std::size_t size) {
 }
 
 int TFileSystem::Close(int fd) { return ::close(fd); }
+
+int TFileSystem::CreateUnique(std::string& path) {
+  const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, CreationMode()) != 0) {
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+int TFileSystem::Rename(const char* from, const char* to, bool replace) {
+  if (replace) return ::rename(from, to);
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without no-replace renames: a hard link refuses an
+  // existing name as well.
+  if (::link(from, to) != 0) return -1;
+  ::unlink(from);
+  return 0;
+}
+
+int TFileSystem::Remove(const char* path) { return ::unlink(path); }
+
+int TFileSystem::MakeFolder(const char* path) { return ::mkdir(path, 0777); }
+
+int TFileSystem::OpenFolder(const char* path) {
+  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int TFileSystem::Status(const char* path, struct stat& status) { return ::lstat(path, &status); }
 
 TFileSystem& SystemFileSystem() {
   static TFileSystem system;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
-// TFileSystem is the one seam between the text channels and the operating
-// system. Every call follows POSIX: -1 and errno on failure. Tests derive from
-// it to make the n-th call fail and then look at what the file holds.
+// TFileSystem is the one seam between the program and the operating system's
+// files: the text channels read and write through it, and so does quest-cli
+// for everything it does with files. Every call follows POSIX: -1 and errno
+// on failure. Tests derive from it to make the n-th call fail and then look
+// at what the files hold.
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -21,6 +25,24 @@ class TFileSystem {
   virtual ssize_t Read(int fd, void* buffer, std::size_t size);
   virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
   virtual int Close(int fd);
+
+  // Files written whole beside their place and then renamed into it.
+
+  // Creates a new file for writing from a path that ends in "XXXXXX", which
+  // it replaces so that the name is new. The file gets the mode an ordinary
+  // create gives, not the private mode of a temporary file.
+  virtual int CreateUnique(std::string& path);
+  // Renames; without replace an existing target is kept and the call fails
+  // with EEXIST.
+  virtual int Rename(const char* from, const char* to, bool replace);
+  virtual int Remove(const char* path);
+  // Creates one folder, with the mode an ordinary mkdir gives.
+  virtual int MakeFolder(const char* path);
+  // Opens a folder (or what a symbolic link leads to); fails with ENOTDIR
+  // for anything else.
+  virtual int OpenFolder(const char* path);
+  // What path names, without following a symbolic link (lstat).
+  virtual int Status(const char* path, struct stat& status);
 };
 
 // The real file system, shared by every channel that is not told otherwise.

@@ -117,7 +117,8 @@ TEST(CliIssue, AFailureLeavesNothingHalfWritten) {
        "out.txt: cannot create: File access denied"},
       {"disk full in the middle", TFailingFileSystem::TCall::Write, 3, ENOSPC,
        "out.txt: cannot write: I/O error 112 (disk full)"},
-      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 5, EIO,
+      // closes: the new temporary file, the four reference files, the sheet
+      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 6, EIO,
        "out.txt: cannot close: I/O error 1005 (Input/output error)"},
       {"reference file unreadable", TFailingFileSystem::TCall::OpenForReading, 3, EACCES,
        (kSampleData / "massiv3.txt").string() + ": cannot open for reading: File access denied"},

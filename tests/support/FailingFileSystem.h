@@ -1,17 +1,24 @@
 #pragma once
 
+#include <array>
 #include <cerrno>
 #include <cstddef>
+#include <string>
 #include <sys/types.h>
 
 #include "shell/files/FileSystem.h"
 
 // The real file system, except that the n-th call of one kind fails with a
-// chosen errno (n counts from 1; 0 never fails). Counts every call, so tests
-// can also see how many writes reached the file.
+// chosen errno (n counts from 1; 0 never fails). Counts every call of every
+// kind, so a test can first count the calls of a run and then fail each of
+// them in turn, and can see how many writes reached the file.
 class TFailingFileSystem : public TFileSystem {
  public:
-  enum class TCall { OpenForWriting, OpenForReading, Lock, Truncate, Read, Write, Close };
+  enum class TCall {
+    OpenForWriting, OpenForReading, Lock, Truncate, Read, Write, Close,
+    CreateUnique, Rename, Remove, MakeFolder, OpenFolder, Status,
+  };
+  static constexpr std::size_t kCallKinds = static_cast<std::size_t>(TCall::Status) + 1;
 
   TCall FailingCall = TCall::Write;
   int FailAt = 0;
@@ -19,6 +26,9 @@ class TFailingFileSystem : public TFileSystem {
 
   int Writes = 0;
   std::size_t LastWriteSize = 0;
+
+  // The calls of a kind so far, the failed one included.
+  int Count(TCall call) const { return Calls[static_cast<std::size_t>(call)]; }
 
   int OpenForWriting(const char* path) override {
     return Fails(TCall::OpenForWriting) ? -1 : TFileSystem::OpenForWriting(path);
@@ -46,13 +56,29 @@ class TFailingFileSystem : public TFileSystem {
     }
     return TFileSystem::Close(fd);
   }
+  int CreateUnique(std::string& path) override {
+    return Fails(TCall::CreateUnique) ? -1 : TFileSystem::CreateUnique(path);
+  }
+  int Rename(const char* from, const char* to, bool replace) override {
+    return Fails(TCall::Rename) ? -1 : TFileSystem::Rename(from, to, replace);
+  }
+  int Remove(const char* path) override { return Fails(TCall::Remove) ? -1 : TFileSystem::Remove(path); }
+  int MakeFolder(const char* path) override {
+    return Fails(TCall::MakeFolder) ? -1 : TFileSystem::MakeFolder(path);
+  }
+  int OpenFolder(const char* path) override {
+    return Fails(TCall::OpenFolder) ? -1 : TFileSystem::OpenFolder(path);
+  }
+  int Status(const char* path, struct stat& status) override {
+    return Fails(TCall::Status) ? -1 : TFileSystem::Status(path, status);
+  }
 
  private:
   bool Fails(TCall call) {
-    if (call != FailingCall) return false;
-    if (++Seen[static_cast<int>(call)] != FailAt) return false;
+    const int seen = ++Calls[static_cast<std::size_t>(call)];
+    if (call != FailingCall || seen != FailAt) return false;
     errno = FailWith;
     return true;
   }
-  int Seen[7] = {};
+  std::array<int, kCallKinds> Calls{};
 };
