@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,10 +27,32 @@ int TFileSystem::OpenForWriting(const char* path) {
 }
 
 int TFileSystem::OpenForReading(const char* path) {
-  return ::open(path, O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO would wait for a writer for ever. Then only a
+  // regular file is kept; a device never ends, and Linux opens a folder only
+  // to fail its first read.
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat status{};
+  int error = 0;
+  if (::fstat(fd, &status) != 0) error = errno;
+  else if (S_ISDIR(status.st_mode)) error = EISDIR;
+  else if (!S_ISREG(status.st_mode)) error = EACCES;
+  if (error == 0) return fd;
+  ::close(fd);
+  errno = error;
+  return -1;
 }
 
 int TFileSystem::Lock(int fd, bool exclusive) {
+  struct stat status{};
+  if (::fstat(fd, &status) != 0) return -1;
+  if (S_ISDIR(status.st_mode)) {
+    // A folder cannot be opened for writing, which a write lock needs;
+    // flock locks it as it is opened.
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) return 0;
+    if (errno == EWOULDBLOCK) errno = EAGAIN;
+    return -1;
+  }
   // Open-file-description locks: they belong to this descriptor, so two
   // channels on one file conflict even inside one process, and closing an
   // unrelated descriptor of the same file does not drop them.
@@ -61,6 +85,10 @@ ssize_t TFileSystem::Write(int fd, const void* buffer, std::size_t size) {
 }
 
 int TFileSystem::Close(int fd) { return ::close(fd); }
+
+int TFileSystem::Sync(int fd) { return ::fsync(fd); }
+
+int TFileSystem::SyncAll(int fd) { return ::syncfs(fd); }
 
 int TFileSystem::CreateUnique(std::string& path) {
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);

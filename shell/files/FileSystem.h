@@ -17,14 +17,21 @@ class TFileSystem {
   // Opens for writing without emptying: the lock must come first, so that a
   // second copy of the program never empties a sheet that the first one holds.
   virtual int OpenForWriting(const char* path);
+  // Opens a regular file for reading, without waiting for anything: a folder
+  // fails with EISDIR, a FIFO, a device or a socket with EACCES.
   virtual int OpenForReading(const char* path);
-  // Advisory lock over the whole file, held until Close; fails with EAGAIN
-  // when another open file holds a conflicting one.
+  // Advisory lock over the whole file or folder, held until Close; fails
+  // with EAGAIN when another open file holds a conflicting one.
   virtual int Lock(int fd, bool exclusive);
   virtual int Truncate(int fd);
   virtual ssize_t Read(int fd, void* buffer, std::size_t size);
   virtual ssize_t Write(int fd, const void* buffer, std::size_t size);
   virtual int Close(int fd);
+  // Hands what was written to a file or folder (its names) to the disk.
+  virtual int Sync(int fd);
+  // The same for every file of the file system that holds fd: one call
+  // instead of one per file, when many files were written.
+  virtual int SyncAll(int fd);
 
   // Files written whole beside their place and then renamed into it.
 

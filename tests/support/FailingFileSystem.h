@@ -15,7 +15,7 @@
 class TFailingFileSystem : public TFileSystem {
  public:
   enum class TCall {
-    OpenForWriting, OpenForReading, Lock, Truncate, Read, Write, Close,
+    OpenForWriting, OpenForReading, Lock, Truncate, Read, Write, Close, Sync, SyncAll,
     CreateUnique, Rename, Remove, MakeFolder, OpenFolder, Status,
   };
   static constexpr std::size_t kCallKinds = static_cast<std::size_t>(TCall::Status) + 1;
@@ -56,6 +56,8 @@ class TFailingFileSystem : public TFileSystem {
     }
     return TFileSystem::Close(fd);
   }
+  int Sync(int fd) override { return Fails(TCall::Sync) ? -1 : TFileSystem::Sync(fd); }
+  int SyncAll(int fd) override { return Fails(TCall::SyncAll) ? -1 : TFileSystem::SyncAll(fd); }
   int CreateUnique(std::string& path) override {
     return Fails(TCall::CreateUnique) ? -1 : TFileSystem::CreateUnique(path);
   }
