@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include "cli/CliError.h"
+#include "cli/WholeFile.h"
 #include "shell/state/ProgramState.h"
 
 namespace {
@@ -37,8 +38,9 @@ std::string FinishHex(EVP_MD_CTX* digest) {
 }  // namespace
 
 std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
-  const int fd = files.OpenForReading(path.c_str());
-  if (fd < 0) throw CliError(DescribeErrno(path.string(), "cannot open for reading", errno));
+  std::string failure;
+  const int fd = OpenRegularFile(path, files, failure);
+  if (fd < 0) throw CliError(path.string() + ": " + failure);
   TDigest digest = NewSha256();
   char buffer[65536];
   for (;;) {

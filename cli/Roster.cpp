@@ -1,7 +1,6 @@
 #include "cli/Roster.h"
 
 #include <cstdio>
-#include <limits>
 
 #include "cli/CliError.h"
 #include "cli/WholeFile.h"
@@ -12,15 +11,26 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-constexpr std::size_t kLargestRoster = std::numeric_limits<std::size_t>::max();
+// A roster of a whole university is well under a megabyte; this is far more
+// than any roster and little enough memory.
+constexpr std::size_t kLargestRoster = 64 << 20;
 
-bool IsUtf8(std::string_view text) {
+// True when the bytes are meant as UTF-8: they are all UTF-8, or their
+// characters of two bytes or more outnumber the bytes that are not UTF-8.
+// Windows-1251 text forms such a character only by chance (a capital
+// before "ё" does), while nearly every one of its letters breaks UTF-8; a
+// UTF-8 text with a few broken bytes is refused at the first of them instead
+// of being read as Windows-1251 whole.
+bool MeantAsUtf8(std::string_view text) {
+  std::size_t multiByte = 0;
+  std::size_t broken = 0;
   while (!text.empty()) {
     const TUtf8Character character = DecodeUtf8(text);
-    if (!character.Valid) return false;
+    if (!character.Valid) ++broken;
+    else if (character.Length > 1) ++multiByte;
     text.remove_prefix(character.Length);
   }
-  return true;
+  return broken == 0 || multiByte > broken;
 }
 
 std::string Hex(unsigned char byte) {
@@ -73,7 +83,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
   if (bytes.starts_with(kUtf8Bom)) {
     roster.Encoding = TRosterEncoding::Utf8WithBom;
     bytes.remove_prefix(kUtf8Bom.size());
-  } else if (!IsUtf8(bytes)) {
+  } else if (!MeantAsUtf8(bytes)) {
     roster.Encoding = TRosterEncoding::Windows1251;
   }
   const bool utf8 = roster.Encoding != TRosterEncoding::Windows1251;
@@ -82,21 +92,21 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::size_t lineNumber = index + 1;
     const std::string_view line = lines[index];
-    // Columns count bytes: what an editor's status bar shows differs
-    // between encodings anyway, and a byte is what is wrong here.
-    for (std::size_t i = 0; i < line.size();) {
+    // Columns count characters, as an editor's status bar does; in
+    // Windows-1251 a character is one byte.
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < line.size(); ++column) {
       const auto byte = static_cast<unsigned char>(line[i]);
       if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-        throw failAt(lineNumber, i + 1, "control byte " + Hex(byte) + " in a surname");
+        throw failAt(lineNumber, column, "control byte " + Hex(byte) + " in a surname");
       }
       if (utf8) {
         const TUtf8Character character = DecodeUtf8(line.substr(i));
-        if (!character.Valid) throw failAt(lineNumber, i + 1, "byte " + Hex(byte) + " is not UTF-8");
+        if (!character.Valid) throw failAt(lineNumber, column, "byte " + Hex(byte) + " is not UTF-8");
         i += character.Length;
       } else {
         if (byte == 0x98) {
-          throw failAt(lineNumber, i + 1,
-                       "byte 0x98 is neither UTF-8 nor Windows-1251 text");
+          throw failAt(lineNumber, column, "byte 0x98 is neither UTF-8 nor Windows-1251 text");
         }
         ++i;
       }
@@ -129,7 +139,9 @@ TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files) {
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
     case TReadOutcome::Folder: throw CliError(path.string() + ": is a folder, not a roster");
-    case TReadOutcome::TooLarge: throw CliError(path.string() + ": too large for a roster");
+    case TReadOutcome::TooLarge:
+      throw CliError(path.string() + ": not a roster (larger than " +
+                     std::to_string(kLargestRoster >> 20) + " MiB)");
     case TReadOutcome::Failed: throw CliError(path.string() + ": " + file.Failure);
   }
   return ParseRoster(file.Bytes, path.string());

@@ -10,7 +10,8 @@
 
 // The roster is a teacher's list of surnames, one a line, as a text editor or
 // a spreadsheet saves it: UTF-8 (with or without a byte-order mark) or
-// Windows-1251, told apart by whether the bytes are valid UTF-8. Lines end in
+// Windows-1251, told apart by whether the bytes read as UTF-8 (all of them,
+// or all but a few, which are then refused as errors). Lines end in
 // LF, CR LF or CR; blanks around a surname are dropped and blank lines
 // skipped. It only reads: what is issued from it is the batch's business.
 
@@ -29,9 +30,9 @@ struct TRoster {
 };
 
 // Reads and checks a roster. Throws CliError naming the file, and the line
-// and column where it applies: unreadable, empty, UTF-16, a control byte, a
-// byte that is neither UTF-8 nor Windows-1251, or a character that
-// Windows-1251 lacks.
+// and column where it applies: unreadable, not a regular file, too large,
+// empty, UTF-16, a control byte, a byte that is neither UTF-8 nor
+// Windows-1251, or a character that Windows-1251 lacks.
 TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());
 
 // The same for bytes already read; name is used in messages.

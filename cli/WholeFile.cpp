@@ -2,32 +2,52 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
-// Linux opens a folder for reading and fails its first read instead.
-TWholeFile Failed(const char* what, int error) {
-  TWholeFile file;
-  if (error == EISDIR) {
-    file.Outcome = TReadOutcome::Folder;
-  } else {
-    file.Failure = std::string(what) + ": " + std::strerror(error);
+// Why the seam refused to open path for reading (EACCES): it is not a
+// regular file, or the permissions forbid it.
+std::string RefusedBecause(const std::filesystem::path& path, TFileSystem& files) {
+  struct stat status{};
+  if (files.Status(path.c_str(), status) == 0) {
+    if (S_ISFIFO(status.st_mode)) return "is a FIFO, not a regular file";
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(status.st_mode)) return "is a socket, not a regular file";
+    if (S_ISREG(status.st_mode)) return "cannot open for reading: " + std::string(std::strerror(EACCES));
   }
-  return file;
+  // A symbolic link, whose target the seam does not describe.
+  return "cannot open for reading: " + std::string(std::strerror(EACCES)) + ", or not a regular file";
 }
 
 }  // namespace
 
-TWholeFile ReadWholeFile(const std::filesystem::path& path, std::size_t limit, TFileSystem& files) {
+int OpenRegularFile(const std::filesystem::path& path, TFileSystem& files, std::string& failure) {
   const int fd = files.OpenForReading(path.c_str());
-  if (fd < 0) return Failed("cannot open for reading", errno);
+  if (fd >= 0) return fd;
+  const int error = errno;
+  if (error == EISDIR) failure = "is a folder";
+  else if (error == EACCES) failure = RefusedBecause(path, files);
+  else failure = "cannot open for reading: " + std::string(std::strerror(error));
+  errno = error;
+  return -1;
+}
+
+TWholeFile ReadWholeFile(const std::filesystem::path& path, std::size_t limit, TFileSystem& files) {
   TWholeFile file;
+  const int fd = OpenRegularFile(path, files, file.Failure);
+  if (fd < 0) {
+    if (errno == EISDIR) file.Outcome = TReadOutcome::Folder;
+    return file;
+  }
   file.Outcome = TReadOutcome::Read;
   char buffer[65536];
   for (;;) {
     const ssize_t count = files.Read(fd, buffer, sizeof buffer);
     if (count < 0) {
-      file = Failed("cannot read", errno);
+      file.Outcome = TReadOutcome::Failed;
+      file.Failure = "cannot read: " + std::string(std::strerror(errno));
+      file.Bytes.clear();
       break;
     }
     if (count == 0) break;

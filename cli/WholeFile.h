@@ -6,9 +6,10 @@
 
 #include "shell/files/FileSystem.h"
 
-// The files quest-cli reads whole (rosters and handed-in sheets), read
-// through the file seam with a limit on their size that holds while reading,
-// whatever the file claims to be.
+// The files quest-cli reads (rosters, handed-in sheets, reference files),
+// opened through the file seam: regular files only, without waiting for
+// anything, and read whole with a limit on their size that holds while
+// reading, whatever the file claims to be.
 
 enum class TReadOutcome {
   Read,
@@ -20,7 +21,11 @@ enum class TReadOutcome {
 struct TWholeFile {
   TReadOutcome Outcome = TReadOutcome::Failed;
   std::string Bytes;    // when Read
-  std::string Failure;  // when Failed: "cannot open for reading: ..." or "cannot read: ..."
+  std::string Failure;  // when Failed, to follow the file's name: "cannot read: ..."
 };
 
 TWholeFile ReadWholeFile(const std::filesystem::path& path, std::size_t limit, TFileSystem& files);
+
+// Opens a regular file for reading through the seam; -1 with failure set to
+// what to say after the file's name when it cannot.
+int OpenRegularFile(const std::filesystem::path& path, TFileSystem& files, std::string& failure);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "cli/CliError.h"
 #include "tests/support/TempFolder.h"
 
@@ -41,6 +44,9 @@ TEST(CliRoster, ReadsEveryEncodingAndLineEnd) {
        {{1, "Lee", "Lee"}, {3, "Lee", "Lee"}}},
       {"Ё and a blank inside", "Ёлкин Пётр\n", TRosterEncoding::Utf8,
        {{1, "Ёлкин Пётр", "\xA8\xEB\xEA\xE8\xED \xCF\xB8\xF2\xF0"}}},
+      // Ф before ё is D4 B8, which also reads as one UTF-8 character
+      {"Windows-1251 with a capital before ё", "\xD4\xB8\xE4\xEE\xF0\xEE\xE2\r\n",
+       TRosterEncoding::Windows1251, {{1, "Фёдоров", "\xD4\xB8\xE4\xEE\xF0\xEE\xE2"}}},
   };
   for (const TRosterCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -72,6 +78,10 @@ TEST(CliRoster, RefusesWhatItCannotIssueFrom) {
        "group.txt: line 2, column 3: byte 0x98 is neither UTF-8 nor Windows-1251 text"},
       {"broken UTF-8 after a BOM", "\xEF\xBB\xBFИванов\n\xD0\n",
        "group.txt: line 2, column 1: byte 0xD0 is not UTF-8"},
+      // И is D0 98: read as Windows-1251 the roster would fail on line 1
+      {"UTF-8 but for one byte", "Иванов\nПетр\xFFов\nСидоров\n",
+       "group.txt: line 2, column 5: byte 0xFF is not UTF-8"},
+      {"UTF-8 with a cut letter", "Lee\n\nЖу\xD0к\n", "group.txt: line 3, column 3: byte 0xD0 is not UTF-8"},
       {"NUL byte", "Lee\nLe\0e\n"s, "group.txt: line 2, column 3: control byte 0x00 in a surname"},
       {"UTF-16", "\xFF\xFEL\0e\0"s, "group.txt: UTF-16 text; save the roster as UTF-8 or Windows-1251"},
       {"a letter Windows-1251 lacks", "Lee\nŁukasz\n",
@@ -90,11 +100,27 @@ TEST(CliRoster, RefusesWhatItCannotIssueFrom) {
 
 TEST(CliRoster, NamesAFileItCannotRead) {
   TTempFolder folder;
-  try {
-    ReadRoster("missing.txt");
-    FAIL() << "read a missing roster";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "missing.txt: cannot open for reading: No such file or directory");
+  std::filesystem::create_directory("folder");
+  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.txt");
+  folder.Write("huge.txt", "");
+  std::filesystem::resize_file("huge.txt", (64 << 20) + 1);
+  const std::pair<const char*, std::string> cases[] = {
+      {"missing.txt", "missing.txt: cannot open for reading: No such file or directory"},
+      {"folder", "folder: is a folder, not a roster"},
+      {"fifo.txt", "fifo.txt: is a FIFO, not a regular file"},
+      {"zero.txt", "zero.txt: cannot open for reading: Permission denied, or not a regular file"},
+      {"/dev/null", "/dev/null: is a device, not a regular file"},
+      {"huge.txt", "huge.txt: not a roster (larger than 64 MiB)"},
+  };
+  for (const auto& [name, message] : cases) {
+    SCOPED_TRACE(name);
+    try {
+      ReadRoster(name);
+      ADD_FAILURE() << "read " << name;
+    } catch (const CliError& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
   }
   folder.Write("group.txt", "Иванов\n");
   EXPECT_EQ(ReadRoster("group.txt").Entries.at(0).SurnameUtf8, "Иванов");
