@@ -59,14 +59,13 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
 }
 
 std::vector<std::string_view> SheetLines(std::string_view text) {
+  const std::string_view end = text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
+    const std::size_t at = text.find(end);
+    lines.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) break;
+    text.remove_prefix(at + end.size());
   }
   return lines;
 }

@@ -65,9 +65,10 @@ struct TSheetFile {
 
 TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem());
 
-// The lines of a text without their ends: LF ends a line, and a CR before it
-// goes with it, since a sheet that passed through an editor may have lost
-// its CR LF.
+// The lines of a text without their ends. Only CR LF ends a sheet's line: a
+// line feed alone is part of a text, as a reference file with LF line ends
+// puts it in a list entry. A file without any CR LF passed through an editor
+// that wrote LF line ends, and is split at them.
 std::vector<std::string_view> SheetLines(std::string_view text);
 
 // The report of one check, several lines, each ended by "\n".

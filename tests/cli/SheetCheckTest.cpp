@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sys/stat.h>
+
 #include "cli/CliError.h"
+#include "cli/ConsoleReporter.h"
+#include "cli/SheetIssuer.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -108,6 +113,9 @@ TEST(CliCheck, NamesWhatCannotBeRead) {
   EXPECT_EQ(CheckSheet("missing.txt", kSampleData, clock).Cause,
             "cannot open for reading: No such file or directory");
   EXPECT_EQ(CheckSheet("folder", kSampleData, clock).Cause, "is a folder");
+  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+  EXPECT_EQ(CheckSheet("fifo.txt", kSampleData, clock).Cause, "is a FIFO, not a regular file");
+  EXPECT_EQ(CheckSheet("/dev/zero", kSampleData, clock).Cause, "is a device, not a regular file");
   folder.Write("sheet.txt", Fixture("sheet-23-ivanov.txt"));
   try {
     CheckSheet("sheet.txt", "nowhere", clock);
@@ -115,6 +123,35 @@ TEST(CliCheck, NamesWhatCannotBeRead) {
   } catch (const CliError& error) {
     EXPECT_EQ(std::string(error.what()), "nowhere/massiv1.txt: cannot open for reading: File not found");
   }
+}
+
+// Reference files with LF line ends put line feeds into the list entries,
+// and the sheet prints them inside its lines.
+TEST(CliCheck, ALineFeedInsideALineIsPartOfTheLine) {
+  TTempFolder folder;
+  std::filesystem::create_directory("data");
+  for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
+    std::string lines;
+    for (const char c : TTempFolder::ReadFile(kSampleData / name)) {
+      if (c != '\r') lines += c;
+    }
+    folder.Write(std::string("data/") + name, lines);
+  }
+  TFixedClock clock;
+  TSheetRequest request;
+  request.Surname = "\xC8\xE2\xE0\xED\xEE\xE2";  // Иванов
+  request.TaskCode = "23";
+  request.DataFolder = "data";
+  request.Target = "sheet.txt";
+  TConsoleReporter reporter;
+  IssueSheet(request, clock, reporter);
+  const std::string sheet = folder.Read("sheet.txt");
+  ASSERT_GT(std::count(sheet.begin(), sheet.end(), '\n'), 51) << "no line feed inside a line";
+
+  const TSheetCheck check = CheckSheet("sheet.txt", "data", clock);
+  EXPECT_EQ(check.Status, TCheckStatus::Matches) << check.Cause;
+  EXPECT_EQ(check.SurnameUtf8, "Иванов");
+  EXPECT_EQ(check.TaskCodeUtf8, "23");
 }
 
 }  // namespace
