@@ -2,6 +2,7 @@
 // sheets to a whole group and checking handed-in sheets against their codes.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
+#include "cli/StandardStreams.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -130,6 +132,8 @@ int Print(const TPrintRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OpenStandardDescriptors();
+  std::atexit(CloseStandardOutput);
   CLI::App app{"quest-cli: issues task sheets, one or a whole group's, and checks sheets "
                "against their codes. A sheet is byte for byte the one the window program "
                "writes for the same surname, code and reference files.",

@@ -1,0 +1,42 @@
+#include "cli/StandardStreams.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+
+namespace {
+
+// True when closing stream lost something: an earlier write failed, or the
+// close failed with bytes pending or for a reason other than a stream that
+// was never open (started with ">&-" and given nothing to write).
+bool CloseFails(std::FILE* stream) {
+  const bool pending = __fpending(stream) != 0;
+  const bool failedBefore = std::ferror(stream) != 0;
+  const bool closeFailed = std::fclose(stream) != 0;
+  return failedBefore || (closeFailed && (pending || errno != EBADF));
+}
+
+}  // namespace
+
+void OpenStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is fd, since the ones below it are open.
+    if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) ::_exit(1);
+  }
+}
+
+void CloseStandardOutput() {
+  errno = 0;
+  if (CloseFails(stdout)) {
+    const int error = errno;
+    if (error != 0) std::fprintf(stderr, "quest-cli: write error: %s\n", std::strerror(error));
+    else std::fprintf(stderr, "quest-cli: write error\n");
+    ::_exit(1);
+  }
+  errno = 0;
+  if (CloseFails(stderr)) ::_exit(1);
+}
