@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 #include "cli/CliError.h"
 #include "cli/Fingerprint.h"
+#include "cli/Interruption.h"
+#include "cli/Placement.h"
 #include "cli/Print.h"
 #include "cli/Register.h"
 #include "cli/Roster.h"
@@ -31,6 +34,71 @@ std::size_t Digits(std::size_t value) {
     ++digits;
   }
   return digits;
+}
+
+// Sheets drafted before one sync makes them all durable: one sync of the
+// file system costs about as much as one file's, and each sheet's own would
+// make a batch a hundred times slower.
+constexpr std::size_t kSheetsPerSync = 1000;
+
+// The output folder, open and locked for the whole batch, so that a second
+// batch into it cannot mix its sheets and register with this one's.
+class TFolderLock {
+ public:
+  TFolderLock(const std::filesystem::path& folder, TFileSystem& files)
+      : Folder(folder), Files(files), Fd(files.OpenFolder(folder.c_str())) {
+    if (Fd < 0) throw CliError(DescribeErrno(folder.string(), "cannot open the folder", errno));
+    if (Files.Lock(Fd, true) != 0) {
+      const int error = errno;
+      Files.Close(Fd);
+      if (error == EAGAIN) {
+        throw CliError(folder.string() + ": another batch is writing into this folder; "
+                       "run this one when it has ended");
+      }
+      throw CliError(DescribeErrno(folder.string(), "cannot lock the folder", error));
+    }
+  }
+  ~TFolderLock() { Files.Close(Fd); }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+
+  // Every file written so far, to the disk.
+  void SyncAll() const {
+    if (Files.SyncAll(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), "cannot write to the disk", errno));
+  }
+  // The names renamed into the folder, to the disk.
+  void Sync() const {
+    if (Files.Sync(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), "cannot write to the disk", errno));
+  }
+
+ private:
+  std::filesystem::path Folder;
+  TFileSystem& Files;
+  int Fd;
+};
+
+// Refuses before anything is written: without force any file of the batch
+// that exists, with force any that is not a regular file.
+void CheckTargets(const std::filesystem::path& folder, const std::vector<std::string>& names, bool force,
+                  TFileSystem& files) {
+  std::optional<std::filesystem::path> first;
+  std::size_t refused = 0;
+  for (const std::string& name : names) {
+    const TTargetKind kind = TargetKind(folder / name, files);
+    if (kind == TTargetKind::Missing || (force && kind == TTargetKind::RegularFile)) continue;
+    if (refused++ == 0) first = folder / name;
+  }
+  if (refused == 0) return;
+  std::string message = first->string() + (force ? ": not a regular file" : ": already exists");
+  if (refused > 1) message += ", and " + std::to_string(refused - 1) + " more of the batch's files";
+  throw CliError(message + (force ? " (--force replaces regular files only)" : " (--force replaces them)") +
+                 "; nothing written");
+}
+
+// Throws a failure of the same kind with another message.
+[[noreturn]] void Rethrow(const CliError& failure, const std::string& message) {
+  if (dynamic_cast<const Interruption*>(&failure) != nullptr) throw Interruption(message);
+  throw CliError(message);
 }
 
 // Creates folder and the folders above it that are missing, as mkdir -p.
@@ -102,59 +170,68 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
 
   const std::filesystem::path& out = request.OutFolder;
   MakeFolders(out, files);
+  const TFolderLock folder(out, files);
 
+  // The names of the sheets and, after them, of the register and the PDF.
   std::vector<std::string> names;
-  names.reserve(count);
+  names.reserve(count + 2);
   for (std::size_t i = 0; i < count; ++i) {
     names.push_back(SheetFileName(i + 1, count, roster.Entries[i].SurnameUtf8));
   }
+  names.push_back(kRegisterFileName);
+  if (request.Pdf) names.push_back(kBatchPdfName);
+  CheckTargets(out, names, request.Force, files);
+  names.resize(count);
   result.RegisterPath = out / kRegisterFileName;
   if (request.Pdf) result.PdfPath = out / kBatchPdfName;
-  if (!request.Force) {
-    std::vector<std::filesystem::path> existing;
-    for (const std::string& name : names) {
-      if (Exists(out / name, files)) existing.push_back(out / name);
-    }
-    if (Exists(result.RegisterPath, files)) {
-      existing.push_back(result.RegisterPath);
-    }
-    if (request.Pdf && Exists(result.PdfPath, files)) {
-      existing.push_back(result.PdfPath);
-    }
-    if (!existing.empty()) {
-      std::string message = existing.front().string() + ": already exists";
-      if (existing.size() > 1) message += ", and " + std::to_string(existing.size() - 1) + " more of the batch's files";
-      throw CliError(message + " (--force replaces them); nothing written");
-    }
-  }
 
   const std::int32_t first = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
   const std::vector<std::string> codes = BatchCodes(first, count);
   std::vector<TRegisterRow> rows;
   rows.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const TRosterEntry& entry = roster.Entries[i];
-    TSheetRequest sheet;
-    sheet.Surname = entry.Surname;
-    sheet.TaskCode = codes[i];
-    sheet.DataFolder = request.DataFolder;
-    sheet.Target = out / names[i];
-    sheet.Force = request.Force;
+  // The chunk's sheets drafted and not yet placed: drafts[placed..].
+  std::vector<TDraftSheet> drafts;
+  std::size_t placed = 0;
+  const auto failed = [&](const CliError& failure, const std::string& what) {
+    for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
+    Rethrow(failure, std::string(failure.what()) + "; " + what);
+  };
+  for (std::size_t start = 0; start < count; start += kSheetsPerSync) {
+    const std::size_t end = std::min(count, start + kSheetsPerSync);
+    drafts.clear();
+    placed = 0;
     try {
-      IssueSheet(sheet, clock, reporter, files);
+      for (std::size_t i = start; i < end; ++i) {
+        ThrowIfInterrupted("interrupted");
+        TSheetRequest sheet;
+        sheet.Surname = roster.Entries[i].Surname;
+        sheet.TaskCode = codes[i];
+        sheet.DataFolder = request.DataFolder;
+        sheet.Target = out / names[i];
+        sheet.Force = request.Force;
+        drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
+      }
+      folder.SyncAll();
+      for (std::size_t i = start; i < end; ++i) {
+        ThrowIfInterrupted("interrupted");
+        // Counted as placed first: a failed placement removes its own file.
+        const TDraftSheet& draft = drafts[placed++];
+        PlaceFile(draft.Temporary, draft.Target, request.Force, files);
+        const TRosterEntry& entry = roster.Entries[i];
+        rows.push_back({entry.LineNumber, entry.SurnameUtf8, codes[i], names[i]});
+        if (progress) progress(i + 1, count);
+      }
+      folder.Sync();
     } catch (const CliError& failure) {
-      throw CliError(std::string(failure.what()) + "; " + std::to_string(i) + " of " +
-                     std::to_string(count) + " sheets were written, no register");
+      failed(failure, std::to_string(rows.size()) + " of " + std::to_string(count) +
+                          " sheets were written, no register");
     }
-    rows.push_back({entry.LineNumber, entry.SurnameUtf8, codes[i], names[i]});
-    if (progress) progress(i + 1, count);
   }
   try {
     WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint), request.Force,
                         files);
   } catch (const CliError& failure) {
-    throw CliError(std::string(failure.what()) + "; all " + std::to_string(count) +
-                   " sheets were written, but no register");
+    failed(failure, "all " + std::to_string(count) + " sheets were written, but no register");
   }
   if (request.Pdf) {
     TPrintRequest print;
@@ -167,8 +244,8 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       for (const TPrintNotice& notice : printed.Notices) reporter.Warning(notice.Text);
       if (printed.Pages != count) throw CliError(result.PdfPath.string() + ": a sheet could not be read back");
     } catch (const CliError& failure) {
-      throw CliError(std::string(failure.what()) + "; all " + std::to_string(count) +
-                     " sheets and the register were written, but no PDF");
+      Rethrow(failure, std::string(failure.what()) + "; all " + std::to_string(count) +
+                           " sheets and the register were written, but no PDF");
     }
   }
   result.Sheets = count;

@@ -2,7 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/SheetCheck.h"
-#include "cli/SheetIssuer.h"
+#include "cli/Placement.h"
 #include "cli/SheetPdf.h"
 
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {

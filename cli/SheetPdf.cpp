@@ -12,7 +12,8 @@
 #include "cli/CliError.h"
 #include "cli/PlanDrawing.h"
 #include "cli/SheetCheck.h"
-#include "cli/SheetIssuer.h"
+#include "cli/Interruption.h"
+#include "cli/Placement.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
@@ -201,9 +202,7 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8) {
 
 void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
                     bool force, TFileSystem& files) {
-  if (!force && Exists(target, files)) {
-    throw CliError(target.string() + ": already exists (--force replaces it)");
-  }
+  CheckTarget(target, force, files);
   std::filesystem::path temporary;
   TOutput output;
   output.Files = &files;
@@ -225,14 +224,22 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
   } catch (...) {
     files.Close(output.Fd);
-    files.Remove(temporary.c_str());
+    Discard(temporary, files);
     throw;
+  }
+  if (output.Error == 0 && status == CAIRO_STATUS_SUCCESS && files.Sync(output.Fd) != 0) {
+    output.Error = errno;
   }
   if (files.Close(output.Fd) != 0 && output.Error == 0) output.Error = errno;
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
-    files.Remove(temporary.c_str());
+    Discard(temporary, files);
     if (output.Error != 0) throw CliError(DescribeErrno(target.string(), "cannot write", output.Error));
     throw CliError(target.string() + ": cannot draw the PDF: " + cairo_status_to_string(status));
   }
+  if (Interrupted()) {
+    Discard(temporary, files);
+    throw Interruption(target.string() + ": interrupted before it was written");
+  }
   PlaceFile(temporary, target, force, files);
+  SyncFolder(FolderOf(target), files);
 }

@@ -12,6 +12,7 @@
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/Fingerprint.h"
+#include "cli/Interruption.h"
 #include "cli/Print.h"
 #include "cli/ProgressBar.h"
 #include "cli/SheetCheck.h"
@@ -54,6 +55,7 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   request.Target = SheetTarget(options.Out, SystemFileSystem());
   request.Force = options.Force;
   TConsoleReporter reporter;
+  CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
   std::printf("%s: sheet for %s, code %s\n", request.Target.c_str(),
               Windows1251ToUtf8(request.Surname).c_str(), Windows1251ToUtf8(code).c_str());
@@ -79,6 +81,7 @@ int AskAndIssue(const TSheetOptions& options) {
 int Batch(const TBatchRequest& request) {
   TConsoleReporter reporter;
   TProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, "issuing");
+  CatchInterruptions();
   TBatchResult result;
   try {
     result = IssueBatch(request, SystemClock(), reporter,
@@ -217,6 +220,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "quest-cli: %s\n", error.what());
+    EndIfInterrupted();
     return kExitFailed;
   }
 }

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "cli/CliError.h"
+#include "cli/Interruption.h"
 #include "cli/Register.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 
 namespace {
@@ -154,7 +158,71 @@ namespace {
 TEST(CliBatch, AFailurePartWaySaysWhatWasWritten) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::Rename;
+  files.FailAt = 2;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  try {
+    IssueBatch(Request(), clock, reporter, {}, files);
+    FAIL() << "no failure";
+  } catch (const CliError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "out/02-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, "
+              "no register");
+  }
+  EXPECT_EQ(Listing("out"), std::vector<std::string>{"01-Иванов.txt"});
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+}
+
+// A signal after the first sheet: the sheets in place stay whole, the ones
+// drafted are removed, and no register is written.
+TEST(CliBatch, AnInterruptionLeavesWholeSheetsAndNoHiddenFiles) {
+  TTempFolder folder;
+  folder.Write("group.txt", kRoster);
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  try {
+    IssueBatch(Request(), clock, reporter, [](std::size_t done, std::size_t) {
+      if (done == 1) NoteInterruption(SIGINT);
+    });
+    ADD_FAILURE() << "went on after a signal";
+  } catch (const Interruption& error) {
+    EXPECT_EQ(std::string(error.what()), "interrupted; 1 of 3 sheets were written, no register");
+  }
+  NoteInterruption(0);
+  EXPECT_EQ(Listing("out"), std::vector<std::string>{"01-Иванов.txt"});
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+}
+
+TEST(CliBatch, ASecondBatchIntoTheSameFolderIsRefused) {
+  TTempFolder folder;
+  folder.Write("group.txt", kRoster);
+  std::filesystem::create_directory("out");
+  TFileSystem files;
+  const int first = files.OpenFolder("out");  // the first batch's hold on the folder
+  ASSERT_EQ(files.Lock(first, true), 0);
+  TBatchRequest forced = Request();
+  forced.Force = true;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  try {
+    IssueBatch(forced, clock, reporter);
+    ADD_FAILURE() << "wrote beside another batch";
+  } catch (const CliError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "out: another batch is writing into this folder; run this one when it has ended");
+  }
+  EXPECT_TRUE(Listing("out").empty());
+  files.Close(first);
+  EXPECT_EQ(IssueBatch(forced, clock, reporter).Sheets, 3u);
+}
+
+TEST(CliBatch, ForceReplacesRegularFilesOnly) {
+  TTempFolder folder;
+  folder.Write("group.txt", kRoster);
   std::filesystem::create_directories("out/02-Петров.txt");  // a folder where a sheet must go
+  std::filesystem::create_symlink("/dev/null", "out/register.csv");
   TBatchRequest forced = Request();
   forced.Force = true;
   TFixedClock clock;
@@ -164,11 +232,10 @@ TEST(CliBatch, AFailurePartWaySaysWhatWasWritten) {
     FAIL() << "replaced a folder";
   } catch (const CliError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "out/02-Петров.txt: cannot put in place: Is a directory; 1 of 3 sheets were written, "
-              "no register");
+              "out/02-Петров.txt: not a regular file, and 1 more of the batch's files (--force replaces "
+              "regular files only); nothing written");
   }
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt"}));
-  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Петров.txt", "register.csv"}));
   EXPECT_TRUE(Listing("out/02-Петров.txt").empty());
 }
 

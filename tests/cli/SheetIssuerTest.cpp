@@ -1,9 +1,12 @@
 #include "cli/SheetIssuer.h"
 
 #include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cli/CliError.h"
+#include "cli/Interruption.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
@@ -117,8 +120,9 @@ TEST(CliIssue, AFailureLeavesNothingHalfWritten) {
        "out.txt: cannot create: File access denied"},
       {"disk full in the middle", TFailingFileSystem::TCall::Write, 3, ENOSPC,
        "out.txt: cannot write: I/O error 112 (disk full)"},
-      // closes: the new temporary file, the four reference files, the sheet
-      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 6, EIO,
+      // closes: the four reference files, the sheet, then the temporary
+      // file's own descriptor
+      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 5, EIO,
        "out.txt: cannot close: I/O error 1005 (Input/output error)"},
       {"reference file unreadable", TFailingFileSystem::TCall::OpenForReading, 3, EACCES,
        (kSampleData / "massiv3.txt").string() + ": cannot open for reading: File access denied"},
@@ -142,6 +146,44 @@ TEST(CliIssue, AFailureLeavesNothingHalfWritten) {
     }
     EXPECT_TRUE(Listing(folder.Path()).empty());
   }
+}
+
+TEST(CliIssue, ForceReplacesRegularFilesOnly) {
+  TTempFolder folder;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
+  std::filesystem::create_symlink("/dev/null", "null.txt");
+  std::filesystem::create_directory("folder.txt");
+  for (const char* target : {"fifo.txt", "null.txt", "folder.txt"}) {
+    SCOPED_TRACE(target);
+    TSheetRequest forced = Request("23", target);
+    forced.Force = true;
+    try {
+      IssueSheet(forced, clock, reporter);
+      ADD_FAILURE() << "replaced " << target;
+    } catch (const CliError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string(target) + ": not a regular file (--force replaces regular files only)");
+    }
+  }
+  EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"fifo.txt", "folder.txt", "null.txt"}));
+}
+
+// A signal noted while the sheet was drawn: the sheet is not put in place.
+TEST(CliIssue, AnInterruptionLeavesNothing) {
+  TTempFolder folder;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  NoteInterruption(SIGTERM);
+  try {
+    IssueSheet(Request("23"), clock, reporter);
+    ADD_FAILURE() << "issued after a signal";
+  } catch (const Interruption& error) {
+    EXPECT_EQ(std::string(error.what()), "out.txt: interrupted before it was written");
+  }
+  NoteInterruption(0);
+  EXPECT_TRUE(Listing(folder.Path()).empty());
 }
 
 TEST(CliIssue, NamesAFolderItCannotWriteIn) {

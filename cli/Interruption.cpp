@@ -1,0 +1,39 @@
+#include "cli/Interruption.h"
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+volatile std::sig_atomic_t NotedSignal = 0;
+
+extern "C" void NoteSignal(int sig) { NotedSignal = sig; }
+
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
+void CatchInterruptions() {
+  struct sigaction action{};
+  action.sa_handler = NoteSignal;
+  sigemptyset(&action.sa_mask);
+  // Calls restart: a step runs to its end and the signal is seen after it.
+  action.sa_flags = SA_RESTART;
+  for (const int sig : kSignals) sigaction(sig, &action, nullptr);
+}
+
+void NoteInterruption(int sig) { NotedSignal = sig; }
+
+bool Interrupted() { return NotedSignal != 0; }
+
+void ThrowIfInterrupted(const std::string& message) {
+  if (Interrupted()) throw Interruption(message);
+}
+
+void EndIfInterrupted() {
+  const int sig = NotedSignal;
+  if (sig == 0) return;
+  std::fflush(nullptr);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
