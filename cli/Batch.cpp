@@ -233,6 +233,12 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   } catch (const CliError& failure) {
     failed(failure, "all " + std::to_string(count) + " sheets were written, but no register");
   }
+  try {
+    folder.Sync();
+  } catch (const CliError& failure) {
+    throw CliError(std::string(failure.what()) +
+                   "; the sheets and the register are in place, but a power cut may undo that");
+  }
   if (request.Pdf) {
     TPrintRequest print;
     for (const std::string& name : names) print.Sheets.push_back(out / name);

@@ -121,5 +121,4 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     throw Interruption(target.string() + ": interrupted before it was written");
   }
   PlaceFile(temporary, target, force, files);
-  SyncFolder(FolderOf(target), files);
 }

@@ -49,8 +49,8 @@ void SyncFolder(const std::filesystem::path& folder, TFileSystem& files);
 void PlaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool force,
                TFileSystem& files);
 
-// Writes bytes to target the whole way: check, temporary file, sync, place,
-// folder synced.
+// Writes bytes to target: check, temporary file, sync, place. The caller
+// syncs the folder.
 void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force,
                          TFileSystem& files);
 

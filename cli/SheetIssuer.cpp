@@ -102,7 +102,11 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
     throw Interruption(draft.Target.string() + ": interrupted before it was written");
   }
   PlaceFile(draft.Temporary, draft.Target, request.Force, files);
-  SyncFolder(FolderOf(draft.Target), files);
+  try {
+    SyncFolder(FolderOf(draft.Target), files);
+  } catch (const CliError& failure) {
+    throw CliError(std::string(failure.what()) + "; the sheet is in place, but a power cut may undo that");
+  }
   return draft.TaskCode;
 }
 

@@ -24,6 +24,10 @@ class TFailingFileSystem : public TFileSystem {
   int FailAt = 0;
   int FailWith = EIO;
 
+  // Syncs succeed without waiting for the disk: a test needs the call, not
+  // the durability, and a sweep makes hundreds of them.
+  bool SkipDiskSyncs = false;
+
   int Writes = 0;
   std::size_t LastWriteSize = 0;
 
@@ -56,8 +60,14 @@ class TFailingFileSystem : public TFileSystem {
     }
     return TFileSystem::Close(fd);
   }
-  int Sync(int fd) override { return Fails(TCall::Sync) ? -1 : TFileSystem::Sync(fd); }
-  int SyncAll(int fd) override { return Fails(TCall::SyncAll) ? -1 : TFileSystem::SyncAll(fd); }
+  int Sync(int fd) override {
+    if (Fails(TCall::Sync)) return -1;
+    return SkipDiskSyncs ? 0 : TFileSystem::Sync(fd);
+  }
+  int SyncAll(int fd) override {
+    if (Fails(TCall::SyncAll)) return -1;
+    return SkipDiskSyncs ? 0 : TFileSystem::SyncAll(fd);
+  }
   int CreateUnique(std::string& path) override {
     return Fails(TCall::CreateUnique) ? -1 : TFileSystem::CreateUnique(path);
   }
