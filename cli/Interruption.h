@@ -12,7 +12,8 @@ struct Interruption : CliError {
   using CliError::CliError;
 };
 
-// Installs the handlers. Until then a signal ends the process at once.
+// Installs the handlers, except for a signal that the process was started
+// with ignored. Until then a signal ends the process at once.
 void CatchInterruptions();
 
 // Notes sig as the handler does; 0 forgets a noted one.

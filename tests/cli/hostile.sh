@@ -59,4 +59,117 @@ set -e
 expect_status 0 "issue with closed standard streams"
 cmp closed.txt "$GOLDEN" || fail "closed streams: not the golden sheet"
 
+# Files that are not files: each is refused at once, named, and left as it was.
+mkfifo fifo.txt
+ln -s /dev/zero zero.txt
+mkdir folder.txt
+printf 'Иванов\r\n' >group.txt
+check_refused() {
+  local expected=$1
+  shift
+  set +e
+  timeout 20 "$CLI" "$@" >.out 2>.err
+  STATUS=$?
+  set -e
+  [ "$STATUS" -ne 124 ] || fail "hangs: quest-cli $*"
+  [ "$STATUS" -ne 0 ] || fail "accepted: quest-cli $*"
+  grep -qF -- "$expected" .err || grep -qF -- "$expected" .out || fail "no '$expected' for: quest-cli $*"
+}
+check_refused "fifo.txt: not a regular file (--force replaces regular files only)" \
+  issue --surname Иванов --code 23 --data "$DATA" --out fifo.txt --force
+check_refused "zero.txt: not a regular file (--force replaces regular files only)" \
+  issue --surname Иванов --code 23 --data "$DATA" --out zero.txt --force
+check_refused "fifo.txt: already exists" issue --surname Иванов --code 23 --data "$DATA" --out fifo.txt
+check_refused "fifo.txt: cannot open the folder: Not a directory" batch group.txt --data "$DATA" --out fifo.txt --force
+check_refused "fifo.txt: is a FIFO, not a regular file" batch fifo.txt --data "$DATA" --out fromfifo
+check_refused "zero.txt: cannot open for reading" batch zero.txt --data "$DATA" --out fromzero
+check_refused "fifo.txt: is a FIFO, not a regular file" verify fifo.txt --data "$DATA"
+check_refused "folder.txt: is a folder" verify folder.txt --data "$DATA"
+mkdir fifodata
+cp "$DATA"/massiv1.txt "$DATA"/massiv2.txt "$DATA"/massiv3.txt fifodata/
+mkfifo fifodata/gorod.txt
+check_refused "fifodata/gorod.txt: cannot open for reading: File access denied" \
+  issue --surname Иванов --code 23 --data fifodata --out fromfifodata.txt
+check_refused "fifodata/gorod.txt: is a FIFO, not a regular file" batch group.txt --data fifodata --out fromfifodata
+[ -p fifo.txt ] && [ -p fifodata/gorod.txt ] && [ -L zero.txt ] || fail "a file that is not a file was replaced"
+for left in fromfifo fromzero fromfifodata fromfifodata.txt; do
+  [ ! -e "$left" ] || fail "left behind: $left"
+done
+
+# A roster in UTF-8 but for a few bytes is refused at the first of them, by
+# line and column, instead of being read as Windows-1251.
+printf 'Иванов\r\nПетров\r\nСидоро\xffва\r\nКузнецов\xfe\r\n' >almost.txt
+run batch almost.txt --data "$DATA" --out almost
+expect_status 1 "roster with broken bytes"
+grep -qx "quest-cli: almost.txt: line 3, column 7: byte 0xFF is not UTF-8" .err || fail "broken byte not named"
+[ ! -e almost ] || fail "a folder for a refused roster"
+
+# A big group, so that a batch runs long enough to be interrupted or joined.
+seq 1 5000 | sed 's/^/Студент/' >big.txt
+set -m  # background jobs get SIGINT like a terminal's foreground job
+
+# Starts a batch of big.txt into folder in the background; sets PID once the
+# batch has its folder.
+start_batch() {
+  "$CLI" batch big.txt --data "$DATA" --out "$1" --first-code 100000 >".$1.out" 2>".$1.err" &
+  PID=$!
+  local tries=0
+  until [ -n "$(ls -A "$1" 2>/dev/null)" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 600 ] || fail "batch into $1 never started"
+    kill -0 "$PID" 2>/dev/null || fail "batch into $1 ended before it could be caught: $(cat ".$1.err")"
+    sleep 0.05
+  done
+}
+
+# Every sheet in folder matches its code; prints how many there are.
+all_whole() {
+  local count
+  count=$(find "$1" -name '*.txt' | wc -l)
+  if [ "$count" -gt 0 ]; then
+    set +e
+    "$CLI" verify "$1"/*.txt --data "$DATA" >.verify 2>&1
+    local status=$?
+    set -e
+    [ "$status" -eq 0 ] || fail "a sheet in $1 is not whole: $(grep -v ': matches (' .verify | head -n 3)"
+  fi
+  echo "$count"
+}
+
+# Interrupted in the middle: the sheets in place are whole, no hidden
+# temporary file is left, no register, and the process ends by the signal.
+for sig in INT TERM; do
+  start_batch "sig$sig"
+  kill -"$sig" "$PID"
+  set +e
+  wait "$PID"
+  STATUS=$?
+  set -e
+  expected=$((128 + $(kill -l "$sig")))
+  [ "$STATUS" -eq "$expected" ] || fail "SIG$sig: exit status $STATUS, expected $expected: $(cat ".sig$sig.err")"
+  hidden=$(ls -A "sig$sig" | grep '^\.' || true)
+  [ -z "$hidden" ] || fail "SIG$sig left hidden files: $(echo "$hidden" | head -n 3)"
+  [ ! -e "sig$sig/register.csv" ] || fail "SIG$sig: a register after an interruption"
+  written=$(all_whole "sig$sig")
+  grep -q "^quest-cli: interrupted; $written of 5000 sheets were written, no register$" ".sig$sig.err" ||
+    fail "SIG$sig: the message does not say $written sheets: $(cat ".sig$sig.err")"
+done
+
+# Two batches into one folder: the second is refused while the first runs,
+# and the first one's register matches its sheets.
+start_batch twice
+run batch big.txt --data "$DATA" --out twice --force
+expect_status 1 "a second batch into a busy folder"
+grep -qx "quest-cli: twice: another batch is writing into this folder; run this one when it has ended" .err ||
+  fail "no word on the busy folder"
+set +e
+wait "$PID"
+STATUS=$?
+set -e
+[ "$STATUS" -eq 0 ] || fail "the first batch failed: $(cat .twice.err)"
+set +m
+[ "$(all_whole twice)" -eq 5000 ] || fail "the first batch is not whole"
+[ "$(tail -n +2 twice/register.csv | wc -l)" -eq 5000 ] || fail "register rows"
+[ "$(tail -n +2 twice/register.csv | cut -d, -f3 | head -n 1)" = "100000" ] || fail "register of another batch"
+
 echo "quest-cli hostile: ok"
