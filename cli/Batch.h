@@ -60,11 +60,15 @@ std::string SheetFileName(std::size_t ordinal, std::size_t count, std::string_vi
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);
 
 // Issues the whole batch. Checks the roster, the reference files and that no
-// file would be overwritten before writing anything; then writes each sheet
-// whole (temporary file, rename), then the register, then the PDF when asked
-// for, printed from the sheets as written. progress(done,
-// total) is called after each sheet. Throws CliError; after a failure part
-// way the sheets already written stay whole and the message says how many.
+// file would be overwritten (with Force: that only regular files would be)
+// before writing anything, and holds a lock on the output folder throughout,
+// so a second batch into it is refused. Then writes the sheets whole and
+// durable (temporary files, one sync, renames), then the register, then the
+// PDF when asked for, printed from the sheets as written. progress(done,
+// total) is called as each sheet is put in place. Throws CliError, or
+// Interruption after a signal; after a failure part way the sheets already
+// in place stay whole, no temporary file is left, and the message says how
+// many sheets were written.
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress = {},
                         TFileSystem& files = SystemFileSystem());

@@ -6,8 +6,8 @@
 
 // TConsoleReporter speaks for the core where no window exists: the warning of
 // a malformed code goes to stderr as one line (or nowhere, when quiet, as
-// while a sheet is being checked). Failures do not reach it: the issuer
-// raises them as errors of the command.
+// while a sheet is being checked). Failures do not reach it: the run without
+// a window returns them, and the issuer raises them as errors of the command.
 class TConsoleReporter : public TReporter {
  public:
   explicit TConsoleReporter(bool quiet = false) : Quiet(quiet) {}
