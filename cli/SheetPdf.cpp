@@ -14,6 +14,7 @@
 #include "cli/SheetCheck.h"
 #include "cli/Interruption.h"
 #include "cli/Placement.h"
+#include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
@@ -29,44 +30,16 @@ constexpr double kFrameTop = 560;
 constexpr double kFrameSide = 245;
 constexpr double kFrameLefts[] = {50, 300};
 
-void AppendCodePoint(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // The next code point of text at i, advancing i; U+FFFD for a byte that does
 // not begin a well-formed sequence, which is then skipped alone.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char lead = byte(i);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-  char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-  bool valid = length != 0 && i + length <= text.size();
-  for (std::size_t k = 1; valid && k < length; ++k) {
-    valid = (byte(i + k) & 0xC0) == 0x80;
-    c = (c << 6) | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-  valid = valid && c >= kLeast[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-  if (!valid) {
+  const TUtf8Character character = DecodeUtf8(text.substr(i));
+  if (!character.Valid) {
     ++i;
     return 0xFFFD;
   }
-  i += length;
-  return c;
+  i += character.Length;
+  return character.CodePoint;
 }
 
 // UTF-8 that cairo accepts, control characters shown as \xNN.
@@ -81,7 +54,7 @@ std::string Printable(std::string_view text, std::size_t& columns) {
       out += escape;
       columns += 4;
     } else {
-      AppendCodePoint(out, c);
+      AppendUtf8(out, c);
       ++columns;
     }
   }
@@ -194,7 +167,7 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8) {
   std::vector<std::string> lines;
   for (const std::string_view line : SheetLines(text)) {
     std::string valid;
-    for (std::size_t i = 0; i < line.size();) AppendCodePoint(valid, NextCodePoint(line, i));
+    for (std::size_t i = 0; i < line.size();) AppendUtf8(valid, NextCodePoint(line, i));
     lines.push_back(std::move(valid));
   }
   return lines;

@@ -12,6 +12,7 @@
 
 #include "cli/Batch.h"
 #include "cli/CliError.h"
+#include "cli/SheetPdf.h"
 #include "shell/files/Windows1251.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/support/RecordingReporter.h"
@@ -306,6 +307,22 @@ TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   folder.Write("again/sheets.pdf", "an older PDF");
   EXPECT_THROW(IssueBatch(again, clock, reporter), CliError);
   EXPECT_EQ(Listing("again"), (std::vector<std::string>{"sheets.pdf"}));
+}
+
+// A page's lines from a sheet re-saved as UTF-8 with broken bytes: each byte
+// that begins no well-formed sequence becomes one U+FFFD.
+TEST(CliPrint, EachBrokenByteOfAUtf8SheetBecomesOneReplacementCharacter) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"Ж\xFFЖ", "Ж" + replacement + "Ж"},
+      {"a\xE0\x80\x80z", "a" + replacement + replacement + replacement + "z"},  // overlong
+      {"\xED\xA0\x80", replacement + replacement + replacement},               // surrogate
+      {"cut \xD0", "cut " + replacement},
+  };
+  for (const auto& [bytes, line] : cases) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(PageLines(bytes, true), std::vector<std::string>{line});
+  }
 }
 
 }  // namespace
