@@ -85,6 +85,9 @@ check_refused "fifo.txt: is a FIFO, not a regular file" batch fifo.txt --data "$
 check_refused "zero.txt: cannot open for reading" batch zero.txt --data "$DATA" --out fromzero
 check_refused "fifo.txt: is a FIFO, not a regular file" verify fifo.txt --data "$DATA"
 check_refused "folder.txt: is a folder" verify folder.txt --data "$DATA"
+check_refused "fifo.txt: is a FIFO, not a regular file" print fifo.txt --out fromfifo.pdf
+check_refused "fifo.txt: not a regular file (--force replaces regular files only)" \
+  print full.txt --out fifo.txt --force
 mkdir fifodata
 cp "$DATA"/massiv1.txt "$DATA"/massiv2.txt "$DATA"/massiv3.txt fifodata/
 mkfifo fifodata/gorod.txt
@@ -92,7 +95,7 @@ check_refused "fifodata/gorod.txt: cannot open for reading: File access denied" 
   issue --surname Иванов --code 23 --data fifodata --out fromfifodata.txt
 check_refused "fifodata/gorod.txt: is a FIFO, not a regular file" batch group.txt --data fifodata --out fromfifodata
 [ -p fifo.txt ] && [ -p fifodata/gorod.txt ] && [ -L zero.txt ] || fail "a file that is not a file was replaced"
-for left in fromfifo fromzero fromfifodata fromfifodata.txt; do
+for left in fromfifo fromzero fromfifodata fromfifodata.txt fromfifo.pdf; do
   [ ! -e "$left" ] || fail "left behind: $left"
 done
 
