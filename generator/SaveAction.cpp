@@ -3,75 +3,60 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
+#include "generator/DrawSequence.h"
 #include "generator/ReferenceLists.h"
 #include "generator/SineCosineGenerator.h"
 #include "shell/files/IoError.h"
 
 namespace {
 
-using TGenerator = TSineCosineGenerator;
+// The Save action's end of the draw sequence: each drawn integer becomes its
+// field of the program state (a coordinate as the text the sheet prints), and
+// each load row fills its list from its channel.
+class TProgramStateSink {
+ public:
+  explicit TProgramStateSink(TProgramState& state) : State(state) {}
 
-// A drawn integer as the variant keeps it; no draw here exceeds 501.
-std::int32_t Whole(std::int64_t drawn) { return static_cast<std::int32_t>(drawn); }
-
-// A drawn integer below the bound has the bound added once; the low draws
-// fold onto the range, so its values are not spread evenly.
-std::int32_t Floor(std::int64_t drawn, std::int32_t bound) {
-  const std::int32_t value = Whole(drawn);
-  return value < bound ? value + bound : value;
-}
-
-// Draws until the 8-bit value is 1..4 ("A".."D"); every attempt, kept or
-// not, has moved the generator on.
-char DrawLetter(TGenerator& generator) {
-  for (;;) {
-    const auto drawn = static_cast<std::uint8_t>(generator.Draw(4));
-    if (drawn >= 1 && drawn <= 4) return static_cast<char>('A' + drawn - 1);
+  void Load(TDrawTarget target) {
+    switch (target) {
+      case TDrawTarget::ConsumerList1: LoadConsumerList1(State); return;
+      case TDrawTarget::ConsumerList2: LoadConsumerList2(State); return;
+      case TDrawTarget::HouseTypeList: LoadHouseTypeList(State); return;
+      case TDrawTarget::CityList: LoadCityList(State); return;
+      default: throw std::logic_error("no list to load for this row");
+    }
   }
-}
 
-struct TDrawRow {
-  const char* Target;
-  void (*Run)(TProgramState& state, TGenerator& generator);
-};
+  void Drawn(TDrawTarget target, std::int32_t entry, std::int32_t value) {
+    const auto i = static_cast<std::size_t>(entry);
+    switch (target) {
+      case TDrawTarget::LvCoords: State.LvCoords[i].Assign(std::to_string(value)); return;
+      case TDrawTarget::LvConsumerIdx: State.LvConsumerIdx[i] = value; return;
+      case TDrawTarget::HvCoords:
+        State.HvCoords[i].Assign(ScientificText(static_cast<double>(value) / 2 + 0.5));
+        return;
+      case TDrawTarget::HvConsumerIdx: State.HvConsumerIdx[i] = value; return;
+      case TDrawTarget::VoltageDeviation2: State.VoltageDeviation2 = value; return;
+      case TDrawTarget::VoltageDeviation1: State.VoltageDeviation1 = value; return;
+      case TDrawTarget::CityIdx: State.CityIdx = value; return;
+      case TDrawTarget::HouseTypeIdx: State.HouseTypeIdx = value; return;
+      case TDrawTarget::HouseCount: State.HouseCount = value; return;
+      case TDrawTarget::ShortCircuitPower: State.ShortCircuitPower = value; return;
+      case TDrawTarget::SoilResistivity: State.SoilResistivity = value; return;
+      case TDrawTarget::DevelopmentProspect: State.DevelopmentProspect = static_cast<std::uint8_t>(value); return;
+      default: throw std::logic_error("no drawn field for this row");
+    }
+  }
 
-// The draw sequence. Its order and the number of draws in each row are part
-// of what a task code means: one draw more, less or elsewhere changes every
-// value after it, and with it every sheet issued so far.
-constexpr TDrawRow kDrawSequence[] = {
-    {"LvCoords 1..16", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 16; ++i) s.LvCoords[i].Assign(std::to_string(g.Draw(500, TAddOne::Yes)));
-     }},
-    {"ConsumerList1", [](TProgramState& s, TGenerator&) { LoadConsumerList1(s); }},
-    {"LvConsumerIdx 1..7", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 7; ++i) s.LvConsumerIdx[i] = Whole(g.Draw(255));
-     }},
-    {"HvCoords 1..12", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 12; ++i) {
-         const std::int64_t d = g.Draw(18);
-         s.HvCoords[i].Assign(ScientificText(static_cast<double>(d) / 2 + 0.5));
-       }
-     }},
-    {"ConsumerList2", [](TProgramState& s, TGenerator&) { LoadConsumerList2(s); }},
-    {"HvConsumerIdx 1..25", [](TProgramState& s, TGenerator& g) {
-       for (std::size_t i = 1; i <= 25; ++i) s.HvConsumerIdx[i] = Whole(g.Draw(337));
-     }},
-    {"HouseTypeList", [](TProgramState& s, TGenerator&) { LoadHouseTypeList(s); }},
-    {"CityList", [](TProgramState& s, TGenerator&) { LoadCityList(s); }},
-    {"VoltageDeviation2", [](TProgramState& s, TGenerator& g) { s.VoltageDeviation2 = Whole(g.Draw(5)); }},
-    {"VoltageDeviation1", [](TProgramState& s, TGenerator& g) { s.VoltageDeviation1 = Floor(g.Draw(10), 5); }},
-    {"CityIdx", [](TProgramState& s, TGenerator& g) { s.CityIdx = Whole(g.Draw(20)); }},
-    {"HouseTypeIdx", [](TProgramState& s, TGenerator& g) { s.HouseTypeIdx = Whole(g.Draw(17)); }},
-    {"HouseCount", [](TProgramState& s, TGenerator& g) { s.HouseCount = Floor(g.Draw(100), 30); }},
-    {"ShortCircuitPower", [](TProgramState& s, TGenerator& g) { s.ShortCircuitPower = Floor(g.Draw(300), 100); }},
-    {"SoilResistivity", [](TProgramState& s, TGenerator& g) { s.SoilResistivity = Floor(g.Draw(155), 90); }},
-    {"SubstationLetter1", [](TProgramState& s, TGenerator& g) { s.SubstationLetter1 = DrawLetter(g); }},
-    {"SubstationLetter2", [](TProgramState& s, TGenerator& g) { s.SubstationLetter2 = DrawLetter(g); }},
-    {"DevelopmentProspect", [](TProgramState& s, TGenerator& g) {
-       s.DevelopmentProspect = static_cast<std::uint8_t>(g.Draw(6, TAddOne::No, SmallCoefficients) + 3);
-     }},
+  void Letter(TDrawTarget target, char letter, std::int32_t /*redraws*/) {
+    (target == TDrawTarget::SubstationLetter1 ? State.SubstationLetter1 : State.SubstationLetter2) = letter;
+  }
+
+ private:
+  TProgramState& State;
 };
 
 }  // namespace
@@ -79,8 +64,9 @@ constexpr TDrawRow kDrawSequence[] = {
 std::size_t DrawSequenceRows() { return std::size(kDrawSequence); }
 
 void DrawVariant(TProgramState& state) {
-  TGenerator generator(state.State);
-  for (const TDrawRow& row : kDrawSequence) row.Run(state, generator);
+  TSineCosineGenerator generator(state.State);
+  TProgramStateSink sink(state);
+  RunDrawSequence(generator, sink);
 }
 
 std::string ScientificText(double value) {
@@ -101,7 +87,7 @@ bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_v
     state.SurnameText.assign(surname);
     state.TaskCodeText.assign(taskCode);
     DeriveTaskCode(state, clock, reporter);
-    TGenerator(state.State).SetSeed(state.Seed);
+    TSineCosineGenerator(state.State).SetSeed(state.Seed);
     DrawVariant(state);
     return true;
   } catch (const IoError& error) {

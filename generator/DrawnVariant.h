@@ -1,0 +1,93 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "generator/DrawSequence.h"
+
+// TDrawnVariant is a variant as the draw sequence draws it for a seed, before
+// any reference list or text is looked up: the indices and values as plain
+// integers. It needs no reference files, so the whole code space can be
+// drawn, compared and counted with it. Two seeds with equal drawn variants
+// give the same sheet for the same reference files.
+struct TDrawnVariant {
+  std::array<std::int32_t, 16> LvCoords{};       // 1..500; 1..8 the X row, 9..16 the Y row
+  std::array<std::int32_t, 7> LvConsumerIdx{};   // 0..254
+  std::array<std::int32_t, 12> HvDraws{};        // 0..17, the sheet prints d / 2 + 0.5; 1..6 X, 7..12 Y
+  std::array<std::int32_t, 25> HvConsumerIdx{};  // 0..336
+  std::int32_t VoltageDeviation2 = 0;
+  std::int32_t VoltageDeviation1 = 0;
+  std::int32_t CityIdx = 0;
+  std::int32_t HouseTypeIdx = 0;
+  std::int32_t HouseCount = 0;
+  std::int32_t ShortCircuitPower = 0;
+  std::int32_t SoilResistivity = 0;
+  std::int32_t DevelopmentProspect = 0;
+  std::int32_t SubstationLetter1 = 0;  // the character code of "A".."D"
+  std::int32_t SubstationLetter2 = 0;
+  // Not part of the variant: how many letter draws were discarded (a draw of
+  // 0) before each letter was accepted.
+  std::int32_t LetterRedraws1 = 0;
+  std::int32_t LetterRedraws2 = 0;
+};
+
+// The same variant: every drawn value equal (the redraw counts aside).
+bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b);
+
+// The values a draw row left in the variant, in entry order; a letter as its
+// character code.
+std::span<const std::int32_t> DrawnValues(const TDrawnVariant& variant, TDrawTarget target);
+
+// The survey's end of the draw sequence: every drawn integer into its field,
+// loads skipped (the lists play no part in the drawn variant).
+class TDrawnVariantSink {
+ public:
+  explicit TDrawnVariantSink(TDrawnVariant& variant) : Variant(variant) {}
+
+  void Load(TDrawTarget) {}
+
+  void Drawn(TDrawTarget target, std::int32_t entry, std::int32_t value) {
+    const auto i = static_cast<std::size_t>(entry - 1);
+    switch (target) {
+      case TDrawTarget::LvCoords: Variant.LvCoords[i] = value; return;
+      case TDrawTarget::LvConsumerIdx: Variant.LvConsumerIdx[i] = value; return;
+      case TDrawTarget::HvCoords: Variant.HvDraws[i] = value; return;
+      case TDrawTarget::HvConsumerIdx: Variant.HvConsumerIdx[i] = value; return;
+      case TDrawTarget::VoltageDeviation2: Variant.VoltageDeviation2 = value; return;
+      case TDrawTarget::VoltageDeviation1: Variant.VoltageDeviation1 = value; return;
+      case TDrawTarget::CityIdx: Variant.CityIdx = value; return;
+      case TDrawTarget::HouseTypeIdx: Variant.HouseTypeIdx = value; return;
+      case TDrawTarget::HouseCount: Variant.HouseCount = value; return;
+      case TDrawTarget::ShortCircuitPower: Variant.ShortCircuitPower = value; return;
+      case TDrawTarget::SoilResistivity: Variant.SoilResistivity = value; return;
+      case TDrawTarget::DevelopmentProspect: Variant.DevelopmentProspect = value; return;
+      default: return;
+    }
+  }
+
+  void Letter(TDrawTarget target, char letter, std::int32_t redraws) {
+    if (target == TDrawTarget::SubstationLetter1) {
+      Variant.SubstationLetter1 = letter;
+      Variant.LetterRedraws1 = redraws;
+    } else {
+      Variant.SubstationLetter2 = letter;
+      Variant.LetterRedraws2 = redraws;
+    }
+  }
+
+ private:
+  TDrawnVariant& Variant;
+};
+
+// Seeds the generator and draws the seed's variant with it. Any generator
+// with SetSeed(seed) and Draw(scale, addOne, coefficients) will do.
+template <class TGenerator>
+void DrawSeed(TGenerator& generator, std::int32_t seed, TDrawnVariant& variant) {
+  generator.SetSeed(seed);
+  TDrawnVariantSink sink(variant);
+  RunDrawSequence(generator, sink);
+}
+
+// The seed's variant drawn with the window's own generator, step for step.
+TDrawnVariant DrawnVariantOf(std::int32_t seed);
