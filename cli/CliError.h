@@ -11,6 +11,13 @@ struct CliError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A request that cannot be carried out as given (a range upside down, a file
+// that would be overwritten, a folder that cannot be written): found before
+// anything is written, and reported with exit code 2.
+struct CliUsageError : CliError {
+  using CliError::CliError;
+};
+
 // "data/massiv2.txt: cannot open for reading: File not found", from a failed
 // channel operation. shownName replaces the channel's file name, so that a
 // temporary sheet is reported under the name it was going to get.

@@ -18,6 +18,7 @@
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "cli/StandardStreams.h"
+#include "cli/SurveyCommand.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -195,6 +196,21 @@ int main(int argc, char** argv) {
   print->add_flag("--strict", printRequest.Strict, "write nothing when a file is not a task sheet");
   print->footer("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict).");
 
+  TSurveyOptions surveyOptions;
+  CLI::App* survey = app.add_subcommand(
+      "survey", "draw the variant of every seed of a range: the listing's SHA-256 and a report");
+  survey->add_option("--from", surveyOptions.From, "the first seed")->type_name("N")->capture_default_str();
+  survey->add_option("--to", surveyOptions.To, "the last seed")->type_name("N")->capture_default_str();
+  survey->add_option("--jobs", surveyOptions.Jobs, "threads (default: one per core)")->type_name("N");
+  survey->add_option("--list", surveyOptions.List, "write the listing (CSV) to FILE, - for standard output")
+      ->type_name("FILE");
+  survey->add_option("--plots", surveyOptions.Plots, "write one SVG picture per field into DIR")
+      ->type_name("DIR");
+  survey->add_flag("--force", surveyOptions.Force, "replace an existing listing and pictures");
+  survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
+                 "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
+                 "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written.");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -204,6 +220,10 @@ int main(int argc, char** argv) {
   try {
     if (*issue) return Issue(sheetOptions, surname, code);
     if (*ask) return AskAndIssue(sheetOptions);
+    if (*survey) {
+      RunSurveyCommand(surveyOptions, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
+      return kExitOk;
+    }
     if (*batch) {
       batchRequest.Roster = roster;
       batchRequest.DataFolder = batchData;
@@ -217,6 +237,10 @@ int main(int argc, char** argv) {
       return Print(printRequest);
     }
     return Verify(sheets, verifyData);
+  } catch (const CliUsageError& error) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "quest-cli: %s\n", error.what());
+    return kExitUnusable;
   } catch (const std::exception& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "quest-cli: %s\n", error.what());

@@ -1,0 +1,441 @@
+#include "cli/Survey.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+#include "cli/CliError.h"
+#include "cli/Sha256.h"
+#include "cli/SurveyListing.h"
+#include "generator/SineCosineGenerator.h"
+#include "shell/state/ProgramState.h"
+
+namespace {
+
+// Seeds per piece of work: large enough that handing pieces over costs
+// nothing next to drawing them, small enough that a few per thread in flight
+// stay a few megabytes.
+constexpr std::int64_t kChunkSeeds = 2048;
+
+// A seed's fingerprint: the top 39 bits are a hash of its drawn values, the
+// low 25 bits its place in the range. Sorted, equal hashes lie together with
+// their seeds, which are then drawn again and compared value for value, so
+// the count of distinct variants is exact and needs no second table.
+constexpr unsigned kPlaceBits = 25;
+constexpr std::uint64_t kPlaceMask = (std::uint64_t{1} << kPlaceBits) - 1;
+static_assert(kMaxSurveySeeds == std::int64_t{1} << kPlaceBits);
+
+constexpr std::size_t kCityListSize = std::tuple_size_v<decltype(TReferenceLists::CityList)>;
+
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBULL;
+  return h ^ (h >> 31);
+}
+
+// The drawing rows of the sequence, in its order.
+std::vector<const TDrawRow*> DrawingRows() {
+  std::vector<const TDrawRow*> rows;
+  for (const TDrawRow& row : kDrawSequence) {
+    if (row.Kind != TRowKind::Load) rows.push_back(&row);
+  }
+  return rows;
+}
+
+// A hash of exactly the values SameVariant compares.
+std::uint64_t VariantHash(const TDrawnVariant& variant, const std::vector<const TDrawRow*>& rows) {
+  std::uint64_t h = 0x6A09E667F3BCC908ULL;
+  for (const TDrawRow* row : rows) {
+    for (const std::int32_t value : DrawnValues(variant, row->Target)) {
+      h = (h ^ static_cast<std::uint32_t>(value)) * 0x100000001B3ULL;
+      h ^= h >> 29;
+    }
+  }
+  return Mix(h);
+}
+
+// What one worker thread counts; summed at the end.
+struct TTally {
+  explicit TTally(std::size_t rows, std::size_t lvSide, std::size_t hvSide)
+      : Counts(rows, std::vector<std::uint64_t>(kValueTableSize)),
+        Beyond(rows),
+        Lv(lvSide * lvSide),
+        Hv(hvSide * hvSide) {}
+
+  std::vector<std::vector<std::uint64_t>> Counts;
+  std::vector<std::uint64_t> Beyond;
+  std::vector<std::uint64_t> Lv;
+  std::vector<std::uint64_t> Hv;
+  TLetterRedraws Letter1;
+  TLetterRedraws Letter2;
+  TSeedExample CityOutside;
+};
+
+std::size_t Cell(std::int32_t value, const TPointGrid& grid) {
+  if (value < grid.Low) return 0;
+  return std::min(static_cast<std::size_t>(value - grid.Low) / grid.Cell, grid.Side - 1);
+}
+
+void Redraws(TLetterRedraws& most, std::int32_t redraws, std::int32_t seed) {
+  // Seeds arrive in rising order within a thread; a later equal count keeps the earlier seed.
+  if (redraws > most.Most) most = {redraws, seed};
+}
+
+void MergeRedraws(TLetterRedraws& into, const TLetterRedraws& from) {
+  if (from.Most > into.Most || (from.Most == into.Most && from.FirstSeed < into.FirstSeed)) into = from;
+}
+
+void KeepExample(TSeedExample& example, std::int32_t seed) {
+  ++example.Count;
+  example.First.push_back(seed);
+  // Keep the lowest few: sort and cut now and then.
+  if (example.First.size() >= 4 * kExamplesShown) {
+    std::sort(example.First.begin(), example.First.end());
+    example.First.resize(kExamplesShown);
+  }
+}
+
+// Hands the listing's pieces from the workers to the one thread that digests
+// and writes them, in seed order. Piece i goes into slot i % slots; a worker
+// that has drawn a piece waits until its slot is free.
+class TPieceRing {
+ public:
+  explicit TPieceRing(std::size_t slots) : Slots(slots), Owner(slots), Ready(slots) {
+    for (std::size_t i = 0; i < slots; ++i) Owner[i] = i;
+  }
+
+  // Puts piece i in its slot (swapping text with it); false when aborted.
+  bool Put(std::size_t i, std::string& text) {
+    const std::size_t s = i % Slots.size();
+    std::unique_lock lock(Mutex);
+    SlotFree.wait(lock, [&] { return Aborted || Owner[s] == i; });
+    if (Aborted) return false;
+    Slots[s].swap(text);
+    Ready[s] = true;
+    PieceReady.notify_all();
+    return true;
+  }
+
+  // Takes piece i (swapping text with it); false when aborted.
+  bool Take(std::size_t i, std::string& text) {
+    const std::size_t s = i % Slots.size();
+    std::unique_lock lock(Mutex);
+    PieceReady.wait(lock, [&] { return Aborted || (Owner[s] == i && Ready[s]); });
+    if (Aborted) return false;
+    Slots[s].swap(text);
+    Ready[s] = false;
+    Owner[s] = i + Slots.size();
+    SlotFree.notify_all();
+    return true;
+  }
+
+  void Abort(std::exception_ptr error) {
+    std::lock_guard lock(Mutex);
+    if (!Error && error) Error = error;
+    Aborted = true;
+    SlotFree.notify_all();
+    PieceReady.notify_all();
+  }
+
+  std::exception_ptr FirstError() {
+    std::lock_guard lock(Mutex);
+    return Error;
+  }
+
+ private:
+  std::mutex Mutex;
+  std::condition_variable SlotFree;
+  std::condition_variable PieceReady;
+  std::vector<std::string> Slots;
+  std::vector<std::size_t> Owner;
+  std::vector<bool> Ready;
+  bool Aborted = false;
+  std::exception_ptr Error;
+};
+
+struct TSurveyRun {
+  const TSurveyRequest& Request;
+  std::vector<const TDrawRow*> Rows = DrawingRows();
+  std::uint64_t Seeds = 0;
+  std::size_t Pieces = 0;
+  std::vector<std::uint64_t> Fingerprints;
+  std::atomic<std::size_t> NextPiece{0};
+  TPieceRing Ring;
+  TPointGrid Lv;  // the grids' shapes; the counts are the tallies'
+  TPointGrid Hv;
+
+  TSurveyRun(const TSurveyRequest& request, std::size_t slots) : Request(request), Ring(slots) {}
+
+  void Work(TTally& tally) {
+    try {
+      const TSeedDrawer draw = MakeSeedDrawer(Request.Generator);
+      TDrawnVariant v;
+      std::string text;
+      for (;;) {
+        const std::size_t piece = NextPiece.fetch_add(1);
+        if (piece >= Pieces) return;
+        const std::int64_t first = static_cast<std::int64_t>(piece) * kChunkSeeds;
+        const std::int64_t last = std::min<std::int64_t>(first + kChunkSeeds, static_cast<std::int64_t>(Seeds));
+        text.clear();
+        for (std::int64_t place = first; place < last; ++place) {
+          const auto seed = static_cast<std::int32_t>(Request.From + place);
+          draw(seed, v);
+          AppendListingLine(text, seed, v);
+          Fingerprints[static_cast<std::size_t>(place)] =
+              (VariantHash(v, Rows) << kPlaceBits) | static_cast<std::uint64_t>(place);
+          Count(tally, seed, v);
+        }
+        if (!Ring.Put(piece, text)) return;
+      }
+    } catch (...) {
+      Ring.Abort(std::current_exception());
+    }
+  }
+
+  void Count(TTally& tally, std::int32_t seed, const TDrawnVariant& v) {
+    for (std::size_t r = 0; r < Rows.size(); ++r) {
+      auto& counts = tally.Counts[r];
+      for (const std::int32_t value : DrawnValues(v, Rows[r]->Target)) {
+        if (value >= 0 && static_cast<std::size_t>(value) < kValueTableSize) {
+          ++counts[static_cast<std::size_t>(value)];
+        } else {
+          ++tally.Beyond[r];
+        }
+      }
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+      ++tally.Lv[Cell(v.LvCoords[i + 8], Lv) * Lv.Side + Cell(v.LvCoords[i], Lv)];
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+      ++tally.Hv[Cell(v.HvDraws[i + 6], Hv) * Hv.Side + Cell(v.HvDraws[i], Hv)];
+    }
+    Redraws(tally.Letter1, v.LetterRedraws1, seed);
+    Redraws(tally.Letter2, v.LetterRedraws2, seed);
+    if (v.CityIdx < 0 || static_cast<std::size_t>(v.CityIdx) >= kCityListSize) KeepExample(tally.CityOutside, seed);
+  }
+
+  // The listing in seed order into the digest and the receiver.
+  std::string Write() {
+    TSha256 digest;
+    const std::string header = ListingHeader();
+    digest.Update(header);
+    if (Request.Listing) Request.Listing(header);
+    std::string text;
+    for (std::size_t piece = 0; piece < Pieces; ++piece) {
+      if (!Ring.Take(piece, text)) return {};
+      digest.Update(text);
+      if (Request.Listing) Request.Listing(text);
+      if (Request.Progress) {
+        Request.Progress(std::min<std::uint64_t>((piece + 1) * kChunkSeeds, Seeds), Seeds);
+      }
+    }
+    return digest.HexDigest();
+  }
+};
+
+const TDrawRow* RowOf(TDrawTarget target) {
+  for (const TDrawRow& row : kDrawSequence) {
+    if (row.Target == target) return &row;
+  }
+  return nullptr;
+}
+
+// A grid from the row's lowest ordinary value to its top value.
+TPointGrid GridOf(TDrawTarget target, std::size_t cell) {
+  const TDrawRow& row = *RowOf(target);
+  TPointGrid grid;
+  grid.Low = OrdinaryValues(row).front();
+  grid.Cell = cell;
+  grid.Side = static_cast<std::size_t>(TopValue(row) - grid.Low) / cell + 1;
+  return grid;
+}
+
+// Draws the seeds of equal hashes again and groups those with equal variants.
+void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t>& fingerprints,
+                        TSurveyResult& result) {
+  std::sort(fingerprints.begin(), fingerprints.end());
+  const TSeedDrawer draw = MakeSeedDrawer(request.Generator);
+  std::vector<std::vector<std::int32_t>> groups;
+  for (std::size_t begin = 0; begin < fingerprints.size();) {
+    std::size_t end = begin + 1;
+    while (end < fingerprints.size() && (fingerprints[end] >> kPlaceBits) == (fingerprints[begin] >> kPlaceBits)) ++end;
+    if (end - begin > 1) {
+      // Within a run the places rise, so every group comes out in rising order.
+      std::vector<std::pair<TDrawnVariant, std::vector<std::int32_t>>> classes;
+      TDrawnVariant v;
+      for (std::size_t i = begin; i < end; ++i) {
+        const auto seed = static_cast<std::int32_t>(request.From + static_cast<std::int64_t>(fingerprints[i] & kPlaceMask));
+        draw(seed, v);
+        auto same = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return SameVariant(c.first, v); });
+        if (same == classes.end()) {
+          classes.push_back({v, {seed}});
+        } else {
+          same->second.push_back(seed);
+        }
+      }
+      for (auto& [variant, seeds] : classes) {
+        if (seeds.size() < 2) continue;
+        result.SharedSeeds += seeds.size();
+        result.DistinctVariants -= seeds.size() - 1;
+        groups.push_back(std::move(seeds));
+      }
+    }
+    begin = end;
+  }
+  std::sort(groups.begin(), groups.end());
+  if (groups.size() > kExamplesShown) groups.resize(kExamplesShown);
+  result.SharedGroups = std::move(groups);
+}
+
+}  // namespace
+
+TSeedDrawer MakeSeedDrawer(TSurveyGenerator) {
+  // The window's generator on a state of the drawer's own.
+  auto state = std::make_shared<double>(0.0);
+  return [state, generator = TSineCosineGenerator(*state)](std::int32_t seed, TDrawnVariant& variant) mutable {
+    DrawSeed(generator, seed, variant);
+  };
+}
+
+std::string FieldName(TDrawTarget target) {
+  switch (target) {
+    case TDrawTarget::LvCoords: return "lv_coords";
+    case TDrawTarget::LvConsumerIdx: return "lv_consumer";
+    case TDrawTarget::HvCoords: return "hv_coords";
+    case TDrawTarget::HvConsumerIdx: return "hv_consumer";
+    case TDrawTarget::VoltageDeviation2: return "voltage_deviation2";
+    case TDrawTarget::VoltageDeviation1: return "voltage_deviation1";
+    case TDrawTarget::CityIdx: return "city";
+    case TDrawTarget::HouseTypeIdx: return "house_type";
+    case TDrawTarget::HouseCount: return "house_count";
+    case TDrawTarget::ShortCircuitPower: return "short_circuit_power";
+    case TDrawTarget::SoilResistivity: return "soil_resistivity";
+    case TDrawTarget::SubstationLetter1: return "letter1";
+    case TDrawTarget::SubstationLetter2: return "letter2";
+    case TDrawTarget::DevelopmentProspect: return "development_prospect";
+    default: return "list";
+  }
+}
+
+std::vector<std::int32_t> OrdinaryValues(const TDrawRow& row) {
+  std::vector<std::int32_t> values;
+  if (row.Kind == TRowKind::Letter) {
+    // A draw of 0 is drawn again; the top draw, Scale, is the exceptional one.
+    for (std::int32_t d = 1; d < row.Scale; ++d) values.push_back(LetterOf(static_cast<std::uint8_t>(d)));
+    return values;
+  }
+  const std::int32_t low = row.AddOne == TAddOne::Yes ? 1 : 0;
+  for (std::int32_t d = low; d < low + row.Scale; ++d) values.push_back(ApplyDrawRule(row, d));
+  std::sort(values.begin(), values.end());
+  values.erase(std::unique(values.begin(), values.end()), values.end());
+  return values;
+}
+
+std::int32_t TopValue(const TDrawRow& row) {
+  if (row.Kind == TRowKind::Letter) return LetterOf(static_cast<std::uint8_t>(row.Scale));
+  return ApplyDrawRule(row, row.Scale + (row.AddOne == TAddOne::Yes ? 1 : 0));
+}
+
+std::vector<std::vector<std::size_t>> SameVariantGroups(const std::vector<TDrawnVariant>& variants) {
+  const std::vector<const TDrawRow*> rows = DrawingRows();
+  std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+  keyed.reserve(variants.size());
+  for (std::size_t i = 0; i < variants.size(); ++i) keyed.emplace_back(VariantHash(variants[i], rows), i);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t begin = 0; begin < keyed.size();) {
+    std::size_t end = begin + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[begin].first) ++end;
+    std::vector<std::vector<std::size_t>> classes;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t index = keyed[i].second;
+      auto same = std::find_if(classes.begin(), classes.end(),
+                               [&](const auto& c) { return SameVariant(variants[c.front()], variants[index]); });
+      if (same == classes.end()) {
+        classes.push_back({index});
+      } else {
+        same->push_back(index);
+      }
+    }
+    for (auto& c : classes) {
+      if (c.size() > 1) groups.push_back(std::move(c));
+    }
+    begin = end;
+  }
+  std::sort(groups.begin(), groups.end());
+  return groups;
+}
+
+TSurveyResult RunSurvey(const TSurveyRequest& request) {
+  if (request.From > request.To) {
+    throw CliError("the range starts above its end: " + std::to_string(request.From) + " > " +
+                   std::to_string(request.To));
+  }
+  const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
+  if (seeds > kMaxSurveySeeds) {
+    throw CliError("the range holds " + std::to_string(seeds) + " seeds; one survey takes at most " +
+                   std::to_string(kMaxSurveySeeds));
+  }
+  if (request.Jobs < 1 || request.Jobs > kMaxSurveyJobs) {
+    throw CliError("jobs must be 1 to " + std::to_string(kMaxSurveyJobs));
+  }
+
+  TSurveyRun run(request, 4 * static_cast<std::size_t>(request.Jobs));
+  run.Seeds = static_cast<std::uint64_t>(seeds);
+  run.Pieces = static_cast<std::size_t>((seeds + kChunkSeeds - 1) / kChunkSeeds);
+  run.Fingerprints.assign(static_cast<std::size_t>(seeds), 0);
+  run.Lv = GridOf(TDrawTarget::LvCoords, kLvPointCell);
+  run.Hv = GridOf(TDrawTarget::HvCoords, 1);
+
+  std::vector<TTally> tallies(request.Jobs, TTally(run.Rows.size(), run.Lv.Side, run.Hv.Side));
+  std::vector<std::thread> workers;
+  workers.reserve(request.Jobs);
+  TSurveyResult result;
+  try {
+    for (unsigned j = 0; j < request.Jobs; ++j) workers.emplace_back([&run, &tallies, j] { run.Work(tallies[j]); });
+    result.Digest = run.Write();
+  } catch (...) {
+    run.Ring.Abort(std::current_exception());
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (const std::exception_ptr error = run.Ring.FirstError()) std::rethrow_exception(error);
+
+  result.From = request.From;
+  result.To = request.To;
+  result.Seeds = run.Seeds;
+  result.DistinctVariants = run.Seeds;
+  for (std::size_t r = 0; r < run.Rows.size(); ++r) {
+    TFieldStats field{run.Rows[r], std::vector<std::uint64_t>(kValueTableSize), 0};
+    for (const TTally& tally : tallies) {
+      for (std::size_t v = 0; v < kValueTableSize; ++v) field.Counts[v] += tally.Counts[r][v];
+      field.Beyond += tally.Beyond[r];
+    }
+    result.Fields.push_back(std::move(field));
+  }
+  result.LvPoints = run.Lv;
+  result.LvPoints.Counts.assign(run.Lv.Side * run.Lv.Side, 0);
+  result.HvPoints = run.Hv;
+  result.HvPoints.Counts.assign(run.Hv.Side * run.Hv.Side, 0);
+  for (const TTally& tally : tallies) {
+    for (std::size_t i = 0; i < tally.Lv.size(); ++i) result.LvPoints.Counts[i] += tally.Lv[i];
+    for (std::size_t i = 0; i < tally.Hv.size(); ++i) result.HvPoints.Counts[i] += tally.Hv[i];
+    MergeRedraws(result.Letter1Redraws, tally.Letter1);
+    MergeRedraws(result.Letter2Redraws, tally.Letter2);
+    result.CityOutsideList.Count += tally.CityOutside.Count;
+    result.CityOutsideList.First.insert(result.CityOutsideList.First.end(), tally.CityOutside.First.begin(),
+                                        tally.CityOutside.First.end());
+  }
+  std::sort(result.CityOutsideList.First.begin(), result.CityOutsideList.First.end());
+  if (result.CityOutsideList.First.size() > kExamplesShown) result.CityOutsideList.First.resize(kExamplesShown);
+  tallies.clear();
+
+  FindSharedVariants(request, run.Fingerprints, result);
+  return result;
+}

@@ -1,0 +1,193 @@
+#include "cli/SurveyCommand.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/CliError.h"
+#include "cli/Placement.h"
+#include "cli/ProgressBar.h"
+#include "cli/SurveyPlots.h"
+#include "cli/SurveyReport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t Seed(std::int64_t value, const char* option) {
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
+    throw CliUsageError(std::string(option) + " " + std::to_string(value) +
+                        " is outside the 32-bit seeds (-2147483648 to 2147483647)");
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+// A request's failure found before anything is written is the user's to mend.
+template <class TCheck>
+void AsUsage(TCheck check) {
+  try {
+    check();
+  } catch (const CliUsageError&) {
+    throw;
+  } catch (const CliError& failure) {
+    throw CliUsageError(failure.what());
+  }
+}
+
+// A temporary file that is removed unless it was put in place.
+class TTemporary {
+ public:
+  explicit TTemporary(fs::path path) : Path(std::move(path)) {}
+  ~TTemporary() {
+    if (!Path.empty()) Discard(Path, SystemFileSystem());
+  }
+  TTemporary(const TTemporary&) = delete;
+  TTemporary& operator=(const TTemporary&) = delete;
+
+  const fs::path& Name() const { return Path; }
+  void Placed() { Path.clear(); }
+
+ private:
+  fs::path Path;
+};
+
+struct TFileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Writes the listing's pieces to a stream; a failed write names the file.
+class TListingWriter {
+ public:
+  TListingWriter(std::FILE* stream, std::string shownName) : Stream(stream), Shown(std::move(shownName)) {}
+
+  void operator()(std::string_view piece) {
+    if (std::fwrite(piece.data(), 1, piece.size(), Stream) != piece.size()) Fail(errno);
+  }
+
+  void Finish() {
+    if (std::fflush(Stream) != 0 || std::ferror(Stream)) Fail(errno);
+  }
+
+ private:
+  [[noreturn]] void Fail(int error) {
+    throw CliError(DescribeErrno(Shown, "cannot write", error == 0 ? EIO : error));
+  }
+
+  std::FILE* Stream;
+  std::string Shown;
+};
+
+// The pictures' folder: made if missing, and shown writable by a file made
+// and removed in it, before the survey starts.
+void CheckPlotsFolder(const fs::path& folder, bool force) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) throw CliUsageError(folder.string() + ": cannot create the folder: " + error.message());
+  if (!fs::is_directory(folder)) throw CliUsageError(folder.string() + ": not a folder");
+  TFileSystem& files = SystemFileSystem();
+  for (const std::string& name : SurveyPlotNames()) {
+    if (!force && Exists(folder / name, files)) {
+      throw CliUsageError((folder / name).string() + ": already exists (--force replaces the pictures)");
+    }
+    AsUsage([&] { CheckTarget(folder / name, force, files); });
+  }
+  AsUsage([&] {
+    fs::path probe;
+    files.Close(CreateTemporaryBeside(folder / SurveyPlotNames().front(), probe, files));
+    Discard(probe, files);
+  });
+}
+
+}  // namespace
+
+void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal) {
+  TSurveyRequest request;
+  request.From = Seed(options.From, "--from");
+  request.To = Seed(options.To, "--to");
+  request.Generator = options.Generator;
+  if (request.From > request.To) {
+    throw CliUsageError("--from " + std::to_string(request.From) + " is above --to " + std::to_string(request.To));
+  }
+  const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
+  if (seeds > kMaxSurveySeeds) {
+    throw CliUsageError("the range holds " + std::to_string(seeds) + " seeds; a survey takes at most " +
+                        std::to_string(kMaxSurveySeeds) + " (8 bytes each are kept)");
+  }
+  if (options.Jobs) {
+    if (*options.Jobs < 1 || *options.Jobs > kMaxSurveyJobs) {
+      throw CliUsageError("--jobs " + std::to_string(*options.Jobs) + ": must be 1 to " +
+                          std::to_string(kMaxSurveyJobs));
+    }
+    request.Jobs = static_cast<unsigned>(*options.Jobs);
+  } else {
+    request.Jobs = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxSurveyJobs);
+  }
+
+  const bool listToStdout = options.List && *options.List == "-";
+  std::unique_ptr<TTemporary> listTemporary;
+  std::unique_ptr<std::FILE, TFileCloser> listFile;
+  fs::path listTarget;
+  TFileSystem& files = SystemFileSystem();
+  if (options.List && !listToStdout) {
+    listTarget = *options.List;
+    if (fs::is_directory(listTarget)) throw CliUsageError(listTarget.string() + ": is a folder");
+    AsUsage([&] { CheckTarget(listTarget, options.Force, files); });
+    int fd = -1;
+    AsUsage([&] {
+      fs::path temporary;
+      fd = CreateTemporaryBeside(listTarget, temporary, files);
+      listTemporary = std::make_unique<TTemporary>(temporary);
+    });
+    listFile.reset(::fdopen(fd, "wb"));
+    if (!listFile) {
+      const int error = errno;
+      files.Close(fd);
+      throw CliError(DescribeErrno(listTarget.string(), "cannot write", error));
+    }
+    std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
+  }
+  if (options.Plots) CheckPlotsFolder(*options.Plots, options.Force);
+
+  std::unique_ptr<TListingWriter> writer;
+  if (listFile) writer = std::make_unique<TListingWriter>(listFile.get(), listTarget.string());
+  if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, "standard output");
+  if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
+
+  TProgressBar bar(err, terminal, "surveying");
+  request.Progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+  TSurveyResult result;
+  try {
+    result = RunSurvey(request);
+    if (writer) writer->Finish();
+  } catch (...) {
+    bar.Finish();
+    throw;
+  }
+  bar.Finish();
+
+  if (listFile) {
+    // Durable before it takes its place, as every file quest-cli writes.
+    const int synced = files.Sync(::fileno(listFile.get()));
+    const int error = synced != 0 ? errno : 0;
+    if (std::fclose(listFile.release()) != 0 || error != 0) {
+      throw CliError(DescribeErrno(listTarget.string(), "cannot write", error != 0 ? error : errno));
+    }
+    PlaceFile(listTemporary->Name(), listTarget, options.Force, files);
+    listTemporary->Placed();
+    SyncFolder(FolderOf(listTarget), files);
+  }
+  if (options.Plots) {
+    for (const TPlot& plot : SurveyPlots(result)) {
+      WriteFileAtomically(fs::path(*options.Plots) / plot.FileName, plot.Svg, options.Force, files);
+    }
+    SyncFolder(*options.Plots, files);
+  }
+  std::FILE* reportStream = listToStdout ? err : out;
+  std::fputs(SurveyReport(result).c_str(), reportStream);
+  std::fflush(reportStream);
+}

@@ -1,0 +1,97 @@
+#include "cli/SurveyReport.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string Text(const char* format, auto... values) {
+  char line[256];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+
+std::string ValueText(const TDrawRow& row, std::int32_t value) {
+  if (row.Kind == TRowKind::Letter) return std::string(1, static_cast<char>(value));
+  return std::to_string(value);
+}
+
+std::string SeedList(const std::vector<std::int32_t>& seeds) {
+  std::string text;
+  for (const std::int32_t seed : seeds) text += (text.empty() ? "" : ", ") + std::to_string(seed);
+  return text;
+}
+
+std::string FieldLine(const TFieldStats& field) {
+  const TDrawRow& row = *field.Row;
+  const std::vector<std::int32_t> ordinary = OrdinaryValues(row);
+  std::uint64_t total = field.Beyond;
+  std::int32_t low = -1, high = -1;
+  for (std::size_t v = 0; v < field.Counts.size(); ++v) {
+    if (field.Counts[v] == 0) continue;
+    total += field.Counts[v];
+    if (low < 0) low = static_cast<std::int32_t>(v);
+    high = static_cast<std::int32_t>(v);
+  }
+  if (total == 0) return Text("%-21s -\n", FieldName(row.Target).c_str());
+  std::int32_t most = ordinary.front(), least = ordinary.front();
+  std::size_t never = 0;
+  for (const std::int32_t v : ordinary) {
+    const std::uint64_t count = field.Counts[static_cast<std::size_t>(v)];
+    if (count > field.Counts[static_cast<std::size_t>(most)]) most = v;
+    if (count < field.Counts[static_cast<std::size_t>(least)]) least = v;
+    if (count == 0) ++never;
+  }
+  const auto share = [&](std::int32_t v) { return 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) / static_cast<double>(total); };
+  const double evenness = Evenness(field);
+  const std::string ratio = evenness == 0 ? Text("never %zu", never) : Text("%.2f", evenness);
+  const std::string range = ValueText(row, low) + ".." + ValueText(row, high);
+  const std::int32_t top = TopValue(row);
+  // A top value that an ordinary draw also gives (SoilResistivity's 155)
+  // cannot be told apart by its value.
+  const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
+  const std::string topText = ValueText(row, top) + ": " +
+                              (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)])
+                                        : std::string("also drawn otherwise"));
+  std::string line = Text("%-21s %-9s %8s   %4s %6.3f%%   %4s %6.3f%%   %s", FieldName(row.Target).c_str(),
+                          range.c_str(), ratio.c_str(), ValueText(row, most).c_str(), share(most),
+                          ValueText(row, least).c_str(), share(least), topText.c_str());
+  if (field.Beyond != 0) line += Text("  (%llu values beyond any draw)", static_cast<unsigned long long>(field.Beyond));
+  return line + "\n";
+}
+
+}  // namespace
+
+double Evenness(const TFieldStats& field) {
+  std::uint64_t most = 0, least = UINT64_MAX;
+  for (const std::int32_t v : OrdinaryValues(*field.Row)) {
+    const std::uint64_t count = field.Counts[static_cast<std::size_t>(v)];
+    most = std::max(most, count);
+    least = std::min(least, count);
+  }
+  if (least == 0) return 0;
+  return static_cast<double>(most) / static_cast<double>(least);
+}
+
+std::string SurveyReport(const TSurveyResult& r) {
+  std::string report;
+  report += Text("seeds surveyed:     %llu (%d to %d)\n", static_cast<unsigned long long>(r.Seeds), r.From, r.To);
+  report += Text("distinct variants:  %llu\n", static_cast<unsigned long long>(r.DistinctVariants));
+  report += Text("sharing a variant:  %llu seeds", static_cast<unsigned long long>(r.SharedSeeds));
+  if (r.SharedGroups.empty()) {
+    report += "\n";
+  } else {
+    report += ", the first of them:\n";
+    for (const auto& group : r.SharedGroups) report += "  " + SeedList(group) + "\n";
+  }
+  report += "\n";
+  report += "field                 range     most/least  most frequent  least frequent  top: drawn only when |sin| = 1\n";
+  for (const TFieldStats& field : r.Fields) report += FieldLine(field);
+  report += "\n";
+  report += Text("most letter redraws: %d for letter1 (seed %d), %d for letter2 (seed %d)\n", r.Letter1Redraws.Most,
+                 r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most, r.Letter2Redraws.FirstSeed);
+  report += Text("CityIdx outside the city list: %llu seeds", static_cast<unsigned long long>(r.CityOutsideList.Count));
+  report += r.CityOutsideList.First.empty() ? "\n" : " (" + SeedList(r.CityOutsideList.First) + ")\n";
+  report += "listing SHA-256: " + r.Digest + "\n";
+  return report;
+}
