@@ -106,34 +106,77 @@ constexpr std::int32_t ApplyDrawRule(const TDrawRow& row, std::int64_t drawn) {
 // The letter of an accepted letter draw: 1..4 give "A".."D".
 constexpr char LetterOf(std::uint8_t drawn) { return static_cast<char>('A' + drawn - 1); }
 
-// Runs the sequence on a seeded generator. The sink receives, in the
+// A lane generator draws for several seeds at once, one lane each, so that
+// the processor can overlap their steps (a step waits on the one before it,
+// but two seeds' steps do not wait on each other):
+//   static constexpr std::size_t Lanes;
+//   void Draw(scale, addOne, coefficients, active, drawn): every lane whose
+//     bit is set in active makes one draw into drawn[lane]; the others stand.
+// TOneLane makes a lane generator of one lane from any generator with
+// Draw(scale, addOne, coefficients), as TSineCosineGenerator has.
+template <class TGenerator>
+struct TOneLane {
+  static constexpr std::size_t Lanes = 1;
+  TGenerator& Generator;
+
+  void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned /*active*/,
+            std::int64_t (&drawn)[1]) {
+    drawn[0] = Generator.Draw(scale, addOne, coefficients);
+  }
+};
+
+// Runs the sequence on seeded lanes, each lane into its own sink. Every lane
+// makes the draws of the sequence in its order; lanes part only while a
+// letter row redraws for one and not for another. A sink receives, in the
 // sequence's order:
 //   sink.Load(target)                        for a load row,
 //   sink.Drawn(target, entry, value)         for each draw of a Draws row (entry from 1),
 //   sink.Letter(target, letter, redraws)     for a letter row, with the attempts discarded.
 // Whatever a sink throws ends the sequence there.
-template <class TGenerator, class TSink>
-void RunDrawSequence(TGenerator& generator, TSink& sink) {
+template <class TLaneGenerator, class TSink>
+void RunDrawSequenceInLanes(TLaneGenerator& generator, TSink* const (&sinks)[TLaneGenerator::Lanes]) {
+  constexpr std::size_t kLanes = TLaneGenerator::Lanes;
+  constexpr unsigned kAll = (1u << kLanes) - 1;
+  std::int64_t drawn[kLanes] = {};
   for (const TDrawRow& row : kDrawSequence) {
     switch (row.Kind) {
       case TRowKind::Load:
-        sink.Load(row.Target);
+        for (TSink* sink : sinks) sink->Load(row.Target);
         break;
       case TRowKind::Draws:
         for (std::int32_t entry = 1; entry <= row.Count; ++entry) {
-          sink.Drawn(row.Target, entry,
-                     ApplyDrawRule(row, generator.Draw(row.Scale, row.AddOne, row.Coefficients)));
-        }
-        break;
-      case TRowKind::Letter:
-        for (std::int32_t redraws = 0;; ++redraws) {
-          const auto drawn = static_cast<std::uint8_t>(generator.Draw(row.Scale, row.AddOne, row.Coefficients));
-          if (drawn >= 1 && drawn <= 4) {
-            sink.Letter(row.Target, LetterOf(drawn), redraws);
-            break;
+          generator.Draw(row.Scale, row.AddOne, row.Coefficients, kAll, drawn);
+          for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            sinks[lane]->Drawn(row.Target, entry, ApplyDrawRule(row, drawn[lane]));
           }
         }
         break;
+      case TRowKind::Letter: {
+        unsigned pending = kAll;
+        std::int32_t redraws[kLanes] = {};
+        while (pending != 0) {
+          generator.Draw(row.Scale, row.AddOne, row.Coefficients, pending, drawn);
+          for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            if ((pending & (1u << lane)) == 0) continue;
+            const auto value = static_cast<std::uint8_t>(drawn[lane]);
+            if (value >= 1 && value <= 4) {
+              sinks[lane]->Letter(row.Target, LetterOf(value), redraws[lane]);
+              pending &= ~(1u << lane);
+            } else {
+              ++redraws[lane];
+            }
+          }
+        }
+        break;
+      }
     }
   }
+}
+
+// Runs the sequence on a seeded generator into one sink.
+template <class TGenerator, class TSink>
+void RunDrawSequence(TGenerator& generator, TSink& sink) {
+  TOneLane<TGenerator> lane{generator};
+  TSink* const sinks[1] = {&sink};
+  RunDrawSequenceInLanes(lane, sinks);
 }

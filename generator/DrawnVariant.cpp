@@ -1,18 +1,39 @@
 #include "generator/DrawnVariant.h"
 
-#include <tuple>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
-auto Values(const TDrawnVariant& v) {
-  return std::tie(v.LvCoords, v.LvConsumerIdx, v.HvDraws, v.HvConsumerIdx, v.VoltageDeviation2,
-                  v.VoltageDeviation1, v.CityIdx, v.HouseTypeIdx, v.HouseCount, v.ShortCircuitPower,
-                  v.SoilResistivity, v.DevelopmentProspect, v.SubstationLetter1, v.SubstationLetter2);
+constexpr std::size_t kValueBytes = kDrawnValues * sizeof(std::int32_t);
+
+std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ULL;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBULL;
+  return h ^ (h >> 31);
 }
 
 }  // namespace
 
-bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) { return Values(a) == Values(b); }
+bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) {
+  return std::memcmp(&a, &b, kValueBytes) == 0;
+}
+
+std::uint64_t VariantHash(const TDrawnVariant& variant) {
+  // 35 words into four independent sums, so the multiplications overlap.
+  static_assert(kValueBytes % 8 == 0);
+  std::uint64_t words[kValueBytes / 8];
+  std::memcpy(words, &variant, kValueBytes);
+  std::uint64_t h[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL,
+                        0xA54FF53A5F1D36F1ULL};
+  for (std::size_t i = 0; i < std::size(words); ++i) {
+    h[i % 4] = (h[i % 4] ^ words[i]) * 0x9E3779B97F4A7C15ULL;
+    h[i % 4] ^= h[i % 4] >> 32;
+  }
+  return Mix(h[0] ^ Mix(h[1] ^ Mix(h[2] ^ Mix(h[3]))));
+}
 
 std::span<const std::int32_t> DrawnValues(const TDrawnVariant& v, TDrawTarget target) {
   switch (target) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -32,8 +33,17 @@ struct TDrawnVariant {
   std::int32_t LetterRedraws2 = 0;
 };
 
+// The drawn values lie together at the start of the record, 70 integers
+// without padding, so that comparing and hashing a variant runs over one
+// block of memory.
+inline constexpr std::size_t kDrawnValues = 16 + 7 + 12 + 25 + 8 + 2;
+static_assert(offsetof(TDrawnVariant, LetterRedraws1) == kDrawnValues * sizeof(std::int32_t));
+
 // The same variant: every drawn value equal (the redraw counts aside).
 bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b);
+
+// A 64-bit hash of the drawn values: the same variants give the same hash.
+std::uint64_t VariantHash(const TDrawnVariant& variant);
 
 // The values a draw row left in the variant, in entry order; a letter as its
 // character code.
@@ -43,41 +53,42 @@ std::span<const std::int32_t> DrawnValues(const TDrawnVariant& variant, TDrawTar
 // loads skipped (the lists play no part in the drawn variant).
 class TDrawnVariantSink {
  public:
-  explicit TDrawnVariantSink(TDrawnVariant& variant) : Variant(variant) {}
+  TDrawnVariantSink() = default;
+  explicit TDrawnVariantSink(TDrawnVariant& variant) : Variant(&variant) {}
 
   void Load(TDrawTarget) {}
 
   void Drawn(TDrawTarget target, std::int32_t entry, std::int32_t value) {
     const auto i = static_cast<std::size_t>(entry - 1);
     switch (target) {
-      case TDrawTarget::LvCoords: Variant.LvCoords[i] = value; return;
-      case TDrawTarget::LvConsumerIdx: Variant.LvConsumerIdx[i] = value; return;
-      case TDrawTarget::HvCoords: Variant.HvDraws[i] = value; return;
-      case TDrawTarget::HvConsumerIdx: Variant.HvConsumerIdx[i] = value; return;
-      case TDrawTarget::VoltageDeviation2: Variant.VoltageDeviation2 = value; return;
-      case TDrawTarget::VoltageDeviation1: Variant.VoltageDeviation1 = value; return;
-      case TDrawTarget::CityIdx: Variant.CityIdx = value; return;
-      case TDrawTarget::HouseTypeIdx: Variant.HouseTypeIdx = value; return;
-      case TDrawTarget::HouseCount: Variant.HouseCount = value; return;
-      case TDrawTarget::ShortCircuitPower: Variant.ShortCircuitPower = value; return;
-      case TDrawTarget::SoilResistivity: Variant.SoilResistivity = value; return;
-      case TDrawTarget::DevelopmentProspect: Variant.DevelopmentProspect = value; return;
+      case TDrawTarget::LvCoords: Variant->LvCoords[i] = value; return;
+      case TDrawTarget::LvConsumerIdx: Variant->LvConsumerIdx[i] = value; return;
+      case TDrawTarget::HvCoords: Variant->HvDraws[i] = value; return;
+      case TDrawTarget::HvConsumerIdx: Variant->HvConsumerIdx[i] = value; return;
+      case TDrawTarget::VoltageDeviation2: Variant->VoltageDeviation2 = value; return;
+      case TDrawTarget::VoltageDeviation1: Variant->VoltageDeviation1 = value; return;
+      case TDrawTarget::CityIdx: Variant->CityIdx = value; return;
+      case TDrawTarget::HouseTypeIdx: Variant->HouseTypeIdx = value; return;
+      case TDrawTarget::HouseCount: Variant->HouseCount = value; return;
+      case TDrawTarget::ShortCircuitPower: Variant->ShortCircuitPower = value; return;
+      case TDrawTarget::SoilResistivity: Variant->SoilResistivity = value; return;
+      case TDrawTarget::DevelopmentProspect: Variant->DevelopmentProspect = value; return;
       default: return;
     }
   }
 
   void Letter(TDrawTarget target, char letter, std::int32_t redraws) {
     if (target == TDrawTarget::SubstationLetter1) {
-      Variant.SubstationLetter1 = letter;
-      Variant.LetterRedraws1 = redraws;
+      Variant->SubstationLetter1 = letter;
+      Variant->LetterRedraws1 = redraws;
     } else {
-      Variant.SubstationLetter2 = letter;
-      Variant.LetterRedraws2 = redraws;
+      Variant->SubstationLetter2 = letter;
+      Variant->LetterRedraws2 = redraws;
     }
   }
 
  private:
-  TDrawnVariant& Variant;
+  TDrawnVariant* Variant = nullptr;
 };
 
 // Seeds the generator and draws the seed's variant with it. Any generator
@@ -87,6 +98,21 @@ void DrawSeed(TGenerator& generator, std::int32_t seed, TDrawnVariant& variant) 
   generator.SetSeed(seed);
   TDrawnVariantSink sink(variant);
   RunDrawSequence(generator, sink);
+}
+
+// Seeds every lane of a lane generator and draws the seeds' variants at once.
+template <class TLaneGenerator>
+void DrawSeedsInLanes(TLaneGenerator& generator, const std::int32_t (&seeds)[TLaneGenerator::Lanes],
+                      TDrawnVariant* const (&variants)[TLaneGenerator::Lanes]) {
+  constexpr std::size_t kLanes = TLaneGenerator::Lanes;
+  TDrawnVariantSink sinks[kLanes];
+  TDrawnVariantSink* pointers[kLanes];
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    generator.SetSeed(lane, seeds[lane]);
+    sinks[lane] = TDrawnVariantSink(*variants[lane]);
+    pointers[lane] = &sinks[lane];
+  }
+  RunDrawSequenceInLanes(generator, pointers);
 }
 
 // The seed's variant drawn with the window's own generator, step for step.

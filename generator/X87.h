@@ -71,4 +71,33 @@ inline long double Cos(long double x) {
   return (status & kOutOfRange) ? 0.0L : x;
 }
 
+// FSINCOS on the extended value: the sine and the cosine with one
+// instruction; both 0 when the processor refuses the argument (it then
+// leaves the argument alone and pushes nothing, so the asm pushes the zeros).
+inline void SinCos(long double x, long double& sine, long double& cosine) {
+  asm volatile(
+      "fsincos\n\t"
+      "fnstsw %%ax\n\t"
+      "testb $4, %%ah\n\t"  // C2
+      "jz 1f\n\t"
+      "fstp %%st(0)\n\t"
+      "fldz\n\t"
+      "fldz\n"
+      "1:"
+      : "=t"(cosine), "=u"(sine)
+      : "0"(x)
+      : "ax", "cc");
+}
+
+// Truncation toward zero of a value from 0 to 2^62 without touching the
+// control word: FISTP rounds to nearest (the mode the guard holds), and a
+// result above the value steps back by one. The compiler's own conversion
+// switches the control word to chopping and back around every FISTP, which
+// costs more than the step it ends.
+inline std::int64_t TruncateNonNegative(long double x) {
+  std::int64_t rounded;
+  asm("fistpll %0" : "=m"(rounded) : "t"(x) : "st");
+  return static_cast<long double>(rounded) > x ? rounded - 1 : rounded;
+}
+
 }  // namespace X87
