@@ -4,7 +4,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "cli/CliError.h"
 #include "cli/Sha256.h"
 #include "cli/SurveyListing.h"
+#include "generator/PairedSineCosineGenerator.h"
 #include "generator/SineCosineGenerator.h"
 #include "shell/state/ProgramState.h"
 
@@ -32,14 +35,6 @@ static_assert(kMaxSurveySeeds == std::int64_t{1} << kPlaceBits);
 
 constexpr std::size_t kCityListSize = std::tuple_size_v<decltype(TReferenceLists::CityList)>;
 
-std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ULL;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBULL;
-  return h ^ (h >> 31);
-}
-
 // The drawing rows of the sequence, in its order.
 std::vector<const TDrawRow*> DrawingRows() {
   std::vector<const TDrawRow*> rows;
@@ -47,18 +42,6 @@ std::vector<const TDrawRow*> DrawingRows() {
     if (row.Kind != TRowKind::Load) rows.push_back(&row);
   }
   return rows;
-}
-
-// A hash of exactly the values SameVariant compares.
-std::uint64_t VariantHash(const TDrawnVariant& variant, const std::vector<const TDrawRow*>& rows) {
-  std::uint64_t h = 0x6A09E667F3BCC908ULL;
-  for (const TDrawRow* row : rows) {
-    for (const std::int32_t value : DrawnValues(variant, row->Target)) {
-      h = (h ^ static_cast<std::uint32_t>(value)) * 0x100000001B3ULL;
-      h ^= h >> 29;
-    }
-  }
-  return Mix(h);
 }
 
 // What one worker thread counts; summed at the end.
@@ -176,22 +159,30 @@ struct TSurveyRun {
   void Work(TTally& tally) {
     try {
       const TSeedDrawer draw = MakeSeedDrawer(Request.Generator);
-      TDrawnVariant v;
+      std::vector<std::int32_t> seeds(kChunkSeeds);
+      std::vector<TDrawnVariant> variants(kChunkSeeds);
       std::string text;
       for (;;) {
         const std::size_t piece = NextPiece.fetch_add(1);
         if (piece >= Pieces) return;
         const std::int64_t first = static_cast<std::int64_t>(piece) * kChunkSeeds;
         const std::int64_t last = std::min<std::int64_t>(first + kChunkSeeds, static_cast<std::int64_t>(Seeds));
-        text.clear();
         for (std::int64_t place = first; place < last; ++place) {
-          const auto seed = static_cast<std::int32_t>(Request.From + place);
-          draw(seed, v);
-          AppendListingLine(text, seed, v);
+          seeds[static_cast<std::size_t>(place - first)] = static_cast<std::int32_t>(Request.From + place);
+        }
+        draw(seeds.data(), variants.data(), static_cast<std::size_t>(last - first));
+        // Room for every line at once, cut to what was written.
+        text.resize(static_cast<std::size_t>(last - first) * kMaxListingLine);
+        char* end = text.data();
+        for (std::int64_t place = first; place < last; ++place) {
+          const std::int32_t seed = seeds[static_cast<std::size_t>(place - first)];
+          const TDrawnVariant& v = variants[static_cast<std::size_t>(place - first)];
+          end = WriteListingLine(end, seed, v);
           Fingerprints[static_cast<std::size_t>(place)] =
-              (VariantHash(v, Rows) << kPlaceBits) | static_cast<std::uint64_t>(place);
+              (VariantHash(v) << kPlaceBits) | static_cast<std::uint64_t>(place);
           Count(tally, seed, v);
         }
+        text.resize(static_cast<std::size_t>(end - text.data()));
         if (!Ring.Put(piece, text)) return;
       }
     } catch (...) {
@@ -272,7 +263,7 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
       TDrawnVariant v;
       for (std::size_t i = begin; i < end; ++i) {
         const auto seed = static_cast<std::int32_t>(request.From + static_cast<std::int64_t>(fingerprints[i] & kPlaceMask));
-        draw(seed, v);
+        draw(&seed, &v, 1);
         auto same = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return SameVariant(c.first, v); });
         if (same == classes.end()) {
           classes.push_back({v, {seed}});
@@ -296,12 +287,33 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
 
 }  // namespace
 
-TSeedDrawer MakeSeedDrawer(TSurveyGenerator) {
-  // The window's generator on a state of the drawer's own.
-  auto state = std::make_shared<double>(0.0);
-  return [state, generator = TSineCosineGenerator(*state)](std::int32_t seed, TDrawnVariant& variant) mutable {
-    DrawSeed(generator, seed, variant);
-  };
+TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator) {
+  switch (generator) {
+    case TSurveyGenerator::X87: {
+      // Made on the calling thread, whose control word it holds.
+      using TLanes = TPairedSineCosineLanes<2>;
+      auto lanes = std::make_shared<TLanes>();
+      return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+        TDrawnVariant spare;
+        for (std::size_t i = 0; i < count; i += TLanes::Lanes) {
+          // An odd seed at the end is drawn in both lanes, the second time for nothing.
+          const bool odd = i + 1 == count;
+          const std::int32_t pair[2] = {seeds[i], seeds[odd ? i : i + 1]};
+          TDrawnVariant* const into[2] = {&variants[i], odd ? &spare : &variants[i + 1]};
+          DrawSeedsInLanes(*lanes, pair, into);
+        }
+      };
+    }
+    case TSurveyGenerator::X87Literal: {
+      // The window's generator on a state of the drawer's own.
+      auto state = std::make_shared<double>(0.0);
+      return [state](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+        TSineCosineGenerator literal(*state);
+        for (std::size_t i = 0; i < count; ++i) DrawSeed(literal, seeds[i], variants[i]);
+      };
+    }
+  }
+  throw std::logic_error("no such generator");
 }
 
 std::string FieldName(TDrawTarget target) {
@@ -344,10 +356,9 @@ std::int32_t TopValue(const TDrawRow& row) {
 }
 
 std::vector<std::vector<std::size_t>> SameVariantGroups(const std::vector<TDrawnVariant>& variants) {
-  const std::vector<const TDrawRow*> rows = DrawingRows();
   std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
   keyed.reserve(variants.size());
-  for (std::size_t i = 0; i < variants.size(); ++i) keyed.emplace_back(VariantHash(variants[i], rows), i);
+  for (std::size_t i = 0; i < variants.size(); ++i) keyed.emplace_back(VariantHash(variants[i]), i);
   std::sort(keyed.begin(), keyed.end());
   std::vector<std::vector<std::size_t>> groups;
   for (std::size_t begin = 0; begin < keyed.size();) {

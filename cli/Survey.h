@@ -26,16 +26,17 @@ inline constexpr std::int32_t kHighestCodeSeed = 16'777'215;
 inline constexpr std::int64_t kMaxSurveySeeds = std::int64_t{1} << 25;
 inline constexpr unsigned kMaxSurveyJobs = 256;
 
-// Which code draws the seeds. Both give the same listing on the whole code
-// space: the digest of the one was computed and compared with the other's.
+// Which code draws the seeds. The two give the same listing on the whole
+// code space of this machine's processor; the survey's test holds the digest.
 enum class TSurveyGenerator : std::uint8_t {
-  X87,         // one FSINCOS per step (TPairedSineCosineGenerator)
+  X87,         // one FSINCOS per step, two seeds at once (TPairedSineCosineLanes)
   X87Literal,  // the window's own TSineCosineGenerator, instruction for instruction
 };
 
-// Draws one seed's variant. Each worker thread makes its own, so a drawer may
-// hold what its generator needs (a control word, tables).
-using TSeedDrawer = std::function<void(std::int32_t seed, TDrawnVariant& variant)>;
+// Draws the variants of count seeds, seeds[i] into variants[i]. Each worker
+// thread makes its own, so a drawer may hold what its generator needs (a
+// control word, tables) and draw several seeds at once.
+using TSeedDrawer = std::function<void(const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count)>;
 TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator);
 
 struct TSurveyRequest {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -9,36 +10,40 @@ void AppendNames(std::string& out, const char* stem, int count) {
   for (int i = 1; i <= count; ++i) out += std::string(",") + stem + std::to_string(i);
 }
 
-// The drawn values stay below 1000, and most lines are made of them; their
-// texts are looked up rather than converted.
+// Nearly every value of a line is below 1000; its text with the comma
+// before it is looked up rather than converted, and copied as four bytes.
 struct TSmallNumbers {
-  std::array<std::array<char, 4>, 1000> Text{};  // digits, then the length in the last byte
+  struct TEntry {
+    char Text[4];  // ",7", ",42" or ",500", padded
+    std::uint8_t Length;
+  };
+  std::array<TEntry, 1000> Entries{};
   TSmallNumbers() {
     for (int v = 0; v < 1000; ++v) {
-      auto& t = Text[static_cast<std::size_t>(v)];
-      const auto result = std::to_chars(t.data(), t.data() + 3, v);
-      t[3] = static_cast<char>(result.ptr - t.data());
+      TEntry& entry = Entries[static_cast<std::size_t>(v)];
+      entry.Text[0] = ',';
+      const auto result = std::to_chars(entry.Text + 1, entry.Text + 4, v);
+      entry.Length = static_cast<std::uint8_t>(result.ptr - entry.Text);
     }
   }
 };
 
 const TSmallNumbers kSmall;
 
-inline void AppendNumber(std::string& out, std::int32_t value) {
-  out += ',';
+inline char* WriteNumber(char* out, std::int32_t value) {
   if (value >= 0 && value < 1000) {
-    const auto& t = kSmall.Text[static_cast<std::size_t>(value)];
-    out.append(t.data(), static_cast<std::size_t>(t[3]));
-    return;
+    const TSmallNumbers::TEntry& entry = kSmall.Entries[static_cast<std::size_t>(value)];
+    std::memcpy(out, entry.Text, 4);
+    return out + entry.Length;
   }
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
+  *out++ = ',';
+  return std::to_chars(out, out + 11, value).ptr;
 }
 
 template <std::size_t N>
-void AppendAll(std::string& out, const std::array<std::int32_t, N>& values) {
-  for (const std::int32_t v : values) AppendNumber(out, v);
+char* WriteAll(char* out, const std::array<std::int32_t, N>& values) {
+  for (const std::int32_t v : values) out = WriteNumber(out, v);
+  return out;
 }
 
 }  // namespace
@@ -56,22 +61,27 @@ std::string ListingHeader() {
   return header;
 }
 
-void AppendListingLine(std::string& out, std::int32_t seed, const TDrawnVariant& v) {
-  char digits[16];
-  const auto result = std::to_chars(digits, digits + sizeof digits, seed);
-  out.append(digits, result.ptr);
-  AppendAll(out, v.LvCoords);
-  AppendAll(out, v.LvConsumerIdx);
-  AppendAll(out, v.HvDraws);
-  AppendAll(out, v.HvConsumerIdx);
+char* WriteListingLine(char* out, std::int32_t seed, const TDrawnVariant& v) {
+  out = std::to_chars(out, out + 11, seed).ptr;
+  out = WriteAll(out, v.LvCoords);
+  out = WriteAll(out, v.LvConsumerIdx);
+  out = WriteAll(out, v.HvDraws);
+  out = WriteAll(out, v.HvConsumerIdx);
   for (const std::int32_t value : {v.VoltageDeviation1, v.VoltageDeviation2, v.CityIdx, v.HouseTypeIdx,
                                    v.HouseCount, v.ShortCircuitPower, v.SoilResistivity}) {
-    AppendNumber(out, value);
+    out = WriteNumber(out, value);
   }
-  out += ',';
-  out += static_cast<char>(v.SubstationLetter1);
-  out += ',';
-  out += static_cast<char>(v.SubstationLetter2);
-  AppendNumber(out, v.DevelopmentProspect);
-  out += '\n';
+  *out++ = ',';
+  *out++ = static_cast<char>(v.SubstationLetter1);
+  *out++ = ',';
+  *out++ = static_cast<char>(v.SubstationLetter2);
+  out = WriteNumber(out, v.DevelopmentProspect);
+  *out++ = '\n';
+  return out;
+}
+
+void AppendListingLine(std::string& out, std::int32_t seed, const TDrawnVariant& variant) {
+  const std::size_t start = out.size();
+  out.resize(start + kMaxListingLine);
+  out.resize(static_cast<std::size_t>(WriteListingLine(out.data() + start, seed, variant) - out.data()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -16,6 +17,14 @@
 
 // The header line, with its LF.
 std::string ListingHeader();
+
+// Room enough for any line, even with every value as wide as a 32-bit
+// integer can be written (the drawn ones never exceed three digits).
+inline constexpr std::size_t kMaxListingLine = 71 * 12 + 8;
+
+// Writes the seed's line, with its LF, at out, which has kMaxListingLine
+// bytes of room; returns the end of the line.
+char* WriteListingLine(char* out, std::int32_t seed, const TDrawnVariant& variant);
 
 // Appends the seed's line, with its LF.
 void AppendListingLine(std::string& out, std::int32_t seed, const TDrawnVariant& variant);

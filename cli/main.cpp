@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +208,14 @@ int main(int argc, char** argv) {
   survey->add_option("--plots", surveyOptions.Plots, "write one SVG picture per field into DIR")
       ->type_name("DIR");
   survey->add_flag("--force", surveyOptions.Force, "replace an existing listing and pictures");
+  const std::map<std::string, TSurveyGenerator> generators{{"x87", TSurveyGenerator::X87},
+                                                           {"x87-literal", TSurveyGenerator::X87Literal}};
+  std::string generator = "x87";
+  survey->add_option("--generator", generator,
+                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower")
+      ->type_name("G")
+      ->check(CLI::IsMember({"x87", "x87-literal"}))
+      ->capture_default_str();
   survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
                  "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
                  "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written.");
@@ -221,6 +230,7 @@ int main(int argc, char** argv) {
     if (*issue) return Issue(sheetOptions, surname, code);
     if (*ask) return AskAndIssue(sheetOptions);
     if (*survey) {
+      surveyOptions.Generator = generators.at(generator);
       RunSurveyCommand(surveyOptions, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
       return kExitOk;
     }

@@ -1,0 +1,229 @@
+#include "cli/Survey.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/CliError.h"
+#include "cli/Sha256.h"
+#include "cli/SurveyListing.h"
+#include "cli/SurveyReport.h"
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : text) {
+    if (c == separator) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(part);
+  return parts;
+}
+
+struct TListed {
+  TSurveyResult Result;
+  std::string Listing;
+};
+
+TListed Survey(std::int32_t from, std::int32_t to, unsigned jobs = 2,
+               TSurveyGenerator generator = TSurveyGenerator::X87) {
+  TListed listed;
+  TSurveyRequest request;
+  request.From = from;
+  request.To = to;
+  request.Jobs = jobs;
+  request.Generator = generator;
+  request.Listing = [&](std::string_view piece) { listed.Listing += piece; };
+  listed.Result = RunSurvey(request);
+  return listed;
+}
+
+TEST(SurveyListing, NamesEveryColumnInTheHeader) {
+  EXPECT_EQ(ListingHeader(),
+            "seed,lv_x1,lv_x2,lv_x3,lv_x4,lv_x5,lv_x6,lv_x7,lv_x8,lv_y1,lv_y2,lv_y3,lv_y4,lv_y5,lv_y6,lv_y7,lv_y8,"
+            "lv_consumer1,lv_consumer2,lv_consumer3,lv_consumer4,lv_consumer5,lv_consumer6,lv_consumer7,"
+            "hv_x1,hv_x2,hv_x3,hv_x4,hv_x5,hv_x6,hv_y1,hv_y2,hv_y3,hv_y4,hv_y5,hv_y6,"
+            "hv_consumer1,hv_consumer2,hv_consumer3,hv_consumer4,hv_consumer5,hv_consumer6,hv_consumer7,"
+            "hv_consumer8,hv_consumer9,hv_consumer10,hv_consumer11,hv_consumer12,hv_consumer13,hv_consumer14,"
+            "hv_consumer15,hv_consumer16,hv_consumer17,hv_consumer18,hv_consumer19,hv_consumer20,hv_consumer21,"
+            "hv_consumer22,hv_consumer23,hv_consumer24,hv_consumer25,"
+            "voltage_deviation1,voltage_deviation2,city,house_type,house_count,short_circuit_power,"
+            "soil_resistivity,letter1,letter2,development_prospect\n");
+}
+
+// Seed 23 is the code of the hand-checked sheet tests/fixtures/sheet-23-ivanov.txt.
+// Every value of this line was read off that sheet: the coordinates as
+// printed; the high-voltage texts 2.5 8.5 8.5 9.0 8.5 7.0 / 1.0 2.0 7.0 7.0
+// 8.5 7.5 as the draws d with d / 2 + 0.5 equal to them; the consumer numbers
+// as their line numbers (from 0) in data/massiv1.txt and data/massiv2.txt
+// (the "564" of the sheet being a "0" at lines 14 and 21); the house type 27
+// at line 8 of data/massiv3.txt; the city Черемхово at line 19 of
+// data/gorod.txt; the voltage deviations "9, 4", the house count 99, the
+// short-circuit power 112, the soil resistivity 144, the letters A and A and
+// the development prospect 7 as printed.
+TEST(SurveyListing, GivesSeedTwentyThreeAsItsSheetShowsIt) {
+  const TListed listed = Survey(23, 23, 1);
+  EXPECT_EQ(listed.Listing,
+            ListingHeader() +
+                "23,407,444,422,87,387,333,26,243,166,243,500,81,361,498,410,245,"
+                "226,57,75,80,3,78,10,"
+                "4,16,16,17,16,13,1,3,13,13,16,14,"
+                "78,57,264,88,327,271,265,187,237,237,169,253,135,112,122,296,197,336,260,66,314,262,308,310,299,"
+                "9,4,19,8,99,112,144,A,A,7\n");
+}
+
+// The worked examples of the generator: seed 0 first draws 480, seed 23
+// first draws 407, 444, 422, 87, 387. A small range around them is listed
+// line by line in rising order, LF only, 71 values a line.
+TEST(SurveyListing, ListsASmallRangeInSeedOrder) {
+  const TListed listed = Survey(-3, 25, 2);
+  EXPECT_EQ(listed.Listing.find('\r'), std::string::npos);
+  std::vector<std::string> lines = Split(listed.Listing, '\n');
+  ASSERT_EQ(lines.back(), "") << "the last line ends with LF";
+  lines.pop_back();
+  ASSERT_EQ(lines.size(), 1u + 29);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = Split(lines[i], ',');
+    ASSERT_EQ(fields.size(), 71u) << lines[i];
+    EXPECT_EQ(fields[0], std::to_string(-3 + static_cast<int>(i) - 1));
+  }
+  EXPECT_EQ(lines[4].rfind("0,480,", 0), 0u) << lines[4];
+  EXPECT_EQ(lines[27].rfind("23,407,444,422,87,387,", 0), 0u) << lines[27];
+}
+
+// The digest is the SHA-256 of the listing, whichever threads drew it, and
+// the two x87 generators give the same listing.
+TEST(Survey, GivesOneListingWhateverTheJobsAndTheX87Generator) {
+  const TListed one = Survey(-40000, -30001, 1, TSurveyGenerator::X87Literal);
+  EXPECT_EQ(one.Result.Digest, Sha256Hex(one.Listing));
+  for (const unsigned jobs : {1u, 3u, 8u}) {
+    SCOPED_TRACE(jobs);
+    const TListed other = Survey(-40000, -30001, jobs, TSurveyGenerator::X87);
+    EXPECT_EQ(other.Listing, one.Listing);
+    EXPECT_EQ(other.Result.Digest, one.Result.Digest);
+    EXPECT_EQ(SurveyReport(other.Result), SurveyReport(one.Result));
+  }
+}
+
+TEST(Survey, CountsTheFieldsOfEveryDrawnValue) {
+  const TListed listed = Survey(0, 4999, 2);
+  const TSurveyResult& r = listed.Result;
+  EXPECT_EQ(r.Seeds, 5000u);
+  EXPECT_EQ(r.DistinctVariants, 5000u);
+  EXPECT_EQ(r.SharedSeeds, 0u);
+  ASSERT_EQ(r.Fields.size(), 14u);
+  // Every field counts each of its draws once per seed; the points as many.
+  for (const TFieldStats& field : r.Fields) {
+    std::uint64_t total = field.Beyond;
+    for (const std::uint64_t count : field.Counts) total += count;
+    EXPECT_EQ(total, 5000u * (field.Row->Kind == TRowKind::Letter ? 1 : field.Row->Count)) << field.Row->Name;
+  }
+  std::uint64_t points = 0;
+  for (const std::uint64_t count : r.LvPoints.Counts) points += count;
+  EXPECT_EQ(points, 5000u * 8);
+  points = 0;
+  for (const std::uint64_t count : r.HvPoints.Counts) points += count;
+  EXPECT_EQ(points, 5000u * 6);
+  // The counts agree with the listing: the house count column, tallied here.
+  std::vector<std::uint64_t> houseCounts(kValueTableSize);
+  const std::vector<std::string> lines = Split(listed.Listing, '\n');
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) ++houseCounts[std::stoul(Split(lines[i], ',')[65])];
+  EXPECT_EQ(r.Fields[8].Row->Target, TDrawTarget::HouseCount);
+  EXPECT_EQ(r.Fields[8].Counts, houseCounts);
+}
+
+// The values of each field, as the table of value ranges gives them.
+TEST(Survey, KnowsEachFieldsOrdinaryAndTopValues) {
+  struct TCase {
+    TDrawTarget Target;
+    std::int32_t Low, High, Top;
+    std::size_t Count;
+  };
+  const TCase cases[] = {
+      {TDrawTarget::LvCoords, 1, 500, 501, 500},         {TDrawTarget::LvConsumerIdx, 0, 254, 255, 255},
+      {TDrawTarget::HvCoords, 0, 17, 18, 18},            {TDrawTarget::HvConsumerIdx, 0, 336, 337, 337},
+      {TDrawTarget::VoltageDeviation2, 0, 4, 5, 5},      {TDrawTarget::VoltageDeviation1, 5, 9, 10, 5},
+      {TDrawTarget::CityIdx, 0, 19, 20, 20},             {TDrawTarget::HouseTypeIdx, 0, 16, 17, 17},
+      {TDrawTarget::HouseCount, 30, 99, 100, 70},        {TDrawTarget::ShortCircuitPower, 100, 299, 300, 200},
+      {TDrawTarget::SoilResistivity, 90, 179, 155, 90},  {TDrawTarget::SubstationLetter1, 'A', 'C', 'D', 3},
+      {TDrawTarget::SubstationLetter2, 'A', 'C', 'D', 3}, {TDrawTarget::DevelopmentProspect, 3, 8, 9, 6},
+  };
+  for (const TCase& c : cases) {
+    const TDrawRow* row = nullptr;
+    for (const TDrawRow& r : kDrawSequence) {
+      if (r.Target == c.Target) row = &r;
+    }
+    ASSERT_NE(row, nullptr);
+    SCOPED_TRACE(row->Name);
+    const std::vector<std::int32_t> values = OrdinaryValues(*row);
+    EXPECT_EQ(values.front(), c.Low);
+    EXPECT_EQ(values.back(), c.High);
+    EXPECT_EQ(values.size(), c.Count) << "every value between, once";
+    EXPECT_EQ(TopValue(*row), c.Top);
+  }
+}
+
+TEST(Survey, EvennessIsTheMostOverTheLeastFrequentOrdinaryValue) {
+  TFieldStats field;
+  for (const TDrawRow& row : kDrawSequence) {
+    if (row.Target == TDrawTarget::VoltageDeviation2) field.Row = &row;
+  }
+  field.Counts.assign(kValueTableSize, 0);
+  const std::uint64_t counts[] = {10, 20, 40, 25, 30};
+  for (std::size_t v = 0; v < 5; ++v) field.Counts[v] = counts[v];
+  field.Counts[5] = 1;  // the top value takes no part
+  EXPECT_DOUBLE_EQ(Evenness(field), 4.0);
+  field.Counts[3] = 0;
+  EXPECT_EQ(Evenness(field), 0.0) << "a value that never occurs";
+}
+
+TEST(Survey, GroupsTheSeedsThatShareAVariant) {
+  std::vector<TDrawnVariant> variants;
+  for (const std::int32_t seed : {5, 6, 7, 8}) variants.push_back(DrawnVariantOf(seed));
+  variants.push_back(variants[2]);
+  variants.push_back(variants[0]);
+  variants.push_back(variants[2]);
+  variants[6].LetterRedraws2 += 1;  // redraws are not part of the variant
+  const std::vector<std::vector<std::size_t>> expected = {{0, 5}, {2, 4, 6}};
+  EXPECT_EQ(SameVariantGroups(variants), expected);
+  variants.resize(4);
+  EXPECT_TRUE(SameVariantGroups(variants).empty());
+}
+
+TEST(Survey, RefusesARangeUpsideDownAndZeroJobs) {
+  TSurveyRequest request;
+  request.From = 10;
+  request.To = 9;
+  EXPECT_THROW(RunSurvey(request), CliError);
+  request.From = 0;
+  request.Jobs = 0;
+  EXPECT_THROW(RunSurvey(request), CliError);
+}
+
+// A receiver that fails ends the survey with its error; no thread is left waiting.
+TEST(Survey, EndsWithTheListingsFailure) {
+  TSurveyRequest request;
+  request.From = 0;
+  request.To = 200000;
+  request.Jobs = 3;
+  int pieces = 0;
+  request.Listing = [&](std::string_view) {
+    if (++pieces == 5) throw CliError("out.csv: cannot write: No space left on device");
+  };
+  try {
+    RunSurvey(request);
+    ADD_FAILURE() << "no failure";
+  } catch (const CliError& error) {
+    EXPECT_STREQ(error.what(), "out.csv: cannot write: No space left on device");
+  }
+}
+
+}  // namespace
