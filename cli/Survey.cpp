@@ -238,13 +238,14 @@ const TDrawRow* RowOf(TDrawTarget target) {
   return nullptr;
 }
 
-// A grid from the row's lowest ordinary value to its top value.
+// A grid over the row's ordinary values; the top value counts in the last cell.
 TPointGrid GridOf(TDrawTarget target, std::size_t cell) {
   const TDrawRow& row = *RowOf(target);
+  const std::vector<std::int32_t> values = OrdinaryValues(row);
   TPointGrid grid;
-  grid.Low = OrdinaryValues(row).front();
+  grid.Low = values.front();
   grid.Cell = cell;
-  grid.Side = static_cast<std::size_t>(TopValue(row) - grid.Low) / cell + 1;
+  grid.Side = static_cast<std::size_t>(values.back() - grid.Low) / cell + 1;
   return grid;
 }
 

@@ -62,7 +62,9 @@ struct TFieldStats {
 // Values are counted up to here: every draw is below 502, a letter is "A".."D".
 inline constexpr std::size_t kValueTableSize = 512;
 
-// Where the points of a network fall: counts on a grid of cells, x along a row.
+// Where the points of a network fall: counts on a grid of cells, x along a
+// row, over the ordinary values (a top value, drawn only when |sin| = 1,
+// counts in the last cell; the report names those).
 struct TPointGrid {
   std::int32_t Low = 0;   // the first value of the first cell
   std::size_t Cell = 1;   // values per cell along each axis
@@ -70,9 +72,10 @@ struct TPointGrid {
   std::vector<std::uint64_t> Counts;  // Side * Side, row y, column x
 };
 
-// The low-voltage points: (LvCoords i, LvCoords i + 8) in cells of 5 by 5,
-// 1..5 in the first; the high-voltage points: (draw i, draw i + 6), exact.
-inline constexpr std::size_t kLvPointCell = 5;
+// The low-voltage points: (LvCoords i, LvCoords i + 8) in cells of 10 by 10,
+// 1..10 in the first, 491..500 in the last; the high-voltage points:
+// (draw i, draw i + 6), one cell per draw 0..17.
+inline constexpr std::size_t kLvPointCell = 10;
 
 struct TSeedExample {
   std::uint64_t Count = 0;

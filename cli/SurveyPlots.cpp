@@ -1,6 +1,7 @@
 #include "cli/SurveyPlots.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -81,42 +82,51 @@ std::string FieldPlot(const TFieldStats& field, std::uint64_t seeds) {
   return svg;
 }
 
+// The shade of a cell, 0 (no point) to 16 (the most points), by the square
+// root of its count: the points crowd into the corner of the largest
+// values, and a linear scale would leave the rest of the square white.
+int Shade(std::uint64_t count, std::uint64_t most) {
+  if (count == 0) return 0;
+  return 1 + static_cast<int>(15.0 * std::sqrt(static_cast<double>(count) / static_cast<double>(most)));
+}
+
 // Cells shaded from white (no point) to dark blue (the most points); a row's
 // neighbouring cells of one shade are drawn as one rectangle.
-std::string PointPlot(const TPointGrid& grid, const std::string& title, std::int32_t first) {
+std::string PointPlot(const TPointGrid& grid, const std::string& title) {
   constexpr int kSize = 520;
   constexpr int kMargin = 60;
   std::uint64_t most = 1;
   for (const std::uint64_t count : grid.Counts) most = std::max(most, count);
   const double cell = static_cast<double>(kSize) / static_cast<double>(grid.Side);
   std::string svg = Begin(kSize + 2 * kMargin, kSize + 2 * kMargin, title);
+  svg += "<g shape-rendering=\"crispEdges\">\n";
   for (std::size_t y = 0; y < grid.Side; ++y) {
     for (std::size_t x = 0; x < grid.Side;) {
-      const std::uint64_t count = grid.Counts[y * grid.Side + x];
-      const int shade = static_cast<int>(32 * count / most);  // 0..32
+      const int shade = Shade(grid.Counts[y * grid.Side + x], most);
       std::size_t end = x + 1;
-      while (end < grid.Side && static_cast<int>(32 * grid.Counts[y * grid.Side + end] / most) == shade) ++end;
-      if (count != 0 || shade != 0) {
-        const int r = 255 - shade * 7, g = 255 - shade * 6, b = 255 - shade * 2;
+      while (end < grid.Side && Shade(grid.Counts[y * grid.Side + end], most) == shade) ++end;
+      if (shade != 0) {
         svg += Format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"rgb(%d,%d,%d)\"/>\n",
                       kMargin + cell * static_cast<double>(x), kMargin + kSize - cell * static_cast<double>(y + 1),
-                      cell * static_cast<double>(end - x), cell, std::max(r, 0), std::max(g, 0), std::max(b, 0));
+                      cell * static_cast<double>(end - x), cell, 240 - shade * 13, 245 - shade * 11, 255 - shade * 4);
       }
       x = end;
     }
   }
+  svg += "</g>\n";
   svg += Format("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" stroke=\"black\" fill=\"none\"/>\n", kMargin,
                 kMargin, kSize, kSize);
-  const std::int32_t last = first + static_cast<std::int32_t>(grid.Side * grid.Cell) - 1;
-  svg += Label(kMargin, kMargin + kSize + 16.0, std::to_string(first));
-  svg += Label(kMargin + kSize, kMargin + kSize + 16.0, std::to_string(last));
-  svg += Label(kMargin + kSize / 2.0, kMargin + kSize + 34.0, "x");
-  svg += Label(kMargin - 6, kMargin + kSize + 4.0, std::to_string(first), "end");
-  svg += Label(kMargin - 6, kMargin + 4.0, std::to_string(last), "end");
-  svg += Label(kMargin - 30, kMargin + kSize / 2.0, "y", "end");
-  svg += Label(kMargin + kSize / 2.0, kMargin + kSize + 52.0,
-               "darkest: " + Count(most) + " points in a cell of " + std::to_string(grid.Cell) + " by " +
-                   std::to_string(grid.Cell));
+  const std::string first = std::to_string(grid.Low);
+  const std::string last = std::to_string(grid.Low + static_cast<std::int32_t>(grid.Side * grid.Cell) - 1);
+  svg += Label(kMargin, kMargin + kSize + 16.0, first);
+  svg += Label(kMargin + kSize, kMargin + kSize + 16.0, last);
+  svg += Label(kMargin + kSize / 2.0, kMargin + kSize + 16.0, "x");
+  svg += Label(kMargin - 6, kMargin + kSize, first, "end");
+  svg += Label(kMargin - 6, kMargin + 10.0, last, "end");
+  svg += Label(kMargin - 6, kMargin + kSize / 2.0, "y", "end");
+  svg += Label(kMargin + kSize / 2.0, kMargin + kSize + 40.0,
+               "cells of " + std::to_string(grid.Cell) + " by " + std::to_string(grid.Cell) +
+                   ", shaded by the square root of their points: white none, darkest " + Count(most));
   svg += "</svg>\n";
   return svg;
 }
@@ -138,8 +148,7 @@ std::vector<TPlot> SurveyPlots(const TSurveyResult& result) {
   for (const TFieldStats& field : result.Fields) {
     plots.push_back({FieldName(field.Row->Target) + ".svg", FieldPlot(field, result.Seeds)});
   }
-  plots.push_back({"lv_points.svg", PointPlot(result.LvPoints, "low-voltage points: (lv_x i, lv_y i)", result.LvPoints.Low)});
-  plots.push_back({"hv_points.svg", PointPlot(result.HvPoints, "high-voltage points: (hv_x i, hv_y i) as drawn",
-                                              result.HvPoints.Low)});
+  plots.push_back({"lv_points.svg", PointPlot(result.LvPoints, "low-voltage points: (lv_x i, lv_y i)")});
+  plots.push_back({"hv_points.svg", PointPlot(result.HvPoints, "high-voltage points: (hv_x i, hv_y i) as drawn")});
   return plots;
 }

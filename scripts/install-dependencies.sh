@@ -22,6 +22,7 @@ test_packages=(
   x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
   poppler-utils                     # pdftotext, pdfinfo, pdffonts, pdftoppm: what quest-cli print wrote
+  librsvg2-bin                      # rsvg-convert: quest-cli survey's pictures opened in a real SVG renderer
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
 )
