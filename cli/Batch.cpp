@@ -13,6 +13,7 @@
 #include "cli/Register.h"
 #include "cli/Roster.h"
 #include "cli/SheetIssuer.h"
+#include "cli/Survey.h"
 #include "shell/state/ProgramState.h"
 
 namespace {
@@ -157,6 +158,23 @@ std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster) {
   return folder;
 }
 
+std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& entries,
+                                             const std::vector<std::string>& codes,
+                                             const std::vector<TDrawnVariant>& variants) {
+  std::vector<std::string> warnings;
+  for (const std::vector<std::size_t>& group : SameVariantGroups(variants)) {
+    std::string lines, surnames, groupCodes;
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      const char* separator = k == 0 ? "" : k + 1 == group.size() ? " and " : ", ";
+      lines += separator + std::to_string(entries[group[k]].LineNumber);
+      surnames += (k == 0 ? "" : ", ") + entries[group[k]].SurnameUtf8;
+      groupCodes += separator + codes[group[k]];
+    }
+    warnings.push_back("roster lines " + lines + " (" + surnames + ") get the same variant, codes " + groupCodes);
+  }
+  return warnings;
+}
+
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress,
                         TFileSystem& files) {
@@ -187,6 +205,13 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
 
   const std::int32_t first = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
   const std::vector<std::string> codes = BatchCodes(first, count);
+  // The survey finds a variant of its own for every code of the code space,
+  // so this stays silent while the generator is the one it surveyed; should
+  // two codes of one roster ever share a variant, the teacher hears of it.
+  std::vector<TDrawnVariant> variants;
+  variants.reserve(count);
+  for (const std::string& code : codes) variants.push_back(DrawnVariantOf(TextToInteger(code).Value));
+  for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
   std::vector<TRegisterRow> rows;
   rows.reserve(count);
   // The chunk's sheets drafted and not yet placed: drafts[placed..].

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Roster.h"
+#include "generator/DrawnVariant.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 #include "shell/files/Reporter.h"
@@ -59,13 +61,22 @@ std::string SheetFileName(std::size_t ordinal, std::size_t count, std::string_vi
 // The folder beside the roster named after it: "groups/41.txt" -> "groups/41".
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);
 
+// One warning per group of students whose codes give the same variant, each
+// naming the students' roster lines, surnames and codes. variants[i] is the
+// drawn variant of codes[i], the code of entries[i].
+std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& entries,
+                                             const std::vector<std::string>& codes,
+                                             const std::vector<TDrawnVariant>& variants);
+
 // Issues the whole batch. Checks the roster, the reference files and that no
 // file would be overwritten (with Force: that only regular files would be)
 // before writing anything, and holds a lock on the output folder throughout,
 // so a second batch into it is refused. Then writes the sheets whole and
 // durable (temporary files, one sync, renames), then the register, then the
 // PDF when asked for, printed from the sheets as written. progress(done,
-// total) is called as each sheet is put in place. Throws CliError, or
+// total) is called as each sheet is put in place. Students who would get
+// the same variant are named in a warning through reporter before any sheet
+// is written. Throws CliError, or
 // Interruption after a signal; after a failure part way the sheets already
 // in place stay whole, no temporary file is left, and the message says how
 // many sheets were written.

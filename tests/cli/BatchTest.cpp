@@ -87,6 +87,27 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
   EXPECT_TRUE(reporter.Calls.empty());
 }
 
+// Students whose codes would give the same variant are named, all of a group
+// in one warning. (No two codes of the code space share a variant, as the
+// survey shows, so the variants here are made alike.)
+TEST(CliBatch, WarnsOfStudentsWhoWouldGetTheSameVariant) {
+  const std::vector<TRosterEntry> entries = {
+      {1, "Иванов", ""}, {3, "Петров", ""}, {4, "Сидорова", ""}, {6, "Кузнецов", ""}, {7, "Попов", ""}};
+  const std::vector<std::string> codes = {"23", "24", "25", "26", "27"};
+  std::vector<TDrawnVariant> variants;
+  for (const std::string& code : codes) variants.push_back(DrawnVariantOf(std::stoi(code)));
+  EXPECT_TRUE(SameVariantWarnings(entries, codes, variants).empty());
+  variants[3] = variants[1];
+  EXPECT_EQ(SameVariantWarnings(entries, codes, variants),
+            std::vector<std::string>{"roster lines 3 and 6 (Петров, Кузнецов) get the same variant, codes 24 and 26"});
+  variants[4] = variants[1];
+  variants[2] = variants[0];
+  EXPECT_EQ(SameVariantWarnings(entries, codes, variants),
+            (std::vector<std::string>{
+                "roster lines 1 and 4 (Иванов, Сидорова) get the same variant, codes 23 and 25",
+                "roster lines 3, 6 and 7 (Петров, Кузнецов, Попов) get the same variant, codes 24, 26 and 27"}));
+}
+
 TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
