@@ -189,5 +189,8 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   }
   std::FILE* reportStream = listToStdout ? err : out;
   std::fputs(SurveyReport(result).c_str(), reportStream);
-  std::fflush(reportStream);
+  if (std::fflush(reportStream) != 0 || std::ferror(reportStream)) {
+    throw CliError(DescribeErrno(listToStdout ? "standard error" : "standard output", "cannot write the report",
+                                 errno == 0 ? EIO : errno));
+  }
 }

@@ -61,6 +61,21 @@ grep -qx "listing SHA-256: $digest" .out || fail "digest on standard output"
 run survey --from -30 --to 30 --jobs 1
 grep -qx "listing SHA-256: $digest" .out || fail "digest without a listing"
 
+# A full disk on standard output is a failure, not a silent success.
+set +e
+"$CLI" survey --from 1 --to 2 --list - >/dev/full 2>.err
+STATUS=$?
+set -e
+expect_status 1 "survey --list - >/dev/full"
+grep -q "^quest-cli: standard output: cannot write: No space left on device$" .err || fail "no word on the full disk"
+set +e
+"$CLI" survey --from 1 --to 2 >/dev/full 2>.err
+STATUS=$?
+set -e
+expect_status 1 "survey >/dev/full"
+grep -q "^quest-cli: standard output: cannot write the report: No space left on device$" .err ||
+  fail "no word on the report's full disk"
+
 # The pictures, opened by librsvg's renderer.
 run survey --from 0 --to 2000 --plots plots
 expect_status 0 "survey --plots"
