@@ -85,6 +85,28 @@ void KeepExample(TSeedExample& example, std::int32_t seed) {
   }
 }
 
+// A piece of the listing: the lines of one chunk of seeds, in a buffer that
+// keeps its room from chunk to chunk.
+struct TPiece {
+  std::unique_ptr<char[]> Bytes;
+  std::size_t Room = 0;
+  std::size_t Size = 0;
+
+  char* MakeRoom(std::size_t room) {
+    if (Room < room) {
+      Bytes = std::make_unique_for_overwrite<char[]>(room);
+      Room = room;
+    }
+    return Bytes.get();
+  }
+  std::string_view Text() const { return {Bytes.get(), Size}; }
+  void swap(TPiece& other) noexcept {
+    std::swap(Bytes, other.Bytes);
+    std::swap(Room, other.Room);
+    std::swap(Size, other.Size);
+  }
+};
+
 // Hands the listing's pieces from the workers to the one thread that digests
 // and writes them, in seed order. Piece i goes into slot i % slots; a worker
 // that has drawn a piece waits until its slot is free.
@@ -95,7 +117,7 @@ class TPieceRing {
   }
 
   // Puts piece i in its slot (swapping text with it); false when aborted.
-  bool Put(std::size_t i, std::string& text) {
+  bool Put(std::size_t i, TPiece& text) {
     const std::size_t s = i % Slots.size();
     std::unique_lock lock(Mutex);
     SlotFree.wait(lock, [&] { return Aborted || Owner[s] == i; });
@@ -107,7 +129,7 @@ class TPieceRing {
   }
 
   // Takes piece i (swapping text with it); false when aborted.
-  bool Take(std::size_t i, std::string& text) {
+  bool Take(std::size_t i, TPiece& text) {
     const std::size_t s = i % Slots.size();
     std::unique_lock lock(Mutex);
     PieceReady.wait(lock, [&] { return Aborted || (Owner[s] == i && Ready[s]); });
@@ -136,7 +158,7 @@ class TPieceRing {
   std::mutex Mutex;
   std::condition_variable SlotFree;
   std::condition_variable PieceReady;
-  std::vector<std::string> Slots;
+  std::vector<TPiece> Slots;
   std::vector<std::size_t> Owner;
   std::vector<bool> Ready;
   bool Aborted = false;
@@ -158,10 +180,10 @@ struct TSurveyRun {
 
   void Work(TTally& tally) {
     try {
-      const TSeedDrawer draw = MakeSeedDrawer(Request.Generator);
+      const TSeedDrawer draw = Request.Drawer ? Request.Drawer() : MakeSeedDrawer(Request.Generator);
       std::vector<std::int32_t> seeds(kChunkSeeds);
       std::vector<TDrawnVariant> variants(kChunkSeeds);
-      std::string text;
+      TPiece text;
       for (;;) {
         const std::size_t piece = NextPiece.fetch_add(1);
         if (piece >= Pieces) return;
@@ -171,9 +193,8 @@ struct TSurveyRun {
           seeds[static_cast<std::size_t>(place - first)] = static_cast<std::int32_t>(Request.From + place);
         }
         draw(seeds.data(), variants.data(), static_cast<std::size_t>(last - first));
-        // Room for every line at once, cut to what was written.
-        text.resize(static_cast<std::size_t>(last - first) * kMaxListingLine);
-        char* end = text.data();
+        char* const start = text.MakeRoom(static_cast<std::size_t>(kChunkSeeds) * kMaxListingLine);
+        char* end = start;
         for (std::int64_t place = first; place < last; ++place) {
           const std::int32_t seed = seeds[static_cast<std::size_t>(place - first)];
           const TDrawnVariant& v = variants[static_cast<std::size_t>(place - first)];
@@ -182,7 +203,7 @@ struct TSurveyRun {
               (VariantHash(v) << kPlaceBits) | static_cast<std::uint64_t>(place);
           Count(tally, seed, v);
         }
-        text.resize(static_cast<std::size_t>(end - text.data()));
+        text.Size = static_cast<std::size_t>(end - start);
         if (!Ring.Put(piece, text)) return;
       }
     } catch (...) {
@@ -218,11 +239,11 @@ struct TSurveyRun {
     const std::string header = ListingHeader();
     digest.Update(header);
     if (Request.Listing) Request.Listing(header);
-    std::string text;
+    TPiece text;
     for (std::size_t piece = 0; piece < Pieces; ++piece) {
       if (!Ring.Take(piece, text)) return {};
-      digest.Update(text);
-      if (Request.Listing) Request.Listing(text);
+      digest.Update(text.Text());
+      if (Request.Listing) Request.Listing(text.Text());
       if (Request.Progress) {
         Request.Progress(std::min<std::uint64_t>((piece + 1) * kChunkSeeds, Seeds), Seeds);
       }
@@ -249,11 +270,38 @@ TPointGrid GridOf(TDrawTarget target, std::size_t cell) {
   return grid;
 }
 
+// Sorts on all the survey's threads without a second table: the values are
+// first split in place by their top bits into at least one part per thread
+// (the bits are a hash's, so the parts come out about equal), every value of
+// a part below every value of the next; then each part is sorted on its own.
+void SortInParallel(std::vector<std::uint64_t>& values, unsigned jobs) {
+  using TPart = std::pair<std::uint64_t*, std::uint64_t*>;
+  std::vector<TPart> parts{{values.data(), values.data() + values.size()}};
+  for (int bit = 63; parts.size() < jobs && bit >= 0; --bit) {
+    std::vector<TPart> halves;
+    for (const auto& [begin, end] : parts) {
+      const std::uint64_t mask = std::uint64_t{1} << bit;
+      std::uint64_t* middle = std::partition(begin, end, [mask](std::uint64_t v) { return (v & mask) == 0; });
+      halves.push_back({begin, middle});
+      halves.push_back({middle, end});
+    }
+    parts = std::move(halves);
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  for (unsigned j = 0; j < std::min<std::size_t>(jobs, parts.size()); ++j) {
+    threads.emplace_back([&] {
+      for (std::size_t p; (p = next.fetch_add(1)) < parts.size();) std::sort(parts[p].first, parts[p].second);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
 // Draws the seeds of equal hashes again and groups those with equal variants.
 void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t>& fingerprints,
                         TSurveyResult& result) {
-  std::sort(fingerprints.begin(), fingerprints.end());
-  const TSeedDrawer draw = MakeSeedDrawer(request.Generator);
+  SortInParallel(fingerprints, request.Jobs);
+  const TSeedDrawer draw = request.Drawer ? request.Drawer() : MakeSeedDrawer(request.Generator);
   std::vector<std::vector<std::int32_t>> groups;
   for (std::size_t begin = 0; begin < fingerprints.size();) {
     std::size_t end = begin + 1;
@@ -295,13 +343,18 @@ TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator) {
       using TLanes = TPairedSineCosineLanes<2>;
       auto lanes = std::make_shared<TLanes>();
       return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-        TDrawnVariant spare;
-        for (std::size_t i = 0; i < count; i += TLanes::Lanes) {
-          // An odd seed at the end is drawn in both lanes, the second time for nothing.
-          const bool odd = i + 1 == count;
-          const std::int32_t pair[2] = {seeds[i], seeds[odd ? i : i + 1]};
-          TDrawnVariant* const into[2] = {&variants[i], odd ? &spare : &variants[i + 1]};
-          DrawSeedsInLanes(*lanes, pair, into);
+        constexpr std::size_t kLanes = TLanes::Lanes;
+        TDrawnVariant spare[kLanes];
+        for (std::size_t i = 0; i < count; i += kLanes) {
+          // Lanes past the last seed draw the first seed again, for nothing.
+          std::int32_t group[kLanes];
+          TDrawnVariant* into[kLanes];
+          for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const bool used = i + lane < count;
+            group[lane] = seeds[used ? i + lane : i];
+            into[lane] = used ? &variants[i + lane] : &spare[lane];
+          }
+          DrawSeedsInLanes(*lanes, group, into);
         }
       };
     }

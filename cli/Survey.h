@@ -44,6 +44,8 @@ struct TSurveyRequest {
   std::int32_t To = kHighestCodeSeed;
   unsigned Jobs = 1;
   TSurveyGenerator Generator = TSurveyGenerator::X87;
+  // Makes each thread's drawer in place of MakeSeedDrawer(Generator), when given.
+  std::function<TSeedDrawer()> Drawer;
   // Receives the listing in order, piece by piece, header first; may be empty.
   // What it throws ends the survey.
   std::function<void(std::string_view)> Listing;

@@ -198,6 +198,41 @@ TEST(Survey, GroupsTheSeedsThatShareAVariant) {
   EXPECT_TRUE(SameVariantGroups(variants).empty());
 }
 
+// A generator that gives every variant to two seeds, 5000 apart: the survey
+// finds them all, exactly, however its threads split the work.
+TEST(Survey, FindsEverySeedThatSharesAVariant) {
+  for (const unsigned jobs : {1u, 2u, 5u}) {
+    SCOPED_TRACE(jobs);
+    TSurveyRequest request;
+    request.From = -3000;
+    request.To = 6999;
+    request.Jobs = jobs;
+    request.Drawer = [] {
+      return [](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const std::int32_t key = (seeds[i] + 5000) % 5000;
+          variants[i] = TDrawnVariant{};
+          variants[i].LvCoords[0] = 1 + key % 500;
+          variants[i].HvConsumerIdx[24] = key / 500;
+          variants[i].SubstationLetter1 = variants[i].SubstationLetter2 = 'A';
+        }
+      };
+    };
+    const TSurveyResult r = RunSurvey(request);
+    EXPECT_EQ(r.Seeds, 10000u);
+    EXPECT_EQ(r.DistinctVariants, 5000u);
+    EXPECT_EQ(r.SharedSeeds, 10000u);
+    ASSERT_EQ(r.SharedGroups.size(), kExamplesShown);
+    for (std::size_t g = 0; g < kExamplesShown; ++g) {
+      const std::int32_t first = -3000 + static_cast<std::int32_t>(g);
+      EXPECT_EQ(r.SharedGroups[g], (std::vector<std::int32_t>{first, first + 5000}));
+    }
+    EXPECT_NE(SurveyReport(r).find("sharing a variant:  10000 seeds, the first of them:\n  -3000, 2000\n"),
+              std::string::npos)
+        << SurveyReport(r);
+  }
+}
+
 TEST(Survey, RefusesARangeUpsideDownAndZeroJobs) {
   TSurveyRequest request;
   request.From = 10;
