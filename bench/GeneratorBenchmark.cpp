@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "generator/DrawnVariant.h"
+#include "generator/PairedSineCosineGenerator.h"
 #include "generator/SineCosineGenerator.h"
 #include "generator/X87.h"
 
@@ -35,29 +37,36 @@ void BM_Draw(benchmark::State& run) {
 }
 BENCHMARK(BM_Draw);
 
-// The 70 draws of one variant, in the Save action's order.
-void DrawVariant(TSineCosineGenerator& g) {
-  for (int i = 0; i < 16; ++i) benchmark::DoNotOptimize(g.Draw(500, TAddOne::Yes));
-  for (int i = 0; i < 7; ++i) benchmark::DoNotOptimize(g.Draw(255));
-  for (int i = 0; i < 12; ++i) benchmark::DoNotOptimize(g.Draw(18));
-  for (int i = 0; i < 25; ++i) benchmark::DoNotOptimize(g.Draw(337));
-  for (std::int32_t k : {5, 10, 20, 17, 100, 300, 155}) benchmark::DoNotOptimize(g.Draw(k));
-  benchmark::DoNotOptimize(g.Draw(4));
-  benchmark::DoNotOptimize(g.Draw(4));
-  benchmark::DoNotOptimize(g.Draw(6, TAddOne::No, SmallCoefficients));
-}
-
+// One variant: the draw sequence on the window's generator.
 void BM_Variant(benchmark::State& run) {
   double state = 0.0;
   TSineCosineGenerator generator(state);
+  TDrawnVariant variant;
   for (auto _ : run) {
-    generator.SetSeed(kSeed);
-    DrawVariant(generator);
+    DrawSeed(generator, kSeed, variant);
+    benchmark::DoNotOptimize(variant);
   }
   run.counters["variants/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Variant);
+
+// The survey's generator: one FSINCOS per step, two seeds side by side; an
+// iteration draws two variants.
+void BM_TwoVariantsInLanes(benchmark::State& run) {
+  TPairedSineCosineLanes<2> lanes;
+  const std::int32_t seeds[2] = {kSeed, kSeed + 1};
+  TDrawnVariant a, b;
+  TDrawnVariant* const variants[2] = {&a, &b};
+  for (auto _ : run) {
+    DrawSeedsInLanes(lanes, seeds, variants);
+    benchmark::DoNotOptimize(a);
+    benchmark::DoNotOptimize(b);
+  }
+  run.counters["variants/s"] = benchmark::Counter(2.0 * static_cast<double>(run.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TwoVariantsInLanes);
 
 }  // namespace
 
