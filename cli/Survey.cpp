@@ -21,8 +21,8 @@
 namespace {
 
 // Seeds per piece of work: large enough that handing pieces over costs
-// nothing next to drawing them, small enough that a few per thread in flight
-// stay a few megabytes.
+// nothing next to drawing them, small enough that the pieces in flight, a
+// few per thread of about 650 KB each, stay small.
 constexpr std::int64_t kChunkSeeds = 2048;
 
 // A seed's fingerprint: the top 39 bits are a hash of its drawn values, the
@@ -49,11 +49,15 @@ struct TTally {
   explicit TTally(std::size_t rows, std::size_t lvSide, std::size_t hvSide)
       : Counts(rows, std::vector<std::uint64_t>(kValueTableSize)),
         Beyond(rows),
+        Low(rows, INT32_MAX),
+        High(rows, INT32_MIN),
         Lv(lvSide * lvSide),
         Hv(hvSide * hvSide) {}
 
   std::vector<std::vector<std::uint64_t>> Counts;
   std::vector<std::uint64_t> Beyond;
+  std::vector<std::int32_t> Low;
+  std::vector<std::int32_t> High;
   std::vector<std::uint64_t> Lv;
   std::vector<std::uint64_t> Hv;
   TLetterRedraws Letter1;
@@ -85,19 +89,28 @@ void KeepExample(TSeedExample& example, std::int32_t seed) {
   }
 }
 
+// The room a line of the listing takes on average, and a little more:
+// drawn values have three digits at most.
+constexpr std::size_t kUsualListingLine = 320;
+
 // A piece of the listing: the lines of one chunk of seeds, in a buffer that
-// keeps its room from chunk to chunk.
+// keeps its room from chunk to chunk and grows when a line might not fit.
 struct TPiece {
   std::unique_ptr<char[]> Bytes;
   std::size_t Room = 0;
   std::size_t Size = 0;
 
-  char* MakeRoom(std::size_t room) {
-    if (Room < room) {
-      Bytes = std::make_unique_for_overwrite<char[]>(room);
+  // Where the next line goes, with room for the longest line there can be.
+  char* Next() {
+    if (Room - Size < kMaxListingLine) {
+      const std::size_t room = std::max({Room + Room / 2, Size + kMaxListingLine,
+                                         static_cast<std::size_t>(kChunkSeeds) * kUsualListingLine});
+      auto bytes = std::make_unique_for_overwrite<char[]>(room);
+      std::copy(Bytes.get(), Bytes.get() + Size, bytes.get());
+      Bytes = std::move(bytes);
       Room = room;
     }
-    return Bytes.get();
+    return Bytes.get() + Size;
   }
   std::string_view Text() const { return {Bytes.get(), Size}; }
   void swap(TPiece& other) noexcept {
@@ -193,17 +206,16 @@ struct TSurveyRun {
           seeds[static_cast<std::size_t>(place - first)] = static_cast<std::int32_t>(Request.From + place);
         }
         draw(seeds.data(), variants.data(), static_cast<std::size_t>(last - first));
-        char* const start = text.MakeRoom(static_cast<std::size_t>(kChunkSeeds) * kMaxListingLine);
-        char* end = start;
+        text.Size = 0;
         for (std::int64_t place = first; place < last; ++place) {
           const std::int32_t seed = seeds[static_cast<std::size_t>(place - first)];
           const TDrawnVariant& v = variants[static_cast<std::size_t>(place - first)];
-          end = WriteListingLine(end, seed, v);
+          char* const line = text.Next();
+          text.Size += static_cast<std::size_t>(WriteListingLine(line, seed, v) - line);
           Fingerprints[static_cast<std::size_t>(place)] =
               (VariantHash(v) << kPlaceBits) | static_cast<std::uint64_t>(place);
           Count(tally, seed, v);
         }
-        text.Size = static_cast<std::size_t>(end - start);
         if (!Ring.Put(piece, text)) return;
       }
     } catch (...) {
@@ -215,6 +227,8 @@ struct TSurveyRun {
     for (std::size_t r = 0; r < Rows.size(); ++r) {
       auto& counts = tally.Counts[r];
       for (const std::int32_t value : DrawnValues(v, Rows[r]->Target)) {
+        tally.Low[r] = std::min(tally.Low[r], value);
+        tally.High[r] = std::max(tally.High[r], value);
         if (value >= 0 && static_cast<std::size_t>(value) < kValueTableSize) {
           ++counts[static_cast<std::size_t>(value)];
         } else {
@@ -452,7 +466,9 @@ TSurveyResult RunSurvey(const TSurveyRequest& request) {
     throw CliError("jobs must be 1 to " + std::to_string(kMaxSurveyJobs));
   }
 
-  TSurveyRun run(request, 4 * static_cast<std::size_t>(request.Jobs));
+  // Two pieces in flight per thread keep every thread busy while the listing
+  // is written in order.
+  TSurveyRun run(request, 2 * static_cast<std::size_t>(request.Jobs) + 2);
   run.Seeds = static_cast<std::uint64_t>(seeds);
   run.Pieces = static_cast<std::size_t>((seeds + kChunkSeeds - 1) / kChunkSeeds);
   run.Fingerprints.assign(static_cast<std::size_t>(seeds), 0);
@@ -477,10 +493,14 @@ TSurveyResult RunSurvey(const TSurveyRequest& request) {
   result.Seeds = run.Seeds;
   result.DistinctVariants = run.Seeds;
   for (std::size_t r = 0; r < run.Rows.size(); ++r) {
-    TFieldStats field{run.Rows[r], std::vector<std::uint64_t>(kValueTableSize), 0};
+    TFieldStats field;
+    field.Row = run.Rows[r];
+    field.Counts.assign(kValueTableSize, 0);
     for (const TTally& tally : tallies) {
       for (std::size_t v = 0; v < kValueTableSize; ++v) field.Counts[v] += tally.Counts[r][v];
       field.Beyond += tally.Beyond[r];
+      field.Low = std::min(field.Low, tally.Low[r]);
+      field.High = std::max(field.High, tally.High[r]);
     }
     result.Fields.push_back(std::move(field));
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,8 @@ struct TFieldStats {
   const TDrawRow* Row = nullptr;
   std::vector<std::uint64_t> Counts;  // by value; a letter by its character code
   std::uint64_t Beyond = 0;           // values past the table (none from a sound generator)
+  std::int32_t Low = INT32_MAX;       // the least and the greatest value that occurred
+  std::int32_t High = INT32_MIN;
 };
 
 // Values are counted up to here: every draw is below 502, a letter is "A".."D".

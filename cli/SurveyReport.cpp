@@ -16,9 +16,13 @@ std::string ValueText(const TDrawRow& row, std::int32_t value) {
   return std::to_string(value);
 }
 
+// The first seeds of a list, and how many more there are.
 std::string SeedList(const std::vector<std::int32_t>& seeds) {
   std::string text;
-  for (const std::int32_t seed : seeds) text += (text.empty() ? "" : ", ") + std::to_string(seed);
+  for (std::size_t i = 0; i < std::min(seeds.size(), kExamplesShown); ++i) {
+    text += (i == 0 ? "" : ", ") + std::to_string(seeds[i]);
+  }
+  if (seeds.size() > kExamplesShown) text += " and " + std::to_string(seeds.size() - kExamplesShown) + " more";
   return text;
 }
 
@@ -26,13 +30,7 @@ std::string FieldLine(const TFieldStats& field) {
   const TDrawRow& row = *field.Row;
   const std::vector<std::int32_t> ordinary = OrdinaryValues(row);
   std::uint64_t total = field.Beyond;
-  std::int32_t low = -1, high = -1;
-  for (std::size_t v = 0; v < field.Counts.size(); ++v) {
-    if (field.Counts[v] == 0) continue;
-    total += field.Counts[v];
-    if (low < 0) low = static_cast<std::int32_t>(v);
-    high = static_cast<std::int32_t>(v);
-  }
+  for (const std::uint64_t count : field.Counts) total += count;
   if (total == 0) return Text("%-21s -\n", FieldName(row.Target).c_str());
   std::int32_t most = ordinary.front(), least = ordinary.front();
   std::size_t never = 0;
@@ -45,7 +43,10 @@ std::string FieldLine(const TFieldStats& field) {
   const auto share = [&](std::int32_t v) { return 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) / static_cast<double>(total); };
   const double evenness = Evenness(field);
   const std::string ratio = evenness == 0 ? Text("never %zu", never) : Text("%.2f", evenness);
-  const std::string range = ValueText(row, low) + ".." + ValueText(row, high);
+  // A letter field past "A".."D" is shown by its numbers.
+  const bool letters = row.Kind == TRowKind::Letter && field.Low >= 'A' && field.High <= 'D';
+  const std::string range = letters ? ValueText(row, field.Low) + ".." + ValueText(row, field.High)
+                                    : std::to_string(field.Low) + ".." + std::to_string(field.High);
   const std::int32_t top = TopValue(row);
   // A top value that an ordinary draw also gives (SoilResistivity's 155)
   // cannot be told apart by its value.

@@ -233,6 +233,36 @@ TEST(Survey, FindsEverySeedThatSharesAVariant) {
   }
 }
 
+// A generator gone wrong may give values no draw gives; the listing writes
+// them whole however wide, and the report counts them apart.
+TEST(Survey, ListsValuesOfAnyWidth) {
+  TSurveyRequest request;
+  request.From = 0;
+  request.To = 4999;
+  request.Jobs = 2;
+  request.Drawer = [] {
+    return [](const std::int32_t*, TDrawnVariant* variants, std::size_t count) {
+      for (std::size_t i = 0; i < count; ++i) {
+        std::int32_t* values = &variants[i].LvCoords[0];
+        for (std::size_t k = 0; k < kDrawnValues; ++k) values[k] = -2147483647 - 1;
+        variants[i].SubstationLetter1 = variants[i].SubstationLetter2 = 'B';
+      }
+    };
+  };
+  std::string listing;
+  request.Listing = [&](std::string_view piece) { listing += piece; };
+  const TSurveyResult r = RunSurvey(request);
+  const std::vector<std::string> lines = Split(listing, '\n');
+  ASSERT_EQ(lines.size(), 1u + 5000 + 1);
+  std::string expected = "4999";
+  for (int k = 0; k < 67; ++k) expected += ",-2147483648";
+  expected += ",B,B,-2147483648";
+  EXPECT_EQ(lines[5000], expected);
+  EXPECT_EQ(r.DistinctVariants, 1u);
+  EXPECT_EQ(r.Fields[0].Beyond, 5000u * 16);
+  EXPECT_NE(SurveyReport(r).find("(80000 values beyond any draw)"), std::string::npos) << SurveyReport(r);
+}
+
 TEST(Survey, RefusesARangeUpsideDownAndZeroJobs) {
   TSurveyRequest request;
   request.From = 10;
