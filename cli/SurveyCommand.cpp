@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/CliError.h"
+#include "cli/Interruption.h"
 #include "cli/Placement.h"
 #include "cli/ProgressBar.h"
 #include "cli/SurveyPlots.h"
@@ -128,6 +129,9 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     request.Jobs = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxSurveyJobs);
   }
 
+  // From here a signal ends the survey between two pieces of the listing,
+  // with the temporary listing removed, instead of leaving it behind.
+  CatchInterruptions();
   const bool listToStdout = options.List && *options.List == "-";
   std::unique_ptr<TTemporary> listTemporary;
   std::unique_ptr<std::FILE, TFileCloser> listFile;
@@ -159,7 +163,10 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
 
   TProgressBar bar(err, terminal, "surveying");
-  request.Progress = [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); };
+  request.Progress = [&](std::uint64_t done, std::uint64_t total) {
+    ThrowIfInterrupted("interrupted; no listing and no picture were written");
+    bar.Update(done, total);
+  };
   TSurveyResult result;
   try {
     result = RunSurvey(request);

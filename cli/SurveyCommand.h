@@ -24,7 +24,7 @@ struct TSurveyOptions {
 };
 
 // Throws CliUsageError for a request that cannot be carried out (nothing is
-// written then), CliError for a failure on the way (nothing half-written is
-// left). The report goes to out, or to err when the listing takes standard
+// written then), CliError for a failure on the way and Interruption after a
+// signal (nothing half-written is left either way). The report goes to out, or to err when the listing takes standard
 // output; the progress bar to err when terminal.
 void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal);

@@ -114,6 +114,22 @@ refused "locked: cannot write in this folder: Permission denied" --from 1 --to 2
 refused "locked/plots: cannot create the folder: Permission denied" --from 1 --to 2 --plots locked/plots
 as_user=()
 
+# A signal in the middle: the survey stops, removes its temporary listing and
+# ends by the signal, as a shell expects. (SIGTERM: a background job of a
+# script starts with SIGINT ignored, and quest-cli leaves it so.)
+"$CLI" survey --list big.csv --jobs 1 >.out 2>.err &
+pid=$!
+for _ in $(seq 50); do ls -A | grep -q '^\.big\.csv\.' && break; sleep 0.1; done
+sleep 0.5
+kill -TERM "$pid"
+set +e
+wait "$pid"
+STATUS=$?
+set -e
+expect_status 143 "survey interrupted"
+grep -qx "quest-cli: interrupted; no listing and no picture were written" .err || fail "no word on the interruption"
+ls -A | grep -q 'big\.csv' && fail "an interrupted survey left $(ls -A | grep big)"
+
 # --force replaces the listing and the pictures.
 run survey --from 0 --to 3 --list out.csv --plots plots --force
 expect_status 0 "survey --force"
