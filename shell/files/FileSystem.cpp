@@ -20,28 +20,37 @@ mode_t CreationMode() {
   return mode;
 }
 
-}  // namespace
-
-int TFileSystem::OpenForWriting(const char* path) {
-  return ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-}
-
-int TFileSystem::OpenForReading(const char* path) {
-  // Without blocking: a FIFO would wait for a writer for ever. Then only a
-  // regular file is kept; a device never ends, and Linux opens a folder only
-  // to fail its first read.
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
+// Opens without waiting (a FIFO without a writer would block the open for
+// reading for ever, one without a reader the open for writing), then keeps
+// only a regular file, blocking as usual from then on: a device never ends,
+// and Linux opens a folder for reading only to fail its first read.
+int OpenRegularFile(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    // A FIFO or socket with nobody on the other end, a device without a driver.
+    if (errno == ENXIO || errno == ENODEV) errno = EACCES;
+    return -1;
+  }
   struct stat status{};
   int error = 0;
-  if (::fstat(fd, &status) != 0) error = errno;
-  else if (S_ISDIR(status.st_mode)) error = EISDIR;
-  else if (!S_ISREG(status.st_mode)) error = EACCES;
+  if (::fstat(fd, &status) != 0) {
+    error = errno;
+  } else if (!S_ISREG(status.st_mode)) {
+    error = S_ISDIR(status.st_mode) ? EISDIR : EACCES;
+  } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    error = errno;
+  }
   if (error == 0) return fd;
   ::close(fd);
   errno = error;
   return -1;
 }
+
+}  // namespace
+
+int TFileSystem::OpenForWriting(const char* path) { return OpenRegularFile(path, O_WRONLY | O_CREAT); }
+
+int TFileSystem::OpenForReading(const char* path) { return OpenRegularFile(path, O_RDONLY); }
 
 int TFileSystem::Lock(int fd, bool exclusive) {
   struct stat status{};
@@ -124,7 +133,21 @@ int TFileSystem::OpenFolder(const char* path) {
 
 int TFileSystem::Status(const char* path, struct stat& status) { return ::lstat(path, &status); }
 
+int TFileSystem::Identify(const char* path, TFileIdentity& identity) {
+  struct stat status{};
+  if (::stat(path, &status) != 0) return -1;
+  identity = {status.st_dev, status.st_ino};
+  return 0;
+}
+
+int TFileSystem::IdentifyOpen(int fd, TFileIdentity& identity) {
+  struct stat status{};
+  if (::fstat(fd, &status) != 0) return -1;
+  identity = {status.st_dev, status.st_ino};
+  return 0;
+}
+
 TFileSystem& SystemFileSystem() {
-  static TFileSystem system;
+  static TFileSystem& system = *new TFileSystem;
   return system;
 }

@@ -5,6 +5,13 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+// Two names lead to the same file when their identities are equal.
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
 // TFileSystem is the one seam between the program and the operating system's
 // files: the text channels read and write through it, and so does quest-cli
 // for everything it does with files. Every call follows POSIX: -1 and errno
@@ -14,11 +21,12 @@ class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
 
+  // Both opens take regular files only and never wait for another program:
+  // a folder fails with EISDIR; a FIFO, a device or a socket with EACCES.
+  // None of them is a text file that the program could read or write.
   // Opens for writing without emptying: the lock must come first, so that a
   // second copy of the program never empties a sheet that the first one holds.
   virtual int OpenForWriting(const char* path);
-  // Opens a regular file for reading, without waiting for anything: a folder
-  // fails with EISDIR, a FIFO, a device or a socket with EACCES.
   virtual int OpenForReading(const char* path);
   // Advisory lock over the whole file or folder, held until Close; fails
   // with EAGAIN when another open file holds a conflicting one.
@@ -50,7 +58,12 @@ class TFileSystem {
   virtual int OpenFolder(const char* path);
   // What path names, without following a symbolic link (lstat).
   virtual int Status(const char* path, struct stat& status);
+  // The identity of the file that path leads to, symbolic links followed.
+  virtual int Identify(const char* path, TFileIdentity& identity);
+  // The identity of an open file.
+  virtual int IdentifyOpen(int fd, TFileIdentity& identity);
 };
 
 // The real file system, shared by every channel that is not told otherwise.
+// It is never destroyed: the end of a run may run from an exit handler.
 TFileSystem& SystemFileSystem();

@@ -37,15 +37,17 @@ void TTextChannel::RaiseErrno(const char* operation, const void* caller) const {
   Raise(IoCodeFromErrno(errno), operation, caller);
 }
 
-[[gnu::noinline]] void TTextChannel::CreateForWriting(const std::string& name) {
-  Open(name, true, QUEST_CALLER);
+[[gnu::noinline]] void TTextChannel::CreateForWriting(const std::string& name,
+                                                     std::span<const std::string> keepIntact) {
+  Open(name, true, keepIntact, QUEST_CALLER);
 }
 
 [[gnu::noinline]] void TTextChannel::OpenForReading(const std::string& name) {
-  Open(name, false, QUEST_CALLER);
+  Open(name, false, {}, QUEST_CALLER);
 }
 
-void TTextChannel::Open(const std::string& name, bool forWriting, const void* caller) {
+void TTextChannel::Open(const std::string& name, bool forWriting,
+                        std::span<const std::string> keepIntact, const void* caller) {
   const char* operation = forWriting ? "CreateForWriting" : "OpenForReading";
   if (ChannelMode != TChannelMode::NotOpen) {
     Files->Close(Handle);
@@ -65,6 +67,25 @@ void TTextChannel::Open(const std::string& name, bool forWriting, const void* ca
     errno = error;
     RaiseErrno(operation, caller);
   }
+  if (!keepIntact.empty()) {
+    // Emptying one of these would destroy what the run reads; a file whose
+    // identity cannot be told is not emptied either.
+    TFileIdentity opened;
+    if (Files->IdentifyOpen(fd, opened) != 0) {
+      const int error = errno;
+      Files->Close(fd);
+      errno = error;
+      RaiseErrno(operation, caller);
+    }
+    for (const std::string& other : keepIntact) {
+      TFileIdentity identity;
+      // A name that leads nowhere cannot be this file.
+      if (Files->Identify(other.c_str(), identity) == 0 && identity == opened) {
+        Files->Close(fd);
+        Raise(kSharingViolation, operation, caller);
+      }
+    }
+  }
   if (forWriting && Files->Truncate(fd) != 0) {
     const int error = errno;
     Files->Close(fd);
@@ -73,6 +94,15 @@ void TTextChannel::Open(const std::string& name, bool forWriting, const void* ca
   }
   Handle = fd;
   ChannelMode = forWriting ? TChannelMode::Writing : TChannelMode::Reading;
+}
+
+bool TTextChannel::NameLeadsElsewhere() const {
+  if (ChannelMode == TChannelMode::NotOpen) return false;
+  TFileIdentity opened;
+  if (Files->IdentifyOpen(Handle, opened) != 0) return false;
+  TFileIdentity named;
+  if (Files->Identify(FileName.c_str(), named) != 0) return errno == ENOENT || errno == ENOTDIR;
+  return named != opened;
 }
 
 void TTextChannel::RequireReading(const char* operation, const void* caller) const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,10 @@ class TTextChannel {
   // Releases the file but hands nothing to it, as when the process ends.
   ~TTextChannel();
 
-  void CreateForWriting(const std::string& name);
+  // Creates or empties the file. A name that leads to one of the files named
+  // in keepIntact (the same file under another name or through a link) is
+  // refused with code 32 before anything is emptied.
+  void CreateForWriting(const std::string& name, std::span<const std::string> keepIntact = {});
   void OpenForReading(const std::string& name);
 
   // Skips bytes 0..32; true once only a byte 26 or the physical end is left.
@@ -51,13 +55,19 @@ class TTextChannel {
   void Flush();
   void Close();
 
+  // True when the channel's name is known to lead to another file than the
+  // open one, or to none: the file was removed or replaced after opening.
+  // When that cannot be told (a folder that cannot be searched), false.
+  bool NameLeadsElsewhere() const;
+
   TChannelMode Mode() const { return ChannelMode; }
   const std::string& Name() const { return FileName; }
 
  private:
   [[noreturn]] void Raise(std::int32_t code, const char* operation, const void* caller) const;
   [[noreturn]] void RaiseErrno(const char* operation, const void* caller) const;
-  void Open(const std::string& name, bool forWriting, const void* caller);
+  void Open(const std::string& name, bool forWriting, std::span<const std::string> keepIntact,
+            const void* caller);
   void RequireReading(const char* operation, const void* caller) const;
   void RequireWriting(const char* operation, const void* caller) const;
   int FetchByte(const char* operation, const void* caller);

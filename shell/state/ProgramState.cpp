@@ -1,9 +1,14 @@
 #include "shell/state/ProgramState.h"
 
+#include <string>
+#include <vector>
+
 void OpenProgramFiles(TProgramState& state) { OpenProgramFiles(state, TProgramFileNames{}); }
 
 void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names) {
-  state.SheetFile.CreateForWriting(names.Sheet);
+  const std::string referenceFiles[] = {names.ConsumerFile1, names.ConsumerFile2,
+                                        names.HouseTypeFile, names.CityFile};
+  state.SheetFile.CreateForWriting(names.Sheet, referenceFiles);
   state.ConsumerFile1.OpenForReading(names.ConsumerFile1);
   state.ConsumerFile2.OpenForReading(names.ConsumerFile2);
   state.HouseTypeFile.OpenForReading(names.HouseTypeFile);
@@ -15,6 +20,17 @@ void CloseProgramFiles(TProgramState& state) {
                                 &state.ConsumerFile1, &state.SheetFile}) {
     if (channel->Mode() != TChannelMode::NotOpen) channel->Close();
   }
+}
+
+void RecreateSheetIfGone(TProgramState& state) {
+  if (state.SheetFile.Mode() != TChannelMode::Writing || !state.SheetFile.NameLeadsElsewhere()) return;
+  // The reference files that were opened keep their names in their channels.
+  std::vector<std::string> referenceFiles;
+  for (const TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2,
+                                      &state.HouseTypeFile, &state.CityFile}) {
+    if (!channel->Name().empty()) referenceFiles.push_back(channel->Name());
+  }
+  state.SheetFile.CreateForWriting(state.SheetFile.Name(), referenceFiles);
 }
 
 bool EnterStartUp(TProgramState& state) {

@@ -99,6 +99,8 @@ struct TProgramFileNames {
 
 // Creates or empties the sheet, then opens the four data files, in that
 // order; the first failure raises IoError and leaves the later ones unopened.
+// A sheet name that leads to one of the data files is refused with code 32
+// before anything is emptied.
 void OpenProgramFiles(TProgramState& state);
 void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names);
 
@@ -106,6 +108,13 @@ void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names);
 // by a start-up that failed later is still closed whole. The first failure
 // raises IoError and leaves the channels after it open.
 void CloseProgramFiles(TProgramState& state);
+
+// When the sheet's name no longer leads to the file opened at start-up (it
+// was removed, or its folder, while the window was up), creates the sheet
+// anew under its name, so that the variant does not go into a file nobody
+// can reach. Nothing has been written to the sheet before. Raises IoError
+// when the new sheet cannot be created.
+void RecreateSheetIfGone(TProgramState& state);
 
 // The once-only guards: true only at the first start-up request, and only at
 // the first end-of-run request of a run whose start-up was entered.

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <climits>
 #include <string>
 #include <vector>
@@ -317,6 +321,151 @@ TEST(TextChannel, ASheetHeldByAnotherChannelIsNeitherEmptiedNorShared) {
   EXPECT_THROW(lateReader.OpenForReading("sheet.txt"), IoError);
   writer.Close();
   lateReader.OpenForReading("sheet.txt");
+}
+
+// What stands under a name that is not a regular file. Each makes it in the
+// working folder.
+struct TNotAFileCase {
+  const char* Name;
+  void (*Make)(const char* name);
+  bool ForWriting;
+};
+
+void MakeFolder(const char* name) { std::filesystem::create_directory(name); }
+void MakeFifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0644), 0); }
+void LinkToNull(const char* name) { std::filesystem::create_symlink("/dev/null", name); }
+void LinkToZero(const char* name) { std::filesystem::create_symlink("/dev/zero", name); }
+
+const TNotAFileCase kNotAFileCases[] = {
+    {"folder to read", MakeFolder, false},
+    {"FIFO without a writer to read", MakeFifo, false},
+    {"link to /dev/zero to read", LinkToZero, false},
+    {"link to /dev/null to read", LinkToNull, false},
+    {"folder to write", MakeFolder, true},
+    {"FIFO without a reader to write", MakeFifo, true},
+    {"link to /dev/null to write", LinkToNull, true},
+};
+
+TEST(TextChannel, OpensOnlyRegularFilesAndNeverWaits) {
+  // A FIFO would block the open for good: let a hang end the test.
+  ::alarm(30);
+  for (const auto& test : kNotAFileCases) {
+    SCOPED_TRACE(test.Name);
+    TTempFolder folder;
+    test.Make("name.txt");
+    TTextChannel channel;
+    try {
+      test.ForWriting ? channel.CreateForWriting("name.txt") : channel.OpenForReading("name.txt");
+      ADD_FAILURE() << "opened";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.Code, kFileAccessDenied);
+    }
+    EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+  }
+  ::alarm(0);
+}
+
+TEST(TextChannel, AFifoWithAProgramOnTheOtherEndIsRefusedToo) {
+  TTempFolder folder;
+  ASSERT_EQ(::mkfifo("name.txt", 0644), 0);
+  const int otherEnd = ::open("name.txt", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(otherEnd, 0);
+  TTextChannel writer;
+  EXPECT_THROW(writer.CreateForWriting("name.txt"), IoError);
+  TTextChannel reader;
+  EXPECT_THROW(reader.OpenForReading("name.txt"), IoError);
+  ::close(otherEnd);
+}
+
+TEST(TextChannel, ARegularFileIsReadWithoutTheNonBlockingFlag) {
+  TTempFolder folder;
+  folder.Write("data.txt", "abc");
+  TFileSystem& files = SystemFileSystem();
+  for (const bool forWriting : {false, true}) {
+    const int fd = forWriting ? files.OpenForWriting("data.txt") : files.OpenForReading("data.txt");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    files.Close(fd);
+  }
+}
+
+TEST(TextChannel, RefusesToEmptyAFileItMustKeep) {
+  const std::string kept[] = {"kept1.txt", "kept2.txt"};
+  struct {
+    const char* Name;
+    void (*Make)();
+  } const cases[] = {
+      {"symbolic link to a kept file", [] { std::filesystem::create_symlink("kept2.txt", "out.txt"); }},
+      {"hard link to a kept file", [] { std::filesystem::create_hard_link("kept1.txt", "out.txt"); }},
+      {"kept file is a link to this one", [] {
+         std::filesystem::remove("kept1.txt");
+         std::filesystem::create_symlink("out.txt", "kept1.txt");
+       }},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TTempFolder folder;
+    folder.Write("out.txt", "keep me");
+    folder.Write("kept1.txt", "keep me");
+    folder.Write("kept2.txt", "keep me");
+    std::filesystem::remove("out.txt");
+    test.Make();
+    if (!folder.Exists("out.txt")) folder.Write("out.txt", "keep me");
+    TTextChannel channel;
+    try {
+      channel.CreateForWriting("out.txt", kept);
+      ADD_FAILURE() << "emptied";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.Code, kSharingViolation);
+    }
+    EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
+    for (const char* name : {"out.txt", "kept1.txt", "kept2.txt"}) EXPECT_EQ(folder.Read(name), "keep me") << name;
+  }
+}
+
+TEST(TextChannel, KeptFilesThatAreMissingOrElsewhereDoNotStopTheCreation) {
+  TTempFolder folder;
+  folder.Write("out.txt", "old");
+  folder.Write("other.txt", "other");
+  const std::string kept[] = {"missing.txt", "other.txt"};
+  TTextChannel channel;
+  channel.CreateForWriting("out.txt", kept);
+  EXPECT_EQ(folder.Read("out.txt"), "");
+  channel.Close();
+}
+
+TEST(TextChannel, TellsWhenItsNameNoLongerLeadsToItsFile) {
+  TTempFolder folder;
+  std::filesystem::create_directory("sub");
+  TTextChannel channel;
+  channel.CreateForWriting("sub/out.txt");
+  EXPECT_FALSE(channel.NameLeadsElsewhere());
+
+  std::filesystem::rename("sub/out.txt", "sub/moved.txt");
+  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "removed";
+  folder.Write("sub/out.txt", "another file");
+  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "replaced";
+  std::filesystem::remove("sub/out.txt");
+  std::filesystem::rename("sub/moved.txt", "sub/out.txt");
+  EXPECT_FALSE(channel.NameLeadsElsewhere()) << "back in place";
+  std::filesystem::remove_all("sub");
+  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "folder removed";
+
+  TTextChannel notOpen;
+  EXPECT_FALSE(notOpen.NameLeadsElsewhere());
+}
+
+TEST(TextChannel, CannotTellWhenItsIdentityIsUnknown) {
+  TTempFolder folder;
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::Identify;
+  files.FailAt = 1;
+  TTextChannel channel(files);
+  channel.CreateForWriting("out.txt");
+  std::filesystem::remove("out.txt");
+  EXPECT_FALSE(channel.NameLeadsElsewhere()) << "an I/O error does not say the name is gone";
+  EXPECT_TRUE(channel.NameLeadsElsewhere());
 }
 
 }  // namespace

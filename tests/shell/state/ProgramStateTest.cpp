@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/files/IoError.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/DataFiles.h"
@@ -126,6 +128,91 @@ TEST(ProgramState, StartUpAndEndOfRunAreOnceOnly) {
   EXPECT_TRUE(EnterEndOfRun(ended));
   EXPECT_FALSE(EnterEndOfRun(ended));
   EXPECT_FALSE(EnterEndOfRun(ended));
+}
+
+TEST(ProgramState, ASheetThatIsADataFileIsRefusedBeforeAnythingIsEmptied) {
+  for (const char* dataFile : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
+    SCOPED_TRACE(dataFile);
+    TTempFolder folder;
+    WriteMinimalDataFiles(folder);
+    std::filesystem::create_symlink(dataFile, kSheetFileName);
+    TProgramState state;
+    try {
+      OpenProgramFiles(state);
+      ADD_FAILURE() << "start-up must fail";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.Code, kSharingViolation);
+      EXPECT_EQ(error.Operation, "CreateForWriting");
+    }
+    EXPECT_EQ(state.SheetFile.Mode(), TChannelMode::NotOpen);
+    EXPECT_EQ(state.ConsumerFile1.Mode(), TChannelMode::NotOpen);
+    EXPECT_EQ(folder.Read(dataFile), "1\r\n");
+  }
+}
+
+// A run whose sheet was opened at start-up, in a folder of its own.
+class SheetGoneTest : public ::testing::Test {
+ protected:
+  SheetGoneTest() {
+    WriteMinimalDataFiles(folder);
+    OpenProgramFiles(state);
+  }
+
+  void WriteAndClose() {
+    state.SheetFile.WriteText("sheet");
+    CloseProgramFiles(state);
+  }
+
+  TTempFolder folder;
+  TProgramState state;
+};
+
+TEST_F(SheetGoneTest, ASheetStillInPlaceIsKept) {
+  RecreateSheetIfGone(state);
+  WriteAndClose();
+  EXPECT_EQ(folder.Read(kSheetFileName), "sheet");
+}
+
+TEST_F(SheetGoneTest, ARemovedSheetIsCreatedAnew) {
+  std::filesystem::remove(kSheetFileName);
+  RecreateSheetIfGone(state);
+  WriteAndClose();
+  EXPECT_EQ(folder.Read(kSheetFileName), "sheet");
+}
+
+TEST_F(SheetGoneTest, AReplacedSheetIsEmptiedAndWritten) {
+  std::filesystem::rename(kSheetFileName, "moved.txt");
+  folder.Write(kSheetFileName, "someone else's text");
+  RecreateSheetIfGone(state);
+  WriteAndClose();
+  EXPECT_EQ(folder.Read(kSheetFileName), "sheet");
+  EXPECT_EQ(folder.Read("moved.txt"), "");
+}
+
+TEST_F(SheetGoneTest, ADataFileMovedToTheSheetsNameIsNeverEmptied) {
+  std::filesystem::remove(kSheetFileName);
+  std::filesystem::create_symlink(kCityFileName, kSheetFileName);
+  try {
+    RecreateSheetIfGone(state);
+    FAIL() << "the data file must not be emptied";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kSharingViolation);
+  }
+  EXPECT_EQ(folder.Read(kCityFileName), "1\r\n");
+  EXPECT_EQ(state.SheetFile.Mode(), TChannelMode::NotOpen);
+}
+
+TEST_F(SheetGoneTest, ASheetWhoseFolderIsGoneCannotBeCreated) {
+  const std::filesystem::path path = folder.Path();
+  std::filesystem::remove_all(path);
+  try {
+    RecreateSheetIfGone(state);
+    FAIL() << "there is no folder to create the sheet in";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.Code, kFileNotFound);
+    EXPECT_EQ(error.FileName, kSheetFileName);
+  }
+  std::filesystem::create_directory(path);  // for the folder's own clean-up
 }
 
 }  // namespace
