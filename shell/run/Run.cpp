@@ -1,6 +1,11 @@
 #include "shell/run/Run.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <optional>
+#include <string>
 
 #include "generator/SaveAction.h"
 #include "sheet/TaskSheet.h"
@@ -23,6 +28,9 @@ class TFailureKeeper : public TReporter {
   TReporter& Outer;
 };
 
+// The run that the exit handler would end; one at a time.
+TRun* PendingRun = nullptr;
+
 }  // namespace
 
 void RunEndOfRunAction(TProgramState& state) {
@@ -30,32 +38,81 @@ void RunEndOfRunAction(TProgramState& state) {
   CloseProgramFiles(state);
 }
 
-int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int()>& windowPhase) {
-  std::optional<IoError> failure;
-  if (EnterStartUp(state)) {
-    try {
-      OpenProgramFiles(state);
-    } catch (const IoError& error) {
-      reporter.LogFailure(error);
-      failure = error;
-    }
+TRun::TRun(TProgramState& state, TReporter& reporter) : State(state), Reporter(reporter) {}
+
+TRun::~TRun() {
+  if (PendingRun == this) PendingRun = nullptr;
+}
+
+[[gnu::noinline]] void TRun::Attempt(const char* step, const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const IoError& error) {
+    Reporter.LogFailure(error);
+    if (!Failure) Failure = error;
+  } catch (const std::exception& error) {
+    Unexpected(step, error.what(), dynamic_cast<const std::bad_alloc*>(&error) ? ENOMEM : EFAULT);
+  } catch (...) {
+    Unexpected(step, "unknown exception", EFAULT);
   }
+}
+
+[[gnu::noinline]] void TRun::Unexpected(const char* step, const char* what, int error) {
+  // Not a file's failure: lack of memory or a defect. It still ends in the
+  // fatal report; the log line names what it was.
+  const IoError failure(kOtherErrnoBase + error, std::string(step) + ": " + what,
+                        State.SheetFile.Name(), LocateInImage(__builtin_return_address(0)));
+  Reporter.LogFailure(failure);
+  if (!Failure) Failure = failure;
+}
+
+bool TRun::StartUp() {
+  if (!EnterStartUp(State)) return !Failure;
+  Attempt("start-up", [this] { OpenProgramFiles(State); });
+  return !Failure;
+}
+
+int TRun::End(int ordinaryExitCode) {
+  if (EnterEndOfRun(State)) {
+    Attempt("end of the run", [this] {
+      RecreateSheetIfGone(State);
+      RunEndOfRunAction(State);
+    });
+    ExitCode = Failure ? kFatalExitCode : ordinaryExitCode;
+  }
+  if (Failure && !ReportFinished) {
+    Reporter.FatalReport(*Failure);
+    ReportFinished = true;
+  }
+  Ended = true;
+  return ExitCode;
+}
+
+void TRun::EndAtProcessExit(std::function<void()> displayGone) {
+  static const bool registered = std::atexit(&TRun::EndPendingRun) == 0;
+  if (!registered) return;
+  DisplayGone = std::move(displayGone);
+  PendingRun = this;
+}
+
+void TRun::EndPendingRun() {
+  TRun* run = PendingRun;
+  if (run == nullptr || run->Ended) return;
+  PendingRun = nullptr;
+  if (run->DisplayGone) run->DisplayGone();
+  const int exitCode = run->End(0);
+  std::fflush(nullptr);
+  // Only _Exit may end the process from inside exit(); the libraries' own
+  // clean-up would talk to a display that is gone.
+  std::_Exit(exitCode);
+}
+
+int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int()>& windowPhase) {
+  TRun run(state, reporter);
   int exitCode = 0;
   // After a failed start-up the window is never shown.
-  if (!failure) exitCode = windowPhase();
-  if (EnterEndOfRun(state)) {
-    try {
-      RunEndOfRunAction(state);
-    } catch (const IoError& error) {
-      reporter.LogFailure(error);
-      if (!failure) failure = error;
-    }
-  }
-  if (failure) {
-    reporter.FatalReport(*failure);
-    return kFatalExitCode;
-  }
-  return exitCode;
+  if (run.StartUp()) exitCode = windowPhase();
+  return run.End(exitCode);
 }
 
 std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,

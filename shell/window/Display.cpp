@@ -13,28 +13,32 @@ std::string Environment(const char* name) {
 
 }  // namespace
 
-bool DisplayAvailable(std::string& reason) {
+TDisplayProbe::TDisplayProbe() {
   const std::string platform = Environment("QT_QPA_PLATFORM");
   const std::string_view first = std::string_view(platform).substr(0, platform.find(';'));
   if (!first.empty() && !first.starts_with("xcb") && !first.starts_with("wayland")) {
-    return true;  // offscreen, minimal, vnc: no display server needed
+    return;  // offscreen, minimal, vnc: no display server needed
   }
   if (first.starts_with("wayland")) {
-    if (!Environment("WAYLAND_DISPLAY").empty()) return true;
-    reason = "WAYLAND_DISPLAY is not set";
-    return false;
+    if (Environment("WAYLAND_DISPLAY").empty()) Reason = "WAYLAND_DISPLAY is not set";
+    return;
   }
   const std::string display = Environment("DISPLAY");
   if (display.empty()) {
-    reason = "DISPLAY is not set";
-    return false;
+    Reason = "DISPLAY is not set";
+    return;
   }
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) {
-    reason = "cannot connect to the X server at " + display;
-    return false;
+  Connection = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(Connection) != 0) {
+    Release();
+    Reason = "cannot connect to the X server at " + display;
   }
-  return true;
+}
+
+TDisplayProbe::~TDisplayProbe() { Release(); }
+
+void TDisplayProbe::Release() {
+  // xcb_disconnect also frees a connection that failed.
+  if (Connection != nullptr) xcb_disconnect(Connection);
+  Connection = nullptr;
 }

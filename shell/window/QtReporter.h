@@ -15,6 +15,10 @@ class TQtReporter : public TReporter {
   void ErrorBox(const IoError& error) override;
   void FatalReport(const IoError& error) override;
 
+  // The display has gone (the process is exiting): from now on every report
+  // goes to stderr alone.
+  void DisplayLost() { HaveDisplay = false; }
+
  private:
   bool HaveDisplay;
   std::string Title;

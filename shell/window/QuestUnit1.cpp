@@ -3,26 +3,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <string>
 
 #include "generator/SaveAction.h"
+#include "shell/window/Icons.h"
 #include "shell/window/TEdit.h"
 #include "shell/files/Windows1251.h"
 
 TForm1* Form1 = nullptr;
-
-// The icons are compiled into a static library, whose resource object the
-// linker would drop since no code names it; registering them here, at start,
-// keeps them wherever the window is linked in.
-static bool RegisterIcons() {
-  Q_INIT_RESOURCE(icons);
-  return true;
-}
-[[maybe_unused]] static const bool kIconsRegistered = RegisterIcons();
 
 namespace {
 
@@ -91,7 +82,7 @@ TForm1::TForm1(TProgramState& state, TClock& clock, TReporter& reporter, QWidget
       Reporter(reporter) {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Ветлугину Е.Л. от благодарных студенов"));
-  setWindowIcon(QIcon(QString::fromLatin1(kWindowIconPath)));
+  setWindowIcon(WindowIcon());
   setFixedSize(428, 292);
   move(233, 215);
 

@@ -10,11 +10,6 @@ class TClock;
 class TReporter;
 struct TProgramState;
 
-// The icons, from the program's resources. The window carries its own; the
-// program's (for the taskbar) is set on the application by the entry.
-inline constexpr const char* kWindowIconPath = ":/icons/window.xpm";
-inline constexpr const char* kProgramIconPath = ":/icons/program.xpm";
-
 // TForm1 is the program's one window: it asks for the surname and the task
 // code, hands them to the Save action on "Сохранить" and ends the run on
 // "Выход" or when it is closed. It draws nothing and writes no file; what

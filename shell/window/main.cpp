@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -8,12 +9,14 @@
 
 #include "generator/TaskCode.h"
 #include "shell/files/ApplicationTitle.h"
+#include "shell/files/StandardDescriptors.h"
+#include "shell/run/Run.h"
+#include "shell/state/ProgramState.h"
 #include "shell/window/Display.h"
 #include "shell/window/EndOfSession.h"
-#include "shell/state/ProgramState.h"
+#include "shell/window/Icons.h"
 #include "shell/window/QtReporter.h"
 #include "shell/window/QuestUnit1.h"
-#include "shell/run/Run.h"
 
 namespace {
 
@@ -26,32 +29,47 @@ std::string ProgramPath(const char* argv0) {
 }  // namespace
 
 int main(int, char** argv) {
-  std::string noDisplay;
-  const bool haveDisplay = DisplayAvailable(noDisplay);
+  // Before anything is opened: a closed stderr must not become the sheet,
+  // nor the display's socket.
+  OpenStandardDescriptors();
+  // A display that goes away ends the process through Qt's exit(), where the
+  // run still ends, and never by SIGPIPE on a write to its socket.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  TDisplayProbe display;
   std::unique_ptr<QApplication> application;
-  if (haveDisplay) {
+  if (display.Available()) {
     // The command line is ignored, Qt's own options included: the program
     // behaves the same however it was started.
     static int ignoredArgc = 1;
     application = std::make_unique<QApplication>(ignoredArgc, argv);
-    application->setWindowIcon(QIcon(kProgramIconPath));
+    application->setWindowIcon(ProgramIcon());
     // The window alone decides when the run ends, not the last box closed.
     application->setQuitOnLastWindowClosed(false);
   }
+  display.Release();  // Qt holds a connection of its own now
 
   TProgramState state;
-  TQtReporter reporter(haveDisplay, ApplicationTitle(ProgramPath(argv[0])));
-  return RunQuest(state, reporter, [&]() -> int {
-    if (!haveDisplay) {
-      std::fprintf(stderr, "quest: cannot open a display: %s\n", noDisplay.c_str());
-      return 1;
+  TQtReporter reporter(display.Available(), ApplicationTitle(ProgramPath(argv[0])));
+  TRun run(state, reporter);
+  // Qt ends the process with exit() when the display goes away, as at the
+  // end of many sessions; the run must still end and write the sheet.
+  run.EndAtProcessExit([&reporter] { reporter.DisplayLost(); });
+
+  int exitCode = 0;
+  // After a failed start-up the window is never shown.
+  if (run.StartUp()) {
+    if (!display.Available()) {
+      std::fprintf(stderr, "quest: cannot open a display: %s\n", display.Why().c_str());
+      exitCode = 1;
+    } else {
+      TEndOfSession endOfSession;
+      auto form = std::make_unique<TForm1>(state, SystemClock(), reporter);
+      form->show();
+      form->activateWindow();
+      exitCode = application->exec();
+      form.reset();  // the window vanishes before the sheet is written
     }
-    TEndOfSession endOfSession;
-    auto form = std::make_unique<TForm1>(state, SystemClock(), reporter);
-    form->show();
-    form->activateWindow();
-    const int exitCode = application->exec();
-    form.reset();  // the window vanishes before the sheet is written
-    return exitCode;
-  });
+  }
+  return run.End(exitCode);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <new>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "shell/state/ProgramState.h"
 #include "shell/run/Run.h"
+#include "tests/support/DataFiles.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
@@ -154,6 +158,75 @@ TEST_F(EndOfRunTest, EndOfRunActionRunsOnceWhenRequestedTwice) {
   EXPECT_TRUE(reporter.Calls.empty());
   EXPECT_EQ(Sheet(), BlankSheet());
   EXPECT_FALSE(EnterEndOfRun(state));
+}
+
+// A file system whose n-th write throws instead of failing, as a converter or
+// an allocation deep inside the end-of-run action might.
+class TThrowingFileSystem : public TFileSystem {
+ public:
+  int ThrowAt = 1;
+  bool OutOfMemory = false;
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    if (++Writes == ThrowAt) {
+      if (OutOfMemory) throw std::bad_alloc();
+      throw std::runtime_error("converter unavailable");
+    }
+    return TFileSystem::Write(fd, buffer, size);
+  }
+
+ private:
+  int Writes = 0;
+};
+
+TEST(EndOfRun, AnythingButAFileFailureStillEndsInTheFatalReport) {
+  struct {
+    bool OutOfMemory;
+    std::string Log;
+  } const cases[] = {
+      {false, "log: end of the run: converter unavailable \"Курсовая.txt\": I/O error 1014"},
+      {true, "log: end of the run: std::bad_alloc \"Курсовая.txt\": I/O error 1012"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.Log);
+    TTempFolder folder;
+    WriteMinimalDataFiles(folder);
+    TThrowingFileSystem files;
+    files.ThrowAt = 2;
+    files.OutOfMemory = test.OutOfMemory;
+    TProgramState state(files);
+    TRecordingReporter reporter;
+    EXPECT_EQ(RunQuest(state, reporter, [] { return 0; }), kFatalExitCode);
+    ASSERT_EQ(reporter.Calls.size(), 2u);
+    EXPECT_EQ(reporter.Calls[0], test.Log);
+    EXPECT_TRUE(reporter.Calls[1].starts_with("fatal: Runtime error 217 at "));
+    EXPECT_EQ(folder.Read(kSheetFileName), BlankSheet().substr(0, 128));
+  }
+}
+
+TEST(EndOfRun, ASecondEndRunsNothingAndGivesTheSameCode) {
+  TTempFolder folder;
+  TProgramState state;
+  TRecordingReporter reporter;
+  TRun run(state, reporter);
+  EXPECT_FALSE(run.StartUp());  // no data files
+  EXPECT_EQ(run.End(0), kFatalExitCode);
+  const std::size_t calls = reporter.Calls.size();
+  EXPECT_EQ(run.End(0), kFatalExitCode);
+  EXPECT_EQ(reporter.Calls.size(), calls) << "reported twice";
+  EXPECT_EQ(folder.Read(kSheetFileName), BlankSheet());
+}
+
+TEST(EndOfRun, ASheetRemovedDuringTheWindowPhaseIsWrittenUnderItsName) {
+  TTempFolder folder;
+  WriteMinimalDataFiles(folder);
+  TProgramState state;
+  TRecordingReporter reporter;
+  EXPECT_EQ(RunQuest(state, reporter, [] {
+    std::filesystem::remove(kSheetFileName);
+    return 0;
+  }), 0);
+  EXPECT_TRUE(reporter.Calls.empty());
+  EXPECT_EQ(folder.Read(kSheetFileName), BlankSheet());
 }
 
 }  // namespace

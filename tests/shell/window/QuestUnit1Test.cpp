@@ -13,6 +13,7 @@
 
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
+#include "shell/window/Icons.h"
 #include "shell/window/QuestUnit1.h"
 #include "shell/window/TEdit.h"
 #include "tests/support/DataFiles.h"
@@ -145,8 +146,8 @@ void TQuestUnit1Test::WindowFrame() {
 }
 
 void TQuestUnit1Test::Icons() {
-  const QImage window(QString::fromLatin1(kWindowIconPath));
-  const QImage program(QString::fromLatin1(kProgramIconPath));
+  const QImage window = WindowIconImage();
+  const QImage program = ProgramIconImage();
   for (const QImage& icon : {window, program}) {
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0);

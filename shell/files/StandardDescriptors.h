@@ -1,0 +1,7 @@
+#pragma once
+
+// Opens /dev/null on whichever of the descriptors 0, 1 and 2 is closed. A
+// program started with one of them closed would otherwise hand it to the
+// first file it opens, and a message meant for stderr would land in the sheet
+// or in the display's socket. Call it before anything opens a file.
+void OpenStandardDescriptors();
