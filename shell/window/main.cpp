@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QIcon>
 #include <climits>
@@ -36,6 +37,12 @@ int main(int, char** argv) {
   // run still ends, and never by SIGPIPE on a write to its socket.
   std::signal(SIGPIPE, SIG_IGN);
 
+  // Qt's backing store receives a descriptor from the X server for each
+  // shared-memory image; with none left to take it, it would wait for the
+  // reply for good, deaf even to the end of the session. The window is small
+  // enough to send its pixels through the socket.
+  qputenv("QT_XCB_NO_MITSHM", "1");
+
   TDisplayProbe display;
   std::unique_ptr<QApplication> application;
   if (display.Available()) {
@@ -56,6 +63,17 @@ int main(int, char** argv) {
   // end of many sessions; the run must still end and write the sheet.
   run.EndAtProcessExit([&reporter] { reporter.DisplayLost(); });
 
+  // Whatever Qt needs descriptors, threads or memory for is prepared before
+  // the start-up opens the five files, so that a shortage ends the program
+  // before the sheet is emptied, not after: the watch on the end of the
+  // session, and the accessibility bridge, which starts a thread of its own
+  // the first time a control gets a text.
+  std::unique_ptr<TEndOfSession> endOfSession;
+  if (display.Available()) {
+    endOfSession = std::make_unique<TEndOfSession>();
+    QAccessible::isActive();
+  }
+
   int exitCode = 0;
   // After a failed start-up the window is never shown.
   if (run.StartUp()) {
@@ -63,7 +81,6 @@ int main(int, char** argv) {
       std::fprintf(stderr, "quest: cannot open a display: %s\n", display.Why().c_str());
       exitCode = 1;
     } else {
-      TEndOfSession endOfSession;
       auto form = std::make_unique<TForm1>(state, SystemClock(), reporter);
       form->show();
       form->activateWindow();
