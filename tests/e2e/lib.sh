@@ -14,9 +14,11 @@ SHEET="Курсовая.txt"
 MAIN_CAPTION="Ветлугину Е.Л. от благодарных студенов"
 WORK_DIRS=()
 QUEST_PIDS=()
+XVFB_PIDS=()
 
 cleanup() {
   for pid in "${QUEST_PIDS[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
+  for pid in "${XVFB_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
   for dir in "${WORK_DIRS[@]}"; do rm -rf "$dir"; done
 }
 trap cleanup EXIT
@@ -141,6 +143,50 @@ save_variant() {
   click_at "$WINDOW" "${EDIT2[@]}"
   [ -n "$code" ] && xdotool type --delay 20 "$code"
   click_at "$WINDOW" "${BUTTON1[@]}"
+}
+
+# The name of the file that descriptor fd of process pid leads to.
+fd_target() {
+  readlink "/proc/$1/fd/$2" 2>/dev/null || true
+}
+
+# Prints the descriptor through which process pid holds a file whose name
+# ends in /name, or nothing.
+fd_of() {
+  local pid=$1 name=$2 fd
+  for fd in $(ls "/proc/$pid/fd" 2>/dev/null); do
+    case "$(fd_target "$pid" "$fd")" in */"$name") echo "$fd"; return 0 ;; esac
+  done
+}
+
+# Waits up to 10 s until the Save action of process pid has read gorod.txt,
+# the last reference file it loads: the variant is drawn right after.
+wait_saved() {
+  local pid=$1 tries=0 fd
+  fd=$(fd_of "$pid" gorod.txt)
+  [ -n "$fd" ] || fail "process $pid does not hold gorod.txt"
+  until [ "$(awk '/^pos:/ {print $2}' "/proc/$pid/fdinfo/$fd" 2>/dev/null || echo 0)" != 0 ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 100 ] && fail "the Save action never read gorod.txt"
+    sleep 0.1
+  done
+}
+
+# Starts an X server of the test's own, on a free display, and sets DISPLAY
+# and XVFB_PID; arguments go to Xvfb. For tests that end the server.
+start_own_x() {
+  local ready tries=0
+  ready=$(mktemp -d)
+  WORK_DIRS+=("$ready")
+  Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp "$@" 9>"$ready/display" 2>"$ready/log" &
+  XVFB_PID=$!
+  XVFB_PIDS+=("$XVFB_PID")
+  until [ -s "$ready/display" ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 200 ] && fail "Xvfb did not start: $(cat "$ready/log")"
+    sleep 0.05
+  done
+  export DISPLAY=":$(cat "$ready/display")"
 }
 
 finish() {
