@@ -114,6 +114,8 @@ close_box() {
 # Clicks at a point of the main window's client area.
 click_at() {
   local id=$1 x=$2 y=$3
+  # --sync waits for the pointer to move: 15 s when it is there already.
+  xdotool mousemove 0 0
   xdotool mousemove --window "$id" --sync "$x" "$y" click 1
 }
 
