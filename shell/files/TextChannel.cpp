@@ -96,13 +96,12 @@ void TTextChannel::Open(const std::string& name, bool forWriting,
   ChannelMode = forWriting ? TChannelMode::Writing : TChannelMode::Reading;
 }
 
-bool TTextChannel::NameLeadsElsewhere() const {
+bool TTextChannel::NameLeadsToOpenFile() const {
   if (ChannelMode == TChannelMode::NotOpen) return false;
   TFileIdentity opened;
-  if (Files->IdentifyOpen(Handle, opened) != 0) return false;
   TFileIdentity named;
-  if (Files->Identify(FileName.c_str(), named) != 0) return errno == ENOENT || errno == ENOTDIR;
-  return named != opened;
+  return Files->IdentifyOpen(Handle, opened) == 0 && Files->Identify(FileName.c_str(), named) == 0 &&
+         named == opened;
 }
 
 void TTextChannel::RequireReading(const char* operation, const void* caller) const {

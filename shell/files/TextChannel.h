@@ -55,10 +55,10 @@ class TTextChannel {
   void Flush();
   void Close();
 
-  // True when the channel's name is known to lead to another file than the
-  // open one, or to none: the file was removed or replaced after opening.
-  // When that cannot be told (a folder that cannot be searched), false.
-  bool NameLeadsElsewhere() const;
+  // True when the channel is open and its name still leads to the open file;
+  // false when the file was removed or replaced after opening, and when that
+  // cannot be told.
+  bool NameLeadsToOpenFile() const;
 
   TChannelMode Mode() const { return ChannelMode; }
   const std::string& Name() const { return FileName; }

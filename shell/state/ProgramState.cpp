@@ -23,7 +23,9 @@ void CloseProgramFiles(TProgramState& state) {
 }
 
 void RecreateSheetIfGone(TProgramState& state) {
-  if (state.SheetFile.Mode() != TChannelMode::Writing || !state.SheetFile.NameLeadsElsewhere()) return;
+  // When that cannot be told, the sheet is opened again under its name too:
+  // a sheet the run ends with exit code 0 is always found under its name.
+  if (state.SheetFile.Mode() != TChannelMode::Writing || state.SheetFile.NameLeadsToOpenFile()) return;
   // The reference files that were opened keep their names in their channels.
   std::vector<std::string> referenceFiles;
   for (const TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2,

@@ -110,10 +110,10 @@ void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names);
 void CloseProgramFiles(TProgramState& state);
 
 // When the sheet's name no longer leads to the file opened at start-up (it
-// was removed, or its folder, while the window was up), creates the sheet
-// anew under its name, so that the variant does not go into a file nobody
-// can reach. Nothing has been written to the sheet before. Raises IoError
-// when the new sheet cannot be created.
+// was removed, or its folder, while the window was up), or when that cannot
+// be told, creates the sheet anew under its name, so that the variant does
+// not go into a file nobody can reach. Nothing has been written to the sheet
+// before. Raises IoError when the new sheet cannot be created.
 void RecreateSheetIfGone(TProgramState& state);
 
 // The once-only guards: true only at the first start-up request, and only at

@@ -435,37 +435,39 @@ TEST(TextChannel, KeptFilesThatAreMissingOrElsewhereDoNotStopTheCreation) {
   channel.Close();
 }
 
-TEST(TextChannel, TellsWhenItsNameNoLongerLeadsToItsFile) {
+TEST(TextChannel, TellsWhetherItsNameStillLeadsToItsFile) {
   TTempFolder folder;
   std::filesystem::create_directory("sub");
   TTextChannel channel;
   channel.CreateForWriting("sub/out.txt");
-  EXPECT_FALSE(channel.NameLeadsElsewhere());
+  EXPECT_TRUE(channel.NameLeadsToOpenFile());
 
   std::filesystem::rename("sub/out.txt", "sub/moved.txt");
-  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "removed";
+  EXPECT_FALSE(channel.NameLeadsToOpenFile()) << "removed";
   folder.Write("sub/out.txt", "another file");
-  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "replaced";
+  EXPECT_FALSE(channel.NameLeadsToOpenFile()) << "replaced";
   std::filesystem::remove("sub/out.txt");
   std::filesystem::rename("sub/moved.txt", "sub/out.txt");
-  EXPECT_FALSE(channel.NameLeadsElsewhere()) << "back in place";
+  EXPECT_TRUE(channel.NameLeadsToOpenFile()) << "back in place";
   std::filesystem::remove_all("sub");
-  EXPECT_TRUE(channel.NameLeadsElsewhere()) << "folder removed";
+  EXPECT_FALSE(channel.NameLeadsToOpenFile()) << "folder removed";
 
   TTextChannel notOpen;
-  EXPECT_FALSE(notOpen.NameLeadsElsewhere());
+  EXPECT_FALSE(notOpen.NameLeadsToOpenFile());
 }
 
-TEST(TextChannel, CannotTellWhenItsIdentityIsUnknown) {
-  TTempFolder folder;
-  TFailingFileSystem files;
-  files.FailingCall = TFailingFileSystem::TCall::Identify;
-  files.FailAt = 1;
-  TTextChannel channel(files);
-  channel.CreateForWriting("out.txt");
-  std::filesystem::remove("out.txt");
-  EXPECT_FALSE(channel.NameLeadsElsewhere()) << "an I/O error does not say the name is gone";
-  EXPECT_TRUE(channel.NameLeadsElsewhere());
+TEST(TextChannel, ANameWhoseFileCannotBeToldIsNotTakenForIt) {
+  for (const auto call : {TFailingFileSystem::TCall::Identify, TFailingFileSystem::TCall::IdentifyOpen}) {
+    TTempFolder folder;
+    TFailingFileSystem files;
+    files.FailingCall = call;
+    files.FailAt = 1;
+    TTextChannel channel(files);
+    channel.CreateForWriting("out.txt");
+    EXPECT_FALSE(channel.NameLeadsToOpenFile());
+    EXPECT_TRUE(channel.NameLeadsToOpenFile());
+    channel.Close();
+  }
 }
 
 }  // namespace

@@ -215,4 +215,19 @@ TEST_F(SheetGoneTest, ASheetWhoseFolderIsGoneCannotBeCreated) {
   std::filesystem::create_directory(path);  // for the folder's own clean-up
 }
 
+TEST(ProgramState, ASheetWhoseFileCannotBeToldIsOpenedAgainUnderItsName) {
+  TTempFolder folder;
+  WriteMinimalDataFiles(folder);
+  TFailingFileSystem files;
+  files.FailingCall = TFailingFileSystem::TCall::IdentifyOpen;
+  files.FailAt = 2;  // the first is the start-up's own, before emptying
+  TProgramState state(files);
+  OpenProgramFiles(state);
+  std::filesystem::remove(kSheetFileName);
+  RecreateSheetIfGone(state);
+  state.SheetFile.WriteText("sheet");
+  CloseProgramFiles(state);
+  EXPECT_EQ(folder.Read(kSheetFileName), "sheet");
+}
+
 }  // namespace
