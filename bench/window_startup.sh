@@ -18,7 +18,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" \
   "$BUILD/bench/window_startup_clock" "$RUNS" "$BUILD/shell/window/quest" "$BUILD/bench/bare_window" |
   tee "$W/times"
 
-# Median of each program, and the ratio of the medians.
+# Median of each program, the ratio of the medians, and the median of the
+# ratios of the two runs of each round (the load of the machine changes less
+# within a round than across the whole run).
 summary() {
   awk -v name="$1" '$1 == name && $2 >= 0 { print $2 }' "$W/times" | sort -n |
     awk '{ v[NR] = $1 } END { if (NR == 0) exit 1; m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
@@ -30,4 +32,7 @@ failed=$(awk '$2 < 0' "$W/times" | wc -l)
 printf 'quest:       median %6.1f ms (%.1f to %.1f, %d runs)\n' "$quest" "$qmin" "$qmax" "$qn"
 printf 'bare window: median %6.1f ms (%.1f to %.1f, %d runs)\n' "$bare" "$bmin" "$bmax" "$bn"
 awk -v q="$quest" -v b="$bare" 'BEGIN { printf "ratio of the medians: %.2f\n", q / b }'
+awk '$1 == "quest" { q = $2 } $1 == "bare_window" && q > 0 && $2 > 0 { print q / $2; q = 0 }' "$W/times" | sort -n |
+  awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2;
+        printf "median of the ratios of %d rounds: %.2f (%.2f to %.2f)\n", NR, m, v[1], v[NR] }'
 [ "$failed" -eq 0 ] || echo "runs without a window: $failed"
