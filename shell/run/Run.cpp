@@ -73,12 +73,15 @@ bool TRun::StartUp() {
 }
 
 int TRun::End(int ordinaryExitCode) {
-  if (EnterEndOfRun(State)) {
-    Attempt("end of the run", [this] {
-      RecreateSheetIfGone(State);
-      RunEndOfRunAction(State);
-    });
+  if (!ExitCodeDecided) {
+    if (EnterEndOfRun(State)) {
+      Attempt("end of the run", [this] {
+        RecreateSheetIfGone(State);
+        RunEndOfRunAction(State);
+      });
+    }
     ExitCode = Failure ? kFatalExitCode : ordinaryExitCode;
+    ExitCodeDecided = true;
   }
   if (Failure && !ReportFinished) {
     Reporter.FatalReport(*Failure);

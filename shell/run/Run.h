@@ -52,6 +52,7 @@ class TRun {
   TReporter& Reporter;
   std::optional<IoError> Failure;  // the first failure of either action
   int ExitCode = 0;
+  bool ExitCodeDecided = false;
   bool Ended = false;           // End has returned
   bool ReportFinished = false;  // the fatal report, if any, has been given
   std::function<void()> DisplayGone;
