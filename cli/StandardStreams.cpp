@@ -21,14 +21,6 @@ bool CloseFails(std::FILE* stream) {
 
 }  // namespace
 
-void OpenStandardDescriptors() {
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free descriptor is fd, since the ones below it are open.
-    if (::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) ::_exit(1);
-  }
-}
-
 void CloseStandardOutput() {
   errno = 0;
   if (CloseFails(stdout)) {
