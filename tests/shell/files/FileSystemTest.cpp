@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -33,6 +34,19 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndNeverWaits) {
   for (const auto& [name, error] : cases) {
     SCOPED_TRACE(name);
     EXPECT_EQ(OpenError(files, name), error);
+  }
+}
+
+TEST(FileSystem, KeepsARegularFileWithoutTheNonBlockingFlag) {
+  TTempFolder folder;
+  folder.Write("data.txt", "abc");
+  TFileSystem files;
+  for (const bool forWriting : {false, true}) {
+    const int fd = forWriting ? files.OpenForWriting("data.txt") : files.OpenForReading("data.txt");
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    files.Close(fd);
   }
 }
 

@@ -336,11 +336,11 @@ void MakeFifo(const char* name) { ASSERT_EQ(::mkfifo(name, 0644), 0); }
 void LinkToNull(const char* name) { std::filesystem::create_symlink("/dev/null", name); }
 void LinkToZero(const char* name) { std::filesystem::create_symlink("/dev/zero", name); }
 
+// The seam's own test covers reading each kind; here they reach the channel
+// as "File access denied".
 const TNotAFileCase kNotAFileCases[] = {
     {"folder to read", MakeFolder, false},
-    {"FIFO without a writer to read", MakeFifo, false},
     {"link to /dev/zero to read", LinkToZero, false},
-    {"link to /dev/null to read", LinkToNull, false},
     {"folder to write", MakeFolder, true},
     {"FIFO without a reader to write", MakeFifo, true},
     {"link to /dev/null to write", LinkToNull, true},
@@ -375,19 +375,6 @@ TEST(TextChannel, AFifoWithAProgramOnTheOtherEndIsRefusedToo) {
   TTextChannel reader;
   EXPECT_THROW(reader.OpenForReading("name.txt"), IoError);
   ::close(otherEnd);
-}
-
-TEST(TextChannel, ARegularFileIsReadWithoutTheNonBlockingFlag) {
-  TTempFolder folder;
-  folder.Write("data.txt", "abc");
-  TFileSystem& files = SystemFileSystem();
-  for (const bool forWriting : {false, true}) {
-    const int fd = forWriting ? files.OpenForWriting("data.txt") : files.OpenForReading("data.txt");
-    ASSERT_GE(fd, 0);
-    EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
-    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
-    files.Close(fd);
-  }
 }
 
 TEST(TextChannel, RefusesToEmptyAFileItMustKeep) {
