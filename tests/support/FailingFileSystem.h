@@ -21,7 +21,8 @@ class TFailingFileSystem : public TFileSystem {
     CreateUnique, Rename, Remove, MakeFolder, OpenFolder, Status, Identify, IdentifyOpen,
     Any,  // as FailingCall: the n-th call whatever its kind
   };
-  static constexpr std::size_t kCallKinds = static_cast<std::size_t>(TCall::Any) + 1;
+  // The kinds of calls, TCall::Any not among them.
+  static constexpr std::size_t kCallKinds = static_cast<std::size_t>(TCall::Any);
 
   TCall FailingCall = TCall::Write;
   int FailAt = 0;
@@ -113,5 +114,5 @@ class TFailingFileSystem : public TFileSystem {
     errno = FailWith;
     return true;
   }
-  std::array<int, kCallKinds> Calls{};
+  std::array<int, kCallKinds + 1> Calls{};  // per kind, and of any kind
 };
