@@ -15,6 +15,7 @@
 #include "cli/SheetIssuer.h"
 #include "cli/Survey.h"
 #include "shell/state/ProgramState.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -48,15 +49,15 @@ class TFolderLock {
  public:
   TFolderLock(const std::filesystem::path& folder, TFileSystem& files)
       : Folder(folder), Files(files), Fd(files.OpenFolder(folder.c_str())) {
-    if (Fd < 0) throw CliError(DescribeErrno(folder.string(), "cannot open the folder", errno));
+    if (Fd < 0) throw CliError(DescribeErrno(folder.string(), _("cannot open the folder"), errno));
     if (Files.Lock(Fd, true) != 0) {
       const int error = errno;
       Files.Close(Fd);
       if (error == EAGAIN) {
-        throw CliError(folder.string() + ": another batch is writing into this folder; "
-                       "run this one when it has ended");
+        throw CliError(Format(_("%s: another batch is writing into this folder; run this one when it has ended"),
+                              folder.c_str()));
       }
-      throw CliError(DescribeErrno(folder.string(), "cannot lock the folder", error));
+      throw CliError(DescribeErrno(folder.string(), _("cannot lock the folder"), error));
     }
   }
   ~TFolderLock() { Files.Close(Fd); }
@@ -65,11 +66,11 @@ class TFolderLock {
 
   // Every file written so far, to the disk.
   void SyncAll() const {
-    if (Files.SyncAll(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), "cannot write to the disk", errno));
+    if (Files.SyncAll(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), _("cannot write to the disk"), errno));
   }
   // The names renamed into the folder, to the disk.
   void Sync() const {
-    if (Files.Sync(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), "cannot write to the disk", errno));
+    if (Files.Sync(Fd) != 0) throw CliError(DescribeErrno(Folder.string(), _("cannot write to the disk"), errno));
   }
 
  private:
@@ -90,10 +91,25 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
     if (refused++ == 0) first = folder / name;
   }
   if (refused == 0) return;
-  std::string message = first->string() + (force ? ": not a regular file" : ": already exists");
-  if (refused > 1) message += ", and " + std::to_string(refused - 1) + " more of the batch's files";
-  throw CliError(message + (force ? " (--force replaces regular files only)" : " (--force replaces them)") +
-                 "; nothing written");
+  const std::size_t more = refused - 1;
+  if (force) {
+    throw CliError(more == 0 ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
+                                        "written"),
+                                      first->c_str())
+                             : Format(ngettext("%s: not a regular file, and %zu more of the batch's files (--force "
+                                               "replaces regular files only); nothing written",
+                                               "%s: not a regular file, and %zu more of the batch's files (--force "
+                                               "replaces regular files only); nothing written",
+                                               more),
+                                      first->c_str(), more));
+  }
+  throw CliError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), first->c_str())
+                           : Format(ngettext("%s: already exists, and %zu more of the batch's files (--force "
+                                             "replaces them); nothing written",
+                                             "%s: already exists, and %zu more of the batch's files (--force "
+                                             "replaces them); nothing written",
+                                             more),
+                                    first->c_str(), more));
 }
 
 // Throws a failure of the same kind with another message.
@@ -108,7 +124,7 @@ void MakeFolders(const std::filesystem::path& folder, TFileSystem& files) {
   const std::filesystem::path parent = folder.parent_path();
   if (parent != folder) MakeFolders(parent, files);
   if (files.MakeFolder(folder.c_str()) != 0 && errno != EEXIST) {
-    throw CliError(DescribeErrno(folder.string(), "cannot create the folder", errno));
+    throw CliError(DescribeErrno(folder.string(), _("cannot create the folder"), errno));
   }
 }
 
@@ -181,7 +197,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   const TRoster roster = ReadRoster(request.Roster, files);
   const std::size_t count = roster.Entries.size();
   if (count > static_cast<std::size_t>(kCodeLimit)) {
-    throw CliError(request.Roster.string() + ": more students than there are codes");
+    throw CliError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }
   TBatchResult result;
   result.Fingerprint = ReferenceFingerprint(request.DataFolder, files);
@@ -227,7 +243,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     placed = 0;
     try {
       for (std::size_t i = start; i < end; ++i) {
-        ThrowIfInterrupted("interrupted");
+        ThrowIfInterrupted(_("interrupted"));
         TSheetRequest sheet;
         sheet.Surname = roster.Entries[i].Surname;
         sheet.TaskCode = codes[i];
@@ -238,7 +254,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       }
       folder.SyncAll();
       for (std::size_t i = start; i < end; ++i) {
-        ThrowIfInterrupted("interrupted");
+        ThrowIfInterrupted(_("interrupted"));
         // Counted as placed first: a failed placement removes its own file.
         const TDraftSheet& draft = drafts[placed++];
         PlaceFile(draft.Temporary, draft.Target, request.Force, files);
@@ -248,21 +264,24 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       }
       folder.Sync();
     } catch (const CliError& failure) {
-      failed(failure, std::to_string(rows.size()) + " of " + std::to_string(count) +
-                          " sheets were written, no register");
+      failed(failure, Format(ngettext("%zu of %zu sheet was written, no register",
+                                      "%zu of %zu sheets were written, no register", count),
+                             rows.size(), count));
     }
   }
   try {
     WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint), request.Force,
                         files);
   } catch (const CliError& failure) {
-    failed(failure, "all " + std::to_string(count) + " sheets were written, but no register");
+    failed(failure, Format(ngettext("the sheet was written, but no register",
+                                    "all %zu sheets were written, but no register", count),
+                           count));
   }
   try {
     folder.Sync();
   } catch (const CliError& failure) {
-    throw CliError(std::string(failure.what()) +
-                   "; the sheets and the register are in place, but a power cut may undo that");
+    throw CliError(Format(_("%s; the sheets and the register are in place, but a power cut may undo that"),
+                          failure.what()));
   }
   if (request.Pdf) {
     TPrintRequest print;
@@ -273,10 +292,11 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     try {
       const TPrintResult printed = PrintSheets(print, files);
       for (const TPrintNotice& notice : printed.Notices) reporter.Warning(notice.Text);
-      if (printed.Pages != count) throw CliError(result.PdfPath.string() + ": a sheet could not be read back");
+      if (printed.Pages != count) {
+        throw CliError(Format(_("%s: a sheet could not be read back"), result.PdfPath.c_str()));
+      }
     } catch (const CliError& failure) {
-      Rethrow(failure, std::string(failure.what()) + "; all " + std::to_string(count) +
-                           " sheets and the register were written, but no PDF");
+      Rethrow(failure, Format(_("%s; the sheets and the register were written, but no PDF"), failure.what()));
     }
   }
   result.Sheets = count;

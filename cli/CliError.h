@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -25,3 +26,11 @@ std::string DescribeForUser(const IoError& error, const std::string& shownName);
 
 // The same for a failed system call: "out/01.txt: cannot create: Permission denied".
 std::string DescribeErrno(const std::string& name, const std::string& what, int error);
+
+// The core's fixed messages by code, as quest-cli's catalogue holds them: the
+// window shows them as they are, quest-cli in the user's language.
+struct TIoMessage {
+  std::int32_t Code;
+  const char* Text;
+};
+extern const TIoMessage kIoErrorMessages[7];

@@ -6,6 +6,7 @@
 #include "cli/Sha256.h"
 #include "cli/WholeFile.h"
 #include "shell/state/ProgramState.h"
+#include "cli/Translation.h"
 
 std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
   std::string failure;
@@ -18,7 +19,7 @@ std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
     if (count < 0) {
       const int error = errno;
       files.Close(fd);
-      throw CliError(DescribeErrno(path.string(), "cannot read", error));
+      throw CliError(DescribeErrno(path.string(), _("cannot read"), error));
     }
     if (count == 0) break;
     try {

@@ -6,6 +6,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Interruption.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool HeldByAnotherProgram(const std::filesystem::path& path, TFileSystem& files)
 }
 
 std::string AlreadyExists(const std::filesystem::path& target) {
-  return target.string() + ": already exists (--force replaces it)";
+  return Format(_("%s: already exists (--force replaces it)"), target.c_str());
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ TTargetKind TargetKind(const std::filesystem::path& path, TFileSystem& files) {
     return S_ISREG(status.st_mode) ? TTargetKind::RegularFile : TTargetKind::Other;
   }
   if (errno == ENOENT || errno == ENOTDIR) return TTargetKind::Missing;
-  throw CliError(DescribeErrno(path.string(), "cannot look up", errno));
+  throw CliError(DescribeErrno(path.string(), _("cannot look up"), errno));
 }
 
 bool Exists(const std::filesystem::path& path, TFileSystem& files) {
@@ -48,7 +49,7 @@ void CheckTarget(const std::filesystem::path& target, bool force, TFileSystem& f
   if (kind == TTargetKind::Missing) return;
   if (!force) throw CliError(AlreadyExists(target));
   if (kind != TTargetKind::RegularFile) {
-    throw CliError(target.string() + ": not a regular file (--force replaces regular files only)");
+    throw CliError(Format(_("%s: not a regular file (--force replaces regular files only)"), target.c_str()));
   }
 }
 
@@ -60,7 +61,7 @@ int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::
   hidden += ".XXXXXX";
   std::string pattern = (folder / hidden).string();
   const int fd = files.CreateUnique(pattern);
-  if (fd < 0) throw CliError(DescribeErrno(folder.string(), "cannot write in this folder", errno));
+  if (fd < 0) throw CliError(DescribeErrno(folder.string(), _("cannot write in this folder"), errno));
   temporary = pattern;
   return fd;
 }
@@ -87,20 +88,20 @@ void SyncFolder(const std::filesystem::path& folder, TFileSystem& files) {
   int error = fd < 0 ? errno : 0;
   if (fd >= 0 && files.Sync(fd) != 0) error = errno;
   if (fd >= 0 && files.Close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throw CliError(DescribeErrno(folder.string(), "cannot write to the disk", error));
+  if (error != 0) throw CliError(DescribeErrno(folder.string(), _("cannot write to the disk"), error));
 }
 
 void PlaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool force,
                TFileSystem& files) {
   if (force && HeldByAnotherProgram(target, files)) {
     Discard(source, files);
-    throw CliError(target.string() + ": held by a running program (close it first)");
+    throw CliError(Format(_("%s: held by a running program (close it first)"), target.c_str()));
   }
   if (files.Rename(source.c_str(), target.c_str(), force) != 0) {
     const int error = errno;
     Discard(source, files);
     if (error == EEXIST) throw CliError(AlreadyExists(target));
-    throw CliError(DescribeErrno(target.string(), "cannot put in place", error));
+    throw CliError(DescribeErrno(target.string(), _("cannot put in place"), error));
   }
 }
 
@@ -114,11 +115,11 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   if (files.Close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     Discard(temporary, files);
-    throw CliError(DescribeErrno(target.string(), "cannot write", error));
+    throw CliError(DescribeErrno(target.string(), _("cannot write"), error));
   }
   if (Interrupted()) {
     Discard(temporary, files);
-    throw Interruption(target.string() + ": interrupted before it was written");
+    throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
   }
   PlaceFile(temporary, target, force, files);
 }

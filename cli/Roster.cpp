@@ -6,6 +6,7 @@
 #include "cli/WholeFile.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 const char* EncodingName(TRosterEncoding encoding) {
   switch (encoding) {
     case TRosterEncoding::Utf8: return "UTF-8";
-    case TRosterEncoding::Utf8WithBom: return "UTF-8 with BOM";
+    case TRosterEncoding::Utf8WithBom: return _("UTF-8 with BOM");
     case TRosterEncoding::Windows1251: return "Windows-1251";
   }
   return "";
@@ -73,11 +74,10 @@ const char* EncodingName(TRosterEncoding encoding) {
 
 TRoster ParseRoster(std::string_view bytes, const std::string& name) {
   const auto failAt = [&](std::size_t line, std::size_t column, const std::string& cause) {
-    return CliError(name + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                    ": " + cause);
+    return CliError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, column, cause.c_str()));
   };
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    throw CliError(name + ": UTF-16 text; save the roster as UTF-8 or Windows-1251");
+    throw CliError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), name.c_str()));
   }
   TRoster roster;
   if (bytes.starts_with(kUtf8Bom)) {
@@ -98,15 +98,15 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
     for (std::size_t i = 0; i < line.size(); ++column) {
       const auto byte = static_cast<unsigned char>(line[i]);
       if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-        throw failAt(lineNumber, column, "control byte " + Hex(byte) + " in a surname");
+        throw failAt(lineNumber, column, Format(_("control byte %s in a surname"), Hex(byte).c_str()));
       }
       if (utf8) {
         const TUtf8Character character = DecodeUtf8(line.substr(i));
-        if (!character.Valid) throw failAt(lineNumber, column, "byte " + Hex(byte) + " is not UTF-8");
+        if (!character.Valid) throw failAt(lineNumber, column, Format(_("byte %s is not UTF-8"), Hex(byte).c_str()));
         i += character.Length;
       } else {
         if (byte == 0x98) {
-          throw failAt(lineNumber, column, "byte 0x98 is neither UTF-8 nor Windows-1251 text");
+          throw failAt(lineNumber, column, _("byte 0x98 is neither UTF-8 nor Windows-1251 text"));
         }
         ++i;
       }
@@ -119,8 +119,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
       entry.SurnameUtf8 = surname;
       entry.Surname = Utf8ToWindows1251(surname);
       if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-        throw failAt(lineNumber, 1, "\"" + entry.SurnameUtf8 +
-                                        "\" has a character that Windows-1251 lacks");
+        throw failAt(lineNumber, 1, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                           entry.SurnameUtf8.c_str()));
       }
     } else {
       entry.Surname = surname;
@@ -129,7 +129,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
     roster.Entries.push_back(std::move(entry));
   }
   if (roster.Entries.empty()) {
-    throw CliError(name + ": no surnames (the roster is empty or holds only blank lines)");
+    throw CliError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
   }
   return roster;
 }
@@ -138,10 +138,10 @@ TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files) {
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
-    case TReadOutcome::Folder: throw CliError(path.string() + ": is a folder, not a roster");
+    case TReadOutcome::Folder: throw CliError(Format(_("%s: is a folder, not a roster"), path.c_str()));
     case TReadOutcome::TooLarge:
-      throw CliError(path.string() + ": not a roster (larger than " +
-                     std::to_string(kLargestRoster >> 20) + " MiB)");
+      throw CliError(Format(_("%s: not a roster (larger than %ju MiB)"), path.c_str(),
+                            static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw CliError(path.string() + ": " + file.Failure);
   }
   return ParseRoster(file.Bytes, path.string());

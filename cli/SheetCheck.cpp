@@ -9,6 +9,7 @@
 #include "cli/WholeFile.h"
 #include "sheet/TaskSheet.h"
 #include "shell/files/Windows1251.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ std::string Shown(std::string_view text) {
 }
 
 std::string Quoted(const std::optional<std::string>& text) {
-  return text ? "\"" + *text + "\"" : "(no such line)";
+  return text ? "\"" + *text + "\"" : std::string(_("(no such line)"));
 }
 
 }  // namespace
@@ -54,7 +55,7 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
     check.Differences.push_back(std::move(difference));
   }
   if (check.Differences.empty()) {
-    check.Cause = "the text is the same, but the line ends or the end of the file differ";
+    check.Cause = _("the text is the same, but the line ends or the end of the file differ");
   }
 }
 
@@ -75,8 +76,8 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
   TWholeFile whole = ReadWholeFile(sheet, kLargestSheet, files);
   switch (whole.Outcome) {
     case TReadOutcome::Read: break;
-    case TReadOutcome::Folder: file.Cause = "is a folder"; return file;
-    case TReadOutcome::TooLarge: file.Cause = "not a task sheet (far larger than one)"; return file;
+    case TReadOutcome::Folder: file.Cause = _("is a folder"); return file;
+    case TReadOutcome::TooLarge: file.Cause = _("not a task sheet (far larger than one)"); return file;
     case TReadOutcome::Failed: file.Cause = whole.Failure; return file;
   }
   file.Bytes = std::move(whole.Bytes);
@@ -103,8 +104,8 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
       return file;
     }
   }
-  file.Cause = "not a task sheet: no surname on line " + std::to_string(surnamePlace.Line) +
-               " and code on line " + std::to_string(codePlace.Line);
+  file.Cause = Format(_("not a task sheet: no surname on line %zu and code on line %zu"), surnamePlace.Line,
+                      codePlace.Line);
   return file;
 }
 
@@ -117,14 +118,13 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     return check;
   }
   if (file.Encoding == TSheetEncoding::Utf8) {
-    check.Cause = "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251";
+    check.Cause = _("not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251");
     return check;
   }
   check.SurnameUtf8 = Shown(file.Surname);
   check.TaskCodeUtf8 = Shown(file.TaskCode);
   if (file.TaskCode.empty()) {
-    check.Cause = "no task code on line " + std::to_string(TaskCodePlace().Line) +
-                  ": nothing was drawn for this sheet";
+    check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), TaskCodePlace().Line);
     return check;
   }
   // The printed code was already complete and cut; a malformed one was
@@ -135,22 +135,24 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
 }
 
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
-  std::string report = sheet.string() + ": ";
-  const std::string who = " (" + check.SurnameUtf8 + ", code " + check.TaskCodeUtf8 + ")";
+  const char* name = sheet.c_str();
+  const char* surname = check.SurnameUtf8.c_str();
+  const char* code = check.TaskCodeUtf8.c_str();
   switch (check.Status) {
     case TCheckStatus::Matches:
-      return report + "matches" + who + "\n";
+      return Format(_("%s: matches (%s, code %s)"), name, surname, code) + "\n";
     case TCheckStatus::Unreadable:
-      return report + check.Cause + "\n";
+      return Format("%s: %s\n", name, check.Cause.c_str());
     case TCheckStatus::Differs:
       break;
   }
-  report += "DIFFERS" + who + "\n";
+  std::string report = Format(_("%s: DIFFERS (%s, code %s)"), name, surname, code) + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
   for (const TLineDifference& difference : check.Differences) {
-    const std::string line = "  line " + std::to_string(difference.Line);
-    report += line + " expected: " + Quoted(difference.Expected) + "\n";
-    report += line + " found:    " + Quoted(difference.Found) + "\n";
+    // TRANSLATORS: the two lines are printed one above the other; keep the
+    // quoted texts aligned.
+    report += "  " + Format(_("line %zu expected: %s"), difference.Line, Quoted(difference.Expected).c_str()) + "\n";
+    report += "  " + Format(_("line %zu found:    %s"), difference.Line, Quoted(difference.Found).c_str()) + "\n";
   }
   return report;
 }

@@ -10,6 +10,7 @@
 #include "cli/Interruption.h"
 #include "cli/Placement.h"
 #include "shell/run/Run.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -17,10 +18,10 @@ namespace {
 // from disk as usual.
 class TMemorySheetFileSystem : public TFileSystem {
  public:
-  static constexpr const char* kName = "(redrawn sheet)";
+  static constexpr const char* kName = N_("(redrawn sheet)");
 
   TMemorySheetFileSystem() : Memory(::memfd_create("quest-redrawn-sheet", MFD_CLOEXEC)) {
-    if (Memory < 0) throw CliError(DescribeErrno(kName, "cannot create in memory", errno));
+    if (Memory < 0) throw CliError(DescribeErrno(_(kName), _("cannot create in memory"), errno));
   }
   ~TMemorySheetFileSystem() override { ::close(Memory); }
   TMemorySheetFileSystem(const TMemorySheetFileSystem&) = delete;
@@ -36,7 +37,7 @@ class TMemorySheetFileSystem : public TFileSystem {
     for (off_t offset = 0;;) {
       const ssize_t count = ::pread(Memory, buffer, sizeof buffer, offset);
       if (count < 0 && errno == EINTR) continue;
-      if (count < 0) throw CliError(DescribeErrno(kName, "cannot read back", errno));
+      if (count < 0) throw CliError(DescribeErrno(_(kName), _("cannot read back"), errno));
       if (count == 0) return bytes;
       bytes.append(buffer, static_cast<std::size_t>(count));
       offset += count;
@@ -89,7 +90,7 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
   }
   if (error != 0) {
     Discard(draft.Temporary, files);
-    throw CliError(DescribeErrno(draft.Target.string(), "cannot write", error));
+    throw CliError(DescribeErrno(draft.Target.string(), _("cannot write"), error));
   }
   return draft;
 }
@@ -99,13 +100,13 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
   const TDraftSheet draft = DraftSheet(request, true, clock, reporter, files);
   if (Interrupted()) {
     Discard(draft.Temporary, files);
-    throw Interruption(draft.Target.string() + ": interrupted before it was written");
+    throw Interruption(Format(_("%s: interrupted before it was written"), draft.Target.c_str()));
   }
   PlaceFile(draft.Temporary, draft.Target, request.Force, files);
   try {
     SyncFolder(FolderOf(draft.Target), files);
   } catch (const CliError& failure) {
-    throw CliError(std::string(failure.what()) + "; the sheet is in place, but a power cut may undo that");
+    throw CliError(Format(_("%s; the sheet is in place, but a power cut may undo that"), failure.what()));
   }
   return draft.TaskCode;
 }

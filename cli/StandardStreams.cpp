@@ -7,6 +7,7 @@
 #include <stdio_ext.h>
 #include <unistd.h>
 
+#include "cli/Translation.h"
 namespace {
 
 // True when closing stream lost something: an earlier write failed, or the
@@ -25,8 +26,8 @@ void CloseStandardOutput() {
   errno = 0;
   if (CloseFails(stdout)) {
     const int error = errno;
-    if (error != 0) std::fprintf(stderr, "quest-cli: write error: %s\n", std::strerror(error));
-    else std::fprintf(stderr, "quest-cli: write error\n");
+    if (error != 0) std::fprintf(stderr, "quest-cli: %s: %s\n", _("write error"), std::strerror(error));
+    else std::fprintf(stderr, "quest-cli: %s\n", _("write error"));
     ::_exit(1);
   }
   errno = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include "cli/Translation.h"
 
 namespace {
 
@@ -11,13 +12,13 @@ namespace {
 std::string RefusedBecause(const std::filesystem::path& path, TFileSystem& files) {
   struct stat status{};
   if (files.Status(path.c_str(), status) == 0) {
-    if (S_ISFIFO(status.st_mode)) return "is a FIFO, not a regular file";
-    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "is a device, not a regular file";
-    if (S_ISSOCK(status.st_mode)) return "is a socket, not a regular file";
-    if (S_ISREG(status.st_mode)) return "cannot open for reading: " + std::string(std::strerror(EACCES));
+    if (S_ISFIFO(status.st_mode)) return _("is a FIFO, not a regular file");
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return _("is a device, not a regular file");
+    if (S_ISSOCK(status.st_mode)) return _("is a socket, not a regular file");
+    if (S_ISREG(status.st_mode)) return Format("%s: %s", _("cannot open for reading"), std::strerror(EACCES));
   }
   // A symbolic link, whose target the seam does not describe.
-  return "cannot open for reading: " + std::string(std::strerror(EACCES)) + ", or not a regular file";
+  return Format(_("cannot open for reading: %s, or not a regular file"), std::strerror(EACCES));
 }
 
 }  // namespace
@@ -26,9 +27,9 @@ int OpenRegularFile(const std::filesystem::path& path, TFileSystem& files, std::
   const int fd = files.OpenForReading(path.c_str());
   if (fd >= 0) return fd;
   const int error = errno;
-  if (error == EISDIR) failure = "is a folder";
+  if (error == EISDIR) failure = _("is a folder");
   else if (error == EACCES) failure = RefusedBecause(path, files);
-  else failure = "cannot open for reading: " + std::string(std::strerror(error));
+  else failure = Format("%s: %s", _("cannot open for reading"), std::strerror(error));
   errno = error;
   return -1;
 }
@@ -46,7 +47,7 @@ TWholeFile ReadWholeFile(const std::filesystem::path& path, std::size_t limit, T
     const ssize_t count = files.Read(fd, buffer, sizeof buffer);
     if (count < 0) {
       file.Outcome = TReadOutcome::Failed;
-      file.Failure = "cannot read: " + std::string(std::strerror(errno));
+      file.Failure = Format("%s: %s", _("cannot read"), std::strerror(errno));
       file.Bytes.clear();
       break;
     }

@@ -23,6 +23,8 @@
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
+#include "cli/CommandLine.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUnusable = 2;
 
+void PrintLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
 struct TSheetOptions {
   std::string Data = ".";
   std::string Out = kSheetFileName;
@@ -39,16 +46,26 @@ struct TSheetOptions {
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
-  command.add_option("--data", options.Data, "folder of massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt")
+  command.add_option("--data", options.Data, _("folder of massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt"))
       ->type_name("DIR")
       ->capture_default_str();
-  command.add_option("--out", options.Out, "the sheet to write (into it, when a folder)")
+  command.add_option("--out", options.Out, _("the sheet to write (into it, when a folder)"))
       ->type_name("FILE")
       ->capture_default_str();
-  command.add_flag("--force", options.Force, "replace an existing sheet");
+  command.add_flag("--force", options.Force, _("replace an existing sheet"));
 }
 
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
+// --first-code: a batch code, 0 to 9999999, in plain decimal.
+std::int32_t ParseFirstCode(const std::string& text) {
+  const bool digits = !text.empty() && text.size() <= 7 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    throw CLI::ValidationError(Format(_("--first-code: \"%s\" is not a code from 0 to 9999999"), text.c_str()));
+  }
+  return static_cast<std::int32_t>(std::stol(text));
+}
+
 int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
   TSheetRequest request;
   request.Surname = Utf8ToWindows1251(surnameUtf8);
@@ -59,14 +76,14 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
-  std::printf("%s: sheet for %s, code %s\n", request.Target.c_str(),
-              Windows1251ToUtf8(request.Surname).c_str(), Windows1251ToUtf8(code).c_str());
+  PrintLine(Format(_("%s: sheet for %s, code %s"), request.Target.c_str(),
+                   Windows1251ToUtf8(request.Surname).c_str(), Windows1251ToUtf8(code).c_str()));
   return kExitOk;
 }
 
 // Reads one answer; false at the end of the input.
-bool Ask(const char* prompt, std::string& answer) {
-  std::fputs(prompt, stdout);
+bool Ask(const std::string& prompt, std::string& answer) {
+  std::fputs(prompt.c_str(), stdout);
   std::fflush(stdout);
   if (!std::getline(std::cin, answer)) return false;
   if (!answer.empty() && answer.back() == '\r') answer.pop_back();
@@ -75,14 +92,14 @@ bool Ask(const char* prompt, std::string& answer) {
 
 int AskAndIssue(const TSheetOptions& options) {
   std::string surname, code;
-  if (!Ask("Фамилия: ", surname)) throw CliError("no surname given");
-  if (!Ask("Шифр задания (пусто: по часам): ", code)) code.clear();
+  if (!Ask(std::string(_("Surname")) + ": ", surname)) throw CliError(_("no surname given"));
+  if (!Ask(std::string(_("Task code (empty: from the clock)")) + ": ", code)) code.clear();
   return Issue(options, surname, code);
 }
 
 int Batch(const TBatchRequest& request) {
   TConsoleReporter reporter;
-  TProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, "issuing");
+  TProgressBar bar(stderr, ::isatty(STDERR_FILENO) != 0, _("issuing"));
   CatchInterruptions();
   TBatchResult result;
   try {
@@ -93,17 +110,18 @@ int Batch(const TBatchRequest& request) {
     throw;
   }
   bar.Finish();
-  std::printf("%zu sheets in %s, codes %s to %s\nregister %s\nreference files in %s: SHA-256 %s\n",
-              result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(),
-              result.LastCode.c_str(), result.RegisterPath.c_str(), request.DataFolder.c_str(),
-              result.Fingerprint.c_str());
-  if (request.Pdf) std::printf("PDF %s\n", result.PdfPath.c_str());
+  PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
+                   result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+  PrintLine(Format(_("register %s"), result.RegisterPath.c_str()));
+  PrintLine(Format(_("reference files in %s: SHA-256 %s"), request.DataFolder.c_str(),
+                   result.Fingerprint.c_str()));
+  if (request.Pdf) PrintLine(Format(_("PDF %s"), result.PdfPath.c_str()));
   return kExitOk;
 }
 
 int Verify(const std::vector<std::string>& sheets, const std::string& data) {
   try {
-    std::printf("reference files in %s: SHA-256 %s\n", data.c_str(), ReferenceFingerprint(data).c_str());
+    PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), ReferenceFingerprint(data).c_str()));
     int exitCode = kExitOk;
     for (const std::string& sheet : sheets) {
       const TSheetCheck check = CheckSheet(sheet, data, SystemClock());
@@ -123,13 +141,17 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data) {
 int Print(const TPrintRequest& request) {
   const TPrintResult result = PrintSheets(request);
   for (const TPrintNotice& notice : result.Notices) {
-    std::fprintf(stderr, "quest-cli: %s%s\n", notice.Refused ? "" : "warning: ", notice.Text.c_str());
+    const std::string text = notice.Refused ? notice.Text : Format(_("warning: %s"), notice.Text.c_str());
+    std::fprintf(stderr, "quest-cli: %s\n", text.c_str());
   }
   if (result.Pages > 0) {
-    std::printf("%s: %zu %s\n", request.Out.c_str(), result.Pages, result.Pages == 1 ? "page" : "pages");
+    PrintLine(Format(ngettext("%s: %zu page", "%s: %zu pages", result.Pages), request.Out.c_str(), result.Pages));
   } else {
-    std::fprintf(stderr, "quest-cli: %s: not written, %s\n", request.Out.c_str(),
-                 result.AnyRefused && request.Strict ? "a file was refused (--strict)" : "no sheet to print");
+    std::fprintf(stderr, "quest-cli: %s\n",
+                 Format(result.AnyRefused && request.Strict ? _("%s: not written, a file was refused (--strict)")
+                                                            : _("%s: not written, no sheet to print"),
+                        request.Out.c_str())
+                     .c_str());
   }
   return result.AnyRefused ? kExitUnusable : kExitOk;
 }
@@ -139,63 +161,70 @@ int Print(const TPrintRequest& request) {
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
   std::atexit(CloseStandardOutput);
-  CLI::App app{"quest-cli: issues task sheets, one or a whole group's, and checks sheets "
-               "against their codes. A sheet is byte for byte the one the window program "
-               "writes for the same surname, code and reference files.",
+  StartTranslation();
+  CLI::App app{_("Issues task sheets, one or a whole group's, and checks sheets against their codes. "
+                 "A sheet is byte for byte the one the window program writes for the same surname, "
+                 "code and reference files."),
                "quest-cli"};
-  app.require_subcommand(1);
-  app.footer("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
-             "(verify: a sheet could not be checked).");
+  // Set before the commands are added: they take both over from the program.
+  app.formatter(std::make_shared<TGnuFormatter>(QUEST_BUG_ADDRESS));
+  app.failure_message(ParseFailureText);
+  app.set_help_flag("-h,--help", _("show this help and exit"));
+  bool version = false;
+  app.add_flag("--version", version, _("show the version and exit"));
+  app.require_subcommand(0, 1);
+  app.footer(_("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
+               "(verify: a sheet could not be checked)."));
 
   TSheetOptions sheetOptions;
   std::string surname, code;
-  CLI::App* issue = app.add_subcommand("issue", "write one sheet, as the window writes it");
-  issue->add_option("--surname", surname, "the student's surname (UTF-8)")->type_name("S")->required();
-  issue->add_option("--code", code, "the task code; the clock's, as in the window, when empty")
+  CLI::App* issue = app.add_subcommand("issue", _("write one sheet, as the window writes it"));
+  issue->add_option("--surname", surname, _("the student's surname (UTF-8)"))->type_name("S")->required();
+  issue->add_option("--code", code, _("the task code; the clock's, as in the window, when empty"))
       ->type_name("C");
   AddSheetOptions(*issue, sheetOptions);
 
-  CLI::App* ask = app.add_subcommand("ask", "ask for the surname and the code, then write the sheet");
+  CLI::App* ask = app.add_subcommand("ask", _("ask for the surname and the code, then write the sheet"));
   AddSheetOptions(*ask, sheetOptions);
 
   TBatchRequest batchRequest;
-  std::string roster, batchData = ".", batchOut;
-  std::int32_t firstCode = -1;
+  std::string roster, batchData = ".", batchOut, firstCode;
   CLI::App* batch = app.add_subcommand(
-      "batch", "one sheet per student of a roster, each with its own code, and register.csv");
-  batch->add_option("roster", roster, "surnames, one a line, UTF-8 or Windows-1251")
+      "batch", _("one sheet per student of a roster, each with its own code, and register.csv"));
+  batch->add_option("roster", roster, _("surnames, one a line, UTF-8 or Windows-1251"))
       ->type_name("ROSTER")
       ->required();
-  batch->add_option("--data", batchData, "folder of the four reference files")
+  batch->add_option("--data", batchData, _("folder of the four reference files"))
       ->type_name("DIR")
       ->capture_default_str();
-  batch->add_option("--out", batchOut, "folder for the sheets and the register (default: the roster's name)")
+  batch->add_option("--out", batchOut, _("folder for the sheets and the register (default: the roster's name)"))
       ->type_name("DIR");
-  batch->add_option("--first-code", firstCode, "the first student's code (default: from the clock)")
-      ->type_name("N")
-      ->check(CLI::Range(0, kCodeLimit - 1));
-  batch->add_flag("--force", batchRequest.Force, "replace the sheets and register of an earlier batch");
-  batch->add_flag("--pdf", batchRequest.Pdf, "also sheets.pdf, every sheet on a page of its own, as print makes it");
-  batch->footer("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0.");
+  batch->add_option("--first-code", firstCode, _("the first student's code (default: from the clock)"))
+      ->type_name("N");
+  batch->add_flag("--force", batchRequest.Force, _("replace the sheets and register of an earlier batch"));
+  batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
+  batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0."));
 
   std::vector<std::string> sheets;
   std::string verifyData = ".";
-  CLI::App* verify = app.add_subcommand("verify", "check sheets against the codes printed on them");
-  verify->add_option("sheets", sheets, "task sheets to check")->type_name("SHEET")->required();
-  verify->add_option("--data", verifyData, "folder of the four reference files")
+  CLI::App* verify = app.add_subcommand("verify", _("check sheets against the codes printed on them"));
+  verify->add_option("sheets", sheets, _("task sheets to check"))->type_name("SHEET")->required();
+  verify->add_option("--data", verifyData, _("folder of the four reference files"))
       ->type_name("DIR")
       ->capture_default_str();
-  verify->footer("Exit codes: 0 all match; 1 a sheet differs; 2 a sheet could not be checked.");
+  verify->footer(_("Exit codes: 0 all match; 1 a sheet differs; 2 a sheet could not be checked."));
 
   TPrintRequest printRequest;
   std::vector<std::string> printed;
   std::string printOut;
-  CLI::App* print = app.add_subcommand("print", "a PDF of sheets, one A4 page each, with the plan of the networks");
-  print->add_option("sheets", printed, "task sheets, Windows-1251 or re-saved as UTF-8")->type_name("SHEET")->required();
-  print->add_option("--out", printOut, "the PDF to write")->type_name("FILE.pdf")->required();
-  print->add_flag("--force", printRequest.Force, "replace an existing PDF");
-  print->add_flag("--strict", printRequest.Strict, "write nothing when a file is not a task sheet");
-  print->footer("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict).");
+  CLI::App* print = app.add_subcommand("print", _("a PDF of sheets, one A4 page each, with the plan of the networks"));
+  print->add_option("sheets", printed, _("task sheets, Windows-1251 or re-saved as UTF-8"))
+      ->type_name("SHEET")
+      ->required();
+  print->add_option("--out", printOut, _("the PDF to write"))->type_name("FILE.pdf")->required();
+  print->add_flag("--force", printRequest.Force, _("replace an existing PDF"));
+  print->add_flag("--strict", printRequest.Strict, _("write nothing when a file is not a task sheet"));
+  print->footer(_("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict)."));
 
   TSurveyOptions surveyOptions;
   CLI::App* survey = app.add_subcommand(
@@ -222,6 +251,12 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+    if (version) {
+      std::fputs(VersionText(QUEST_VERSION).c_str(), stdout);
+      return kExitOk;
+    }
+    if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+    if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? kExitOk : kExitUnusable;
   }
@@ -238,7 +273,6 @@ int main(int argc, char** argv) {
       batchRequest.Roster = roster;
       batchRequest.DataFolder = batchData;
       batchRequest.OutFolder = batchOut.empty() ? DefaultOutFolder(roster) : std::filesystem::path(batchOut);
-      if (firstCode >= 0) batchRequest.FirstCode = firstCode;
       return Batch(batchRequest);
     }
     if (*print) {

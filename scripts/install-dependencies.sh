@@ -13,6 +13,7 @@ run_packages=(
   libssl-dev                        # quest-cli's SHA-256 of the reference files (libcrypto)
   libcairo2-dev                     # quest-cli print: the PDF, its embedded font and the plan's drawing
   fonts-dejavu-core                 # quest-cli print: DejaVu Sans Mono, a monospace font with Cyrillic
+  gettext                           # quest-cli's messages: xgettext and msgfmt in the build
 )
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
@@ -25,7 +26,10 @@ test_packages=(
   librsvg2-bin                      # rsvg-convert: quest-cli survey's pictures opened in a real SVG renderer
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
+  locales                           # quest-cli in Russian and in English: the tests run both
 )
+# Locales the tests run in, generated once the locales package is there.
+test_locales=(ru_RU.UTF-8)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
@@ -39,10 +43,26 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
-echo "Installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [ "${1:-run}" = test ]; then
+  # Listed in /etc/locale.gen, so that a later locale-gen keeps them.
+  for name in "${test_locales[@]}"; do
+    short=$(echo "$name" | sed 's/UTF-8/utf8/')
+    locale -a 2>/dev/null | grep -qx "$short" && continue
+    echo "Generating the locale $name"
+    if grep -q "^# *$name UTF-8" /etc/locale.gen; then
+      $sudo sed -i "s/^# *$name UTF-8/$name UTF-8/" /etc/locale.gen
+    else
+      echo "$name UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+    fi
+    $sudo locale-gen >/dev/null
+  done
+fi

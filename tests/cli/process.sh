@@ -147,7 +147,7 @@ cmp Курсовая.txt "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" || fai
 mkdir asked
 (cd asked && printf 'Иванов\n23\n' | "$CLI" ask --data "$DATA" >../.out 2>../.err) || fail "ask failed"
 cmp asked/Курсовая.txt "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" || fail "ask: not the golden sheet"
-grep -q "Фамилия: " .out || fail "ask did not ask for the surname"
+grep -q "Surname: " .out || fail "ask did not ask for the surname"
 
 # A malformed code warns on stderr and is printed as typed.
 run issue --surname Сидоров --code 12a --data "$DATA" --out malformed.txt

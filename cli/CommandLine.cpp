@@ -1,0 +1,189 @@
+#include "cli/CommandLine.h"
+
+#include <regex>
+#include <utility>
+#include <vector>
+
+#include "cli/Translation.h"
+
+namespace {
+
+// GNU's layout: 80 columns, descriptions from column 30.
+constexpr std::size_t kWidth = 79;
+constexpr std::size_t kColumn = 30;
+
+// Characters, not bytes: UTF-8 continuation bytes do not count.
+std::size_t Width(const std::string& text) {
+  std::size_t width = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
+  }
+  return width;
+}
+
+std::vector<std::string> Words(const std::string& paragraph) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : paragraph) {
+    if (c == ' ') {
+      if (!word.empty()) words.push_back(std::move(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+std::string OptionNames(const CLI::Option* option) {
+  std::string names;
+  for (const std::string& name : option->get_snames()) names += (names.empty() ? "-" : ", -") + name;
+  std::string longNames;
+  for (const std::string& name : option->get_lnames()) longNames += (longNames.empty() ? "--" : ", --") + name;
+  // Long options line up whether or not a short one stands before them.
+  std::string left = names.empty() ? "      " + longNames : "  " + names + (longNames.empty() ? "" : ", " + longNames);
+  if (option->get_type_size() != 0 && !option->get_type_name().empty()) left += "=" + option->get_type_name();
+  return left;
+}
+
+std::string Metavariable(const CLI::Option* option) {
+  std::string name = option->get_type_name().empty() ? option->get_name() : option->get_type_name();
+  if (option->get_expected_max() > 1) name += "...";
+  return option->get_required() ? name : "[" + name + "]";
+}
+
+}  // namespace
+
+std::string WrapText(const std::string& text, std::size_t width, std::size_t indent) {
+  std::string out;
+  std::size_t start = 0;
+  bool firstParagraph = true;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string paragraph = text.substr(start, end - start);
+    if (!firstParagraph) out += "\n" + std::string(indent, ' ');
+    firstParagraph = false;
+    std::size_t column = indent;
+    bool lineStarted = false;
+    for (const std::string& word : Words(paragraph)) {
+      const std::size_t length = Width(word);
+      if (lineStarted && column + 1 + length > width) {
+        out += "\n" + std::string(indent, ' ');
+        column = indent;
+        lineStarted = false;
+      }
+      if (lineStarted) {
+        out += ' ';
+        ++column;
+      }
+      out += word;
+      column += length;
+      lineStarted = true;
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+TGnuFormatter::TGnuFormatter(std::string bugAddress) : BugAddress(std::move(bugAddress)) {}
+
+std::string TGnuFormatter::Entry(const std::string& left, const std::string& text) {
+  std::string out = left;
+  if (text.empty()) return out + "\n";
+  std::size_t width = Width(left);
+  if (width + 2 > kColumn) {
+    out += "\n";
+    width = 0;
+  }
+  out += std::string(kColumn - width, ' ');
+  return out + WrapText(text, kWidth, kColumn) + "\n";
+}
+
+std::string TGnuFormatter::Section(const std::string& title, const std::string& entries) const {
+  return entries.empty() ? std::string() : "\n" + title + "\n" + entries;
+}
+
+std::string TGnuFormatter::Options(const CLI::App* app) const {
+  std::string entries;
+  for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->nonpositional(); })) {
+    std::string text = option->get_description();
+    if (option->get_required()) text += " " + std::string(_("(required)"));
+    if (!option->get_default_str().empty()) {
+      text += " " + Format(_("(default: %s)"), option->get_default_str().c_str());
+    }
+    entries += Entry(OptionNames(option), text);
+  }
+  return entries;
+}
+
+std::string TGnuFormatter::Positionals(const CLI::App* app) const {
+  std::string entries;
+  for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+    entries += Entry("  " + Metavariable(option), option->get_description());
+  }
+  return entries;
+}
+
+std::string TGnuFormatter::Commands(const CLI::App* app) const {
+  std::string entries;
+  for (const CLI::App* command : app->get_subcommands({})) {
+    entries += Entry("  " + command->get_name(), command->get_description());
+  }
+  return entries;
+}
+
+std::string TGnuFormatter::make_usage(const CLI::App* app, std::string name) const {
+  if (!app->get_subcommands({}).empty()) return Format(_("Usage: %s COMMAND [OPTION]..."), name.c_str()) + "\n";
+  std::string arguments;
+  for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->get_positional(); })) {
+    arguments += " " + Metavariable(option);
+  }
+  return Format(_("Usage: %s [OPTION]...%s"), name.c_str(), arguments.c_str()) + "\n";
+}
+
+std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const {
+  std::string out = make_usage(app, name);
+  if (!app->get_description().empty()) out += WrapText(app->get_description(), kWidth, 0) + "\n";
+  out += Section(_("Arguments:"), Positionals(app));
+  out += Section(_("Options:"), Options(app));
+  out += Section(_("Commands:"), Commands(app));
+  if (!app->get_footer().empty()) out += "\n" + WrapText(app->get_footer(), kWidth, 0) + "\n";
+  out += "\n" + Format(_("Report bugs to: %s"), BugAddress.c_str()) + "\n";
+  return out;
+}
+
+std::string VersionText(const std::string& version) {
+  return "quest-cli (quest) " + version + "\nCopyright (C) 2026 quest maintainers.\n";
+}
+
+std::string TranslateParseError(const std::string& message) {
+  // CLI11's sentences, as its version in the build writes them; a test
+  // checks that each is still recognised.
+  static const std::regex kSubcommand("A subcommand is required");
+  static const std::regex kRequired("(.+) is required");
+  static const std::regex kUnexpected("The following arguments? (?:was|were) not expected: (.*)");
+  static const std::regex kMissingValue("(.+): [0-9]+ required .* missing");
+  std::smatch match;
+  if (std::regex_match(message, kSubcommand)) return _("a command is required");
+  if (std::regex_match(message, match, kRequired)) return Format(_("%s is required"), match.str(1).c_str());
+  if (std::regex_match(message, match, kUnexpected)) {
+    return Format(_("unexpected argument: %s"), match.str(1).c_str());
+  }
+  if (std::regex_match(message, match, kMissingValue)) {
+    return Format(_("%s needs a value"), match.str(1).c_str());
+  }
+  return message;
+}
+
+std::string ParseFailureText(const CLI::App* app, const CLI::Error& error) {
+  std::string command = app->get_name();
+  for (const CLI::App* sub : app->get_subcommands({})) {
+    if (sub->parsed()) {
+      command += " " + sub->get_name();
+      break;
+    }
+  }
+  return "quest-cli: " + TranslateParseError(error.what()) + "\n" +
+         Format(_("Try '%s --help' for more information."), command.c_str()) + "\n";
+}

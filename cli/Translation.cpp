@@ -1,0 +1,61 @@
+#include <cerrno>
+#include <clocale>
+#include <cstdarg>
+#include <cstdio>
+#include <unistd.h>
+
+#include "cli/Translation.h"
+
+namespace {
+
+bool DecimalComma = false;
+
+}  // namespace
+
+std::string Format(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(nullptr, 0, format, arguments);
+  va_end(arguments);
+  std::string text;
+  if (length > 0) {
+    text.resize(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, again);
+    text.resize(static_cast<std::size_t>(length));
+  }
+  va_end(again);
+  return text;
+}
+
+std::filesystem::path LocaleFolder(const std::filesystem::path& executable) {
+  return (executable.parent_path() / QUEST_LOCALE_FROM_BIN).lexically_normal();
+}
+
+std::filesystem::path SampleDataFolder(const std::filesystem::path& executable) {
+  return (executable.parent_path() / QUEST_SAMPLES_FROM_BIN).lexically_normal();
+}
+
+std::filesystem::path OwnExecutable() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path() : path;
+}
+
+void StartTranslation() {
+  std::setlocale(LC_ALL, "");
+  const std::lconv* numbers = std::localeconv();
+  DecimalComma = numbers != nullptr && numbers->decimal_point != nullptr &&
+                 std::string(numbers->decimal_point) == ",";
+  std::setlocale(LC_NUMERIC, "C");
+  const std::filesystem::path executable = OwnExecutable();
+  // Without its own path the program still finds catalogues installed where
+  // it was configured to go.
+  const std::filesystem::path folder = executable.empty() ? std::filesystem::path(QUEST_INSTALLED_LOCALE_FOLDER)
+                                                          : LocaleFolder(executable);
+  bindtextdomain(kTextDomain, folder.c_str());
+  textdomain(kTextDomain);
+}
+
+bool LocaleHasDecimalComma() { return DecimalComma; }

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# quest-cli speaks the user's language: the same commands under ru_RU.UTF-8
+# and C.UTF-8 give the Russian and the English texts, while the sheets stay
+# byte for byte the same. The program runs from the build tree and from a
+# copy laid out as an install prefix, so that both ways of finding the
+# message catalogues are used.
+# Usage: language.sh QUEST_CLI SOURCE_DIR LOCALE_FROM_BIN
+set -euo pipefail
+BUILT=$1
+SOURCE_DIR=$2
+LOCALE_FROM_BIN=$3
+W=$(mktemp -d)
+trap 'rm -rf "$W"' EXIT
+cd "$W"
+
+fail() {
+  echo "FAIL: $*" >&2
+  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
+  exit 1
+}
+locale -a | grep -qx 'ru_RU.utf8' ||
+  fail "the locale ru_RU.UTF-8 is not generated (scripts/install-dependencies.sh test generates it)"
+
+mkdir data
+cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/data/massiv3.txt \
+  "$SOURCE_DIR"/data/gorod.txt data/
+DATA="$W/data"
+GOLDEN="$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt"
+
+# An install prefix: bin/quest-cli and the catalogues where it looks for them.
+mkdir -p prefix/bin
+cp "$BUILT" prefix/bin/quest-cli
+catalogues=$(cd "$(dirname "$BUILT")/$LOCALE_FROM_BIN" && pwd)
+mkdir -p "prefix/bin/$LOCALE_FROM_BIN"
+cp -r "$catalogues"/. "prefix/bin/$LOCALE_FROM_BIN/"
+INSTALLED="$W/prefix/bin/quest-cli"
+
+# Runs quest-cli under a locale with its output in .out and .err; sets STATUS.
+run() {
+  local program=$1 locale=$2
+  shift 2
+  set +e
+  env -u LANGUAGE -u LC_MESSAGES LANG=C LC_ALL="$locale" "$program" "$@" >.out 2>.err </dev/null
+  STATUS=$?
+  set -e
+}
+
+printf 'Иванов\r\nПетров\r\nСидорова\r\n' >three.txt
+printf 'Иванов\r\n' >one.txt
+: >nothing.txt
+mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
+
+# Each row: status | stream | the line in English | the line in Russian | arguments.
+# {L} in the arguments stands for the locale's short name, so that runs do not
+# meet each other's files.
+cases=(
+  "0|out|Usage: quest-cli COMMAND [OPTION]...|Использование: quest-cli КОМАНДА [ПАРАМЕТР]...|--help"
+  "0|out|Report bugs to: quest@example.org|Об ошибках сообщайте по адресу: quest@example.org|verify --help"
+  "0|out|  -h, --help                  show this help and exit|  -h, --help                  показать эту справку и выйти|batch --help"
+  "2|err|quest-cli: --surname is required|quest-cli: не указан обязательный --surname|issue"
+  "2|err|Try 'quest-cli issue --help' for more information.|Подробнее: «quest-cli issue --help».|issue"
+  "2|err|quest-cli: a command is required|quest-cli: не указана команда|"
+  "0|out|{L}.txt: sheet for Иванов, code 23|{L}.txt: задание для Иванов, шифр 23|issue --surname Иванов --code 23 --data $DATA --out {L}.txt"
+  "0|err|quest-cli: warning: Error at position: 3|quest-cli: предупреждение: Error at position: 3|issue --surname Сидоров --code 12a --data $DATA --out {L}-12a.txt"
+  "1|err|quest-cli: partial/gorod.txt: cannot open for reading: File not found|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: файл не найден|issue --surname Иванов --data partial --out {L}-partial.txt"
+  "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
+  "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
+  "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
+  "0|out|$GOLDEN: matches (Иванов, code 23)|$GOLDEN: совпадает (Иванов, шифр 23)|verify $GOLDEN --data $DATA"
+  "2|out|$DATA/gorod.txt: not a task sheet: no surname on line 6 and code on line 47|$DATA/gorod.txt: не задание: нет фамилии в строке 6 и шифра в строке 47|verify $DATA/gorod.txt --data $DATA"
+)
+for program in "$BUILT" "$INSTALLED"; do
+  for row in "${cases[@]}"; do
+    IFS='|' read -r status stream english russian arguments <<<"$row"
+    for locale in C.UTF-8 ru_RU.UTF-8; do
+      short=${locale%%_*}
+      short=${short%%.*}
+      expected=$english
+      [ "$locale" = ru_RU.UTF-8 ] && expected=$russian
+      expected=${expected//\{L\}/$short}
+      read -r -a words <<<"${arguments//\{L\}/$short}"
+      rm -rf "$short".txt "$short"-*
+      run "$program" "$locale" "${words[@]}"
+      [ "$STATUS" -eq "$status" ] || fail "$program under $locale: exit $STATUS, expected $status: ${words[*]}"
+      grep -qxF -- "$expected" ".$stream" || fail "$program under $locale: no line '$expected' for: ${words[*]}"
+    done
+  done
+done
+
+# The sheets and the register do not depend on the language of the messages.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  rm -rf "sheets-$locale"
+  run "$BUILT" "$locale" issue --surname Иванов --code 23 --data "$DATA" --out "$locale.txt"
+  cmp -s "$locale.txt" "$GOLDEN" || fail "the sheet issued under $locale is not the golden sheet"
+  run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "sheets-$locale" --first-code 23
+  [ "$STATUS" -eq 0 ] || fail "batch under $locale"
+done
+diff -r sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a batch differs between the locales"
+
+# The prompt of ask, answered from stdin.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  mkdir "asked-$locale"
+  (cd "asked-$locale" && printf 'Иванов\n23\n' |
+    env -u LANGUAGE LANG=C LC_ALL="$locale" "$BUILT" ask --data "$DATA" >../.out 2>../.err) || fail "ask under $locale"
+  cmp -s "asked-$locale/Курсовая.txt" "$GOLDEN" || fail "ask under $locale: not the golden sheet"
+  prompts='Surname: Task code (empty: from the clock): '
+  [ "$locale" = ru_RU.UTF-8 ] && prompts='Фамилия: Шифр задания (пусто: по часам): '
+  grep -qF "$prompts" .out || fail "ask under $locale does not ask '$prompts'"
+done
+
+# --version is the same in every language.
+run "$BUILT" C.UTF-8 --version
+english=$(cat .out)
+run "$BUILT" ru_RU.UTF-8 --version
+[ "$(cat .out)" = "$english" ] || fail "--version differs between the locales"
+[ "$(head -n 1 .out)" = "quest-cli (quest) 1.0" ] || fail "--version's first line: $(head -n 1 .out)"
+echo "quest-cli languages: ok"
