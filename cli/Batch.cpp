@@ -10,6 +10,7 @@
 #include "cli/Interruption.h"
 #include "cli/Placement.h"
 #include "cli/Print.h"
+#include "cli/ReferenceCheck.h"
 #include "cli/Register.h"
 #include "cli/Roster.h"
 #include "cli/SheetIssuer.h"
@@ -199,6 +200,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   if (count > static_cast<std::size_t>(kCodeLimit)) {
     throw CliError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }
+  RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, files);
   TBatchResult result;
   result.Fingerprint = ReferenceFingerprint(request.DataFolder, files);
 

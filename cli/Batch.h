@@ -29,6 +29,7 @@ struct TBatchRequest {
   std::optional<std::int32_t> FirstCode;  // 0..9999999; the clock's when empty
   bool Force = false;                     // replace sheets and register of an earlier batch
   bool Pdf = false;                       // also a PDF of all the sheets, in roster order
+  bool AllowOddData = false;              // issue even from reference files that are plainly UTF-8
 };
 
 struct TBatchResult {

@@ -8,6 +8,7 @@
 #include "cli/SheetIssuer.h"
 #include "cli/WholeFile.h"
 #include "sheet/TaskSheet.h"
+#include "cli/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "cli/Translation.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 // A sheet is about 1.5 KB; anything far larger is something else.
 constexpr std::size_t kLargestSheet = 1 << 20;
-
-std::string Shown(std::string_view text) {
-  std::string shown;
-  for (const char c : Windows1251ToUtf8(text)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-      shown += escape;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::string Quoted(const std::optional<std::string>& text) {
   return text ? "\"" + *text + "\"" : std::string(_("(no such line)"));
@@ -49,8 +35,8 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
   for (std::size_t i = 0; i < std::max(want.size(), have.size()); ++i) {
     TLineDifference difference;
     difference.Line = i + 1;
-    if (i < want.size()) difference.Expected = Shown(want[i]);
-    if (i < have.size()) difference.Found = Shown(have[i]);
+    if (i < want.size()) difference.Expected = ShownWindows1251(want[i]);
+    if (i < have.size()) difference.Found = ShownWindows1251(have[i]);
     if (i < want.size() && i < have.size() && want[i] == have[i]) continue;
     check.Differences.push_back(std::move(difference));
   }
@@ -121,8 +107,8 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     check.Cause = _("not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251");
     return check;
   }
-  check.SurnameUtf8 = Shown(file.Surname);
-  check.TaskCodeUtf8 = Shown(file.TaskCode);
+  check.SurnameUtf8 = ShownWindows1251(file.Surname);
+  check.TaskCodeUtf8 = ShownWindows1251(file.TaskCode);
   if (file.TaskCode.empty()) {
     check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), TaskCodePlace().Line);
     return check;

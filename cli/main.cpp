@@ -16,6 +16,7 @@
 #include "cli/Interruption.h"
 #include "cli/Print.h"
 #include "cli/ProgressBar.h"
+#include "cli/ReferenceCheck.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "cli/StandardStreams.h"
@@ -39,10 +40,30 @@ void PrintLine(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
+// The message of a failure, with where to look when a reference file is
+// missing: the option that names their folder, and the samples if installed.
+std::string Explain(const std::exception& error) {
+  std::string text = error.what();
+  if (dynamic_cast<const MissingReferenceFile*>(&error) == nullptr) return text;
+  const std::filesystem::path samples = SampleDataFolder(OwnExecutable());
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(samples / kCityFileName, ignored)) {
+    return text + "; " + Format(_("give the folder of the four reference files with --data DIR (sample files are in %s)"),
+                                samples.c_str());
+  }
+  return text + "; " + _("give the folder of the four reference files with --data DIR");
+}
+
+void PrintError(const std::exception& error) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "quest-cli: %s\n", Explain(error).c_str());
+}
+
 struct TSheetOptions {
   std::string Data = ".";
   std::string Out = kSheetFileName;
   bool Force = false;
+  bool AllowOddData = false;
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
@@ -53,6 +74,8 @@ void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
       ->type_name("FILE")
       ->capture_default_str();
   command.add_flag("--force", options.Force, _("replace an existing sheet"));
+  command.add_flag("--allow-odd-data", options.AllowOddData,
+                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
 }
 
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
@@ -67,6 +90,7 @@ std::int32_t ParseFirstCode(const std::string& text) {
 }
 
 int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
+  RequireUsableReferenceFiles(options.Data, options.AllowOddData);
   TSheetRequest request;
   request.Surname = Utf8ToWindows1251(surnameUtf8);
   request.TaskCode = Utf8ToWindows1251(codeUtf8);
@@ -121,6 +145,7 @@ int Batch(const TBatchRequest& request) {
 
 int Verify(const std::vector<std::string>& sheets, const std::string& data) {
   try {
+    RequireUsableReferenceFiles(data, true);
     PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), ReferenceFingerprint(data).c_str()));
     int exitCode = kExitOk;
     for (const std::string& sheet : sheets) {
@@ -131,8 +156,7 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data) {
     }
     return exitCode;
   } catch (const CliError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quest-cli: %s\n", error.what());
+    PrintError(error);
     return kExitUnusable;
   }
 }
@@ -154,6 +178,33 @@ int Print(const TPrintRequest& request) {
                      .c_str());
   }
   return result.AnyRefused ? kExitUnusable : kExitOk;
+}
+
+// Reports what the window will make of each reference file; exit 1 when a
+// file is missing or is not as the window expects.
+int Check(const std::string& data, bool listEntries) {
+  int exitCode = kExitOk;
+  std::size_t warnings = 0;
+  for (const TReferenceFileSpec& spec : kReferenceFileSpecs) {
+    try {
+      const TReferenceFileReport report = CheckReferenceFile(data, spec);
+      std::fputs(FormatReferenceReport(report, listEntries).c_str(), stdout);
+      for (const TReferenceFinding& finding : report.Findings) warnings += finding.Warning ? 1 : 0;
+    } catch (const CliError& error) {
+      PrintError(error);
+      exitCode = kExitFailed;
+    }
+  }
+  if (warnings > 0) {
+    PrintLine(Format(ngettext("%zu warning: the window will not read the files as they were probably meant",
+                              "%zu warnings: the window will not read the files as they were probably meant",
+                              warnings),
+                     warnings));
+    exitCode = kExitFailed;
+  } else if (exitCode == kExitOk) {
+    PrintLine(_("the reference files are as the window expects"));
+  }
+  return exitCode;
 }
 
 }  // namespace
@@ -203,6 +254,8 @@ int main(int argc, char** argv) {
       ->type_name("N");
   batch->add_flag("--force", batchRequest.Force, _("replace the sheets and register of an earlier batch"));
   batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
+  batch->add_flag("--allow-odd-data", batchRequest.AllowOddData,
+                  _("issue even from reference files that are plainly UTF-8 (see the check command)"));
   batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0."));
 
   std::vector<std::string> sheets;
@@ -225,6 +278,18 @@ int main(int argc, char** argv) {
   print->add_flag("--force", printRequest.Force, _("replace an existing PDF"));
   print->add_flag("--strict", printRequest.Strict, _("write nothing when a file is not a task sheet"));
   print->footer(_("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict)."));
+  std::string checkData = ".";
+  bool listEntries = false;
+  CLI::App* check = app.add_subcommand("check", _("tell what the window will make of the reference files"));
+  check->add_option("--data", checkData, _("folder of the four reference files"))
+      ->type_name("DIR")
+      ->capture_default_str();
+  check->add_flag("--entries", listEntries, _("list every entry as the sheet would print it"));
+  check->footer(_("Reports, with line numbers, the entries read and the defaults that stand in for missing "
+                  "ones, entries cut at their width, files that look like UTF-8 or lack CR LF line ends, a "
+                  "byte 26 before the end, and entries that print otherwise than the file holds them (the "
+                  "\"0\" rules). Exit codes: 0 the files are as the window expects; 1 a warning, or a file "
+                  "is missing."));
 
   TSurveyOptions surveyOptions;
   CLI::App* survey = app.add_subcommand(
@@ -280,14 +345,14 @@ int main(int argc, char** argv) {
       printRequest.Out = printOut;
       return Print(printRequest);
     }
+    if (*check) return Check(checkData, listEntries);
     return Verify(sheets, verifyData);
   } catch (const CliUsageError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "quest-cli: %s\n", error.what());
     return kExitUnusable;
   } catch (const std::exception& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quest-cli: %s\n", error.what());
+    PrintError(error);
     EndIfInterrupted();
     return kExitFailed;
   }

@@ -91,7 +91,8 @@ check_refused "fifo.txt: not a regular file (--force replaces regular files only
 mkdir fifodata
 cp "$DATA"/massiv1.txt "$DATA"/massiv2.txt "$DATA"/massiv3.txt fifodata/
 mkfifo fifodata/gorod.txt
-check_refused "fifodata/gorod.txt: cannot open for reading: File access denied" \
+# issue looks at the reference files before it starts, as batch does.
+check_refused "fifodata/gorod.txt: is a FIFO, not a regular file" \
   issue --surname Иванов --code 23 --data fifodata --out fromfifodata.txt
 check_refused "fifodata/gorod.txt: is a FIFO, not a regular file" batch group.txt --data fifodata --out fromfifodata
 [ -p fifo.txt ] && [ -p fifodata/gorod.txt ] && [ -L zero.txt ] || fail "a file that is not a file was replaced"

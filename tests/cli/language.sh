@@ -27,13 +27,20 @@ cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/d
 DATA="$W/data"
 GOLDEN="$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt"
 
-# An install prefix: bin/quest-cli and the catalogues where it looks for them.
+# An install prefix: bin/quest-cli, and the catalogues and the samples where
+# it looks for them.
 mkdir -p prefix/bin
 cp "$BUILT" prefix/bin/quest-cli
 catalogues=$(cd "$(dirname "$BUILT")/$LOCALE_FROM_BIN" && pwd)
-mkdir -p "prefix/bin/$LOCALE_FROM_BIN"
+mkdir -p "prefix/bin/$LOCALE_FROM_BIN" prefix/share/quest
 cp -r "$catalogues"/. "prefix/bin/$LOCALE_FROM_BIN/"
+cp -r data prefix/share/quest/data
 INSTALLED="$W/prefix/bin/quest-cli"
+# Where each finds the samples.
+declare -A samples=(
+  ["$BUILT"]=$(cd "$(dirname "$BUILT")/$LOCALE_FROM_BIN/../quest/data" && pwd)
+  ["$INSTALLED"]="$W/prefix/share/quest/data"
+)
 
 # Runs quest-cli under a locale with its output in .out and .err; sets STATUS.
 run() {
@@ -62,7 +69,8 @@ cases=(
   "2|err|quest-cli: a command is required|quest-cli: не указана команда|"
   "0|out|{L}.txt: sheet for Иванов, code 23|{L}.txt: задание для Иванов, шифр 23|issue --surname Иванов --code 23 --data $DATA --out {L}.txt"
   "0|err|quest-cli: warning: Error at position: 3|quest-cli: предупреждение: Error at position: 3|issue --surname Сидоров --code 12a --data $DATA --out {L}-12a.txt"
-  "1|err|quest-cli: partial/gorod.txt: cannot open for reading: File not found|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: файл не найден|issue --surname Иванов --data partial --out {L}-partial.txt"
+  "1|err|quest-cli: partial/gorod.txt: cannot open for reading: No such file or directory; give the folder of the four reference files with --data DIR (sample files are in {S})|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: Нет такого файла или каталога; укажите папку четырёх справочных файлов: --data ПАПКА (образцы лежат в {S})|issue --surname Иванов --data partial --out {L}-partial.txt"
+  "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт окно|check --data $DATA"
   "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
@@ -78,6 +86,7 @@ for program in "$BUILT" "$INSTALLED"; do
       expected=$english
       [ "$locale" = ru_RU.UTF-8 ] && expected=$russian
       expected=${expected//\{L\}/$short}
+      expected=${expected//\{S\}/${samples[$program]}}
       read -r -a words <<<"${arguments//\{L\}/$short}"
       rm -rf "$short".txt "$short"-*
       run "$program" "$locale" "${words[@]}"

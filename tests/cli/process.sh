@@ -17,9 +17,11 @@ cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/d
 chmod 755 data
 chmod 644 data/*
 DATA="$W/data"
-cp "$CLI" .quest-cli
-chmod 755 .quest-cli
-CLI="$W/.quest-cli"
+# In a bin/ of its own: beside it, no catalogues and no samples.
+mkdir bin
+cp "$CLI" bin/quest-cli
+chmod 755 bin bin/quest-cli
+CLI="$W/bin/quest-cli"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -40,7 +42,7 @@ expect_status() {
 }
 
 # Every command explains itself.
-for command in issue ask batch verify; do
+for command in issue ask batch verify check; do
   run "$command" --help
   expect_status 0 "$command --help"
   grep -q -- "--data" .out || fail "$command --help lacks --data"
@@ -136,9 +138,46 @@ grep -qx "quest-cli: empty.txt: no surnames (the roster is empty or holds only b
 mkdir partial && cp "$DATA"/massiv1.txt "$DATA"/massiv2.txt "$DATA"/massiv3.txt partial/
 run issue --surname Иванов --code 23 --data partial --out one.txt
 expect_status 1 "missing gorod.txt"
-grep -qx "quest-cli: partial/gorod.txt: cannot open for reading: File not found" .err ||
+grep -qx "quest-cli: partial/gorod.txt: cannot open for reading: No such file or directory; give the folder of the four reference files with --data DIR" .err ||
   fail "no word on the missing reference file"
 [ ! -e one.txt ] || fail "a sheet without reference files"
+
+# The reference files as the window reads them: the samples are as it
+# expects; a city list re-saved by a Linux editor (UTF-8, LF) is not, and
+# nothing is issued from it unless asked for.
+run check --data "$DATA"
+expect_status 0 "check of the samples"
+grep -qx "the reference files are as the window expects" .out || fail "check does not pass the samples"
+grep -qx '  note: entries "0" print as "564": lines 22, 60, 108, 109, 116, 123, 135, 208, 233, 263 and 2 more' .out ||
+  fail "check does not note the zeros of massiv2.txt"
+run check --data partial
+expect_status 1 "check without gorod.txt"
+grep -q "^quest-cli: partial/gorod.txt: cannot open for reading" .err || fail "check does not name the missing file"
+mkdir resaved && cp "$DATA"/massiv*.txt resaved/
+iconv -f WINDOWS-1251 -t UTF-8 "$DATA"/gorod.txt | tr -d '\r' >resaved/gorod.txt
+run check --data resaved --entries
+expect_status 1 "check of a UTF-8 city list"
+grep -q "^  warning: UTF-8 text, but the window reads Windows-1251" .out || fail "check does not see UTF-8"
+grep -qx "  warning: 20 lines end in LF alone, not CR LF: only a carriage return ends an entry" .out ||
+  fail "check does not count the LF line ends"
+grep -qx "[0-9]* warnings: the window will not read the files as they were probably meant" .out ||
+  fail "check does not sum up the warnings"
+# The first city: 20 bytes of UTF-8 read as Windows-1251, the line feed among them.
+first=$(head -c 20 resaved/gorod.txt | iconv -f CP1251 -t UTF-8 | sed -z 's/\n/\\x0A/g')
+grep -qxF "  entry 1, line 1: \"$first\"" .out || fail "check --entries does not show the garbled first city $first"
+for command in "issue --surname Иванов --code 23 --out resaved.txt" "batch group.txt --out resaved-sheets"; do
+  read -r -a words <<<"$command"
+  run "${words[@]}" --data resaved
+  expect_status 1 "$command from a UTF-8 city list"
+  grep -qF "quest-cli: resaved/gorod.txt: UTF-8 text, but reference files are Windows-1251 and the sheets would print its names garbled; convert it to Windows-1251 with CR LF line ends: iconv -f UTF-8 -t CP1251 resaved/gorod.txt | sed 's/\$/\r/' > resaved/gorod.txt.1251; or give --allow-odd-data to use it as it is" .err ||
+    fail "$command: no refusal of the UTF-8 city list"
+done
+[ ! -e resaved.txt ] && [ ! -e resaved-sheets ] || fail "issued from a UTF-8 city list"
+run issue --surname Иванов --code 23 --out resaved.txt --data resaved --allow-odd-data
+expect_status 0 "issue --allow-odd-data"
+# The converted file is the original again.
+iconv -f UTF-8 -t CP1251 resaved/gorod.txt | sed 's/$/\r/' >resaved/gorod.txt.1251
+cmp -s resaved/gorod.txt.1251 "$DATA"/gorod.txt || fail "the suggested conversion does not give the file back"
 
 # One sheet from the command line, and one asked for on the terminal: the golden sheet.
 run issue --surname Иванов --code 23 --data "$DATA"
