@@ -4,10 +4,11 @@
 #include "cli/SheetCheck.h"
 #include "cli/Placement.h"
 #include "cli/SheetPdf.h"
+#include "cli/Translation.h"
 
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {
   if (!request.Force && Exists(request.Out, files)) {
-    throw CliError(request.Out.string() + ": already exists (--force replaces it)");
+    throw CliError(Format(_("%s: already exists (--force replaces it)"), request.Out.c_str()));
   }
   TPrintResult result;
   std::vector<TSheetPage> pages;
@@ -22,8 +23,8 @@ TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {
     page.LinesUtf8 = PageLines(file.Bytes, file.Encoding == TSheetEncoding::Utf8);
     page.Plan = ReadSheetPlan(page.LinesUtf8);
     if (page.Plan.Networks.empty()) {
-      result.Notices.push_back({false, sheet.string() + ": line " + std::to_string(page.Plan.ProblemLine) +
-                                           ": " + page.Plan.Problem + "; its page has no plan"});
+      result.Notices.push_back({false, Format(_("%s: line %zu: %s; its page has no plan"), sheet.c_str(),
+                                              page.Plan.ProblemLine, page.Plan.Problem.c_str())});
     }
     pages.push_back(std::move(page));
   }

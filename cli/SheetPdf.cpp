@@ -16,6 +16,7 @@
 #include "cli/Placement.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -97,8 +98,8 @@ void RequirePageFont(cairo_t* cr) {
     }
   }
   if (!found) {
-    throw CliError(std::string("the font ") + kPageFont +
-                   " is not installed (Debian package fonts-dejavu-core); no PDF written");
+    throw CliError(Format(_("the font %s is not installed (Debian package fonts-dejavu-core); no PDF written"),
+                          kPageFont));
   }
 }
 
@@ -206,12 +207,12 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   if (files.Close(output.Fd) != 0 && output.Error == 0) output.Error = errno;
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
     Discard(temporary, files);
-    if (output.Error != 0) throw CliError(DescribeErrno(target.string(), "cannot write", output.Error));
-    throw CliError(target.string() + ": cannot draw the PDF: " + cairo_status_to_string(status));
+    if (output.Error != 0) throw CliError(DescribeErrno(target.string(), _("cannot write"), output.Error));
+    throw CliError(Format(_("%s: cannot draw the PDF: %s"), target.c_str(), cairo_status_to_string(status)));
   }
   if (Interrupted()) {
     Discard(temporary, files);
-    throw Interruption(target.string() + ": interrupted before it was written");
+    throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
   }
   PlaceFile(temporary, target, force, files);
   SyncFolder(FolderOf(target), files);

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "cli/Translation.h"
+
 namespace {
 
 // The lines of one network's coordinates and what they begin with (UTF-8).
@@ -44,15 +46,15 @@ std::vector<std::string_view> Cells(std::string_view text) {
 // readable, else the problem.
 std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t count,
                      std::vector<double>& values) {
-  if (!line.starts_with(prefix)) return "does not begin with " + Quoted(prefix);
+  if (!line.starts_with(prefix)) return Format(_("does not begin with %s"), Quoted(prefix).c_str());
   const std::vector<std::string_view> cells = Cells(line.substr(prefix.size()));
   if (cells.size() != count) {
-    return "holds " + std::to_string(cells.size()) + " coordinates, not " + std::to_string(count);
+    return Format(_("holds %zu coordinates, not %zu"), cells.size(), count);
   }
   for (std::size_t i = 0; i < count; ++i) {
     double value;
     if (!ReadCellNumber(cells[i], value)) {
-      return "cell " + std::to_string(i + 1) + ", " + Quoted(cells[i]) + ", is not a number";
+      return Format(_("cell %zu, %s, is not a number"), i + 1, Quoted(cells[i]).c_str());
     }
     values.push_back(value);
   }
@@ -101,7 +103,7 @@ TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8) {
     for (const auto& [number, prefix] : rows) {
       std::string problem = number <= linesUtf8.size()
                                 ? ReadLine(linesUtf8[number - 1], prefix, lines.Count, number == lines.XLine ? xs : ys)
-                                : "is missing";
+                                : std::string(_("is missing"));
       if (!problem.empty()) {
         plan.Networks.clear();
         plan.ProblemLine = number;
