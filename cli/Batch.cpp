@@ -195,7 +195,7 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress,
                         TFileSystem& files) {
-  const TRoster roster = ReadRoster(request.Roster, files);
+  const TRoster roster = ReadRoster(request.Roster, request.RosterColumn, files);
   const std::size_t count = roster.Entries.size();
   if (count > static_cast<std::size_t>(kCodeLimit)) {
     throw CliError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
@@ -261,7 +261,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
         const TDraftSheet& draft = drafts[placed++];
         PlaceFile(draft.Temporary, draft.Target, request.Force, files);
         const TRosterEntry& entry = roster.Entries[i];
-        rows.push_back({entry.LineNumber, entry.SurnameUtf8, codes[i], names[i]});
+        rows.push_back({entry.LineNumber, entry.SurnameUtf8, codes[i], names[i], entry.ExtrasUtf8});
         if (progress) progress(i + 1, count);
       }
       folder.Sync();
@@ -272,7 +272,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
   }
   try {
-    WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint), request.Force,
+    WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint, roster.Extras), request.Force,
                         files);
   } catch (const CliError& failure) {
     failed(failure, Format(ngettext("the sheet was written, but no register",

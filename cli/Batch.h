@@ -24,6 +24,7 @@
 
 struct TBatchRequest {
   std::filesystem::path Roster;
+  std::string RosterColumn;               // the surname's column of an export; empty for a plain list
   std::filesystem::path DataFolder = ".";
   std::filesystem::path OutFolder;        // created when missing
   std::optional<std::int32_t> FirstCode;  // 0..9999999; the clock's when empty

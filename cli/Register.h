@@ -18,11 +18,14 @@ struct TRegisterRow {
   std::string SurnameUtf8;
   std::string TaskCode;        // as printed on the sheet
   std::string FileName;        // the sheet's name in the output folder, UTF-8
+  std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
 };
 
 // A field as CSV holds it: quoted, with its quotes doubled, when it holds a
 // comma, a quote, a line end or blanks at either end.
 std::string CsvField(std::string_view text);
 
-// The whole register file: byte-order mark, header, rows.
-std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::string& fingerprint);
+// The whole register file: byte-order mark, header, rows; the roster's
+// further columns, named by extras, follow the fixed ones.
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::string& fingerprint,
+                         const std::vector<std::string>& extras = {});

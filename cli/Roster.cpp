@@ -61,6 +61,161 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   return lines;
 }
 
+
+// A class list's row is far shorter; a longer line is not a roster.
+constexpr std::size_t kLongestLine = 64 * 1024;
+constexpr std::string_view kSeparators = ";,\t";
+
+// A separator as a person names it in a message.
+std::string SeparatorName(char separator) {
+  return separator == '\t' ? std::string(_("a tab")) : "'" + std::string(1, separator) + "'";
+}
+
+// Lower case for comparing header names: ASCII and Cyrillic letters, by way
+// of Windows-1251, which holds every letter a header here is spelt with.
+std::string Folded(std::string_view utf8) {
+  std::string text = Utf8ToWindows1251(utf8);
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDF)) c = static_cast<char>(byte + 0x20);
+    if (byte == 0xA8) c = static_cast<char>(0xB8);  // Ё
+  }
+  return text;
+}
+
+// What a spreadsheet's first row calls the surname's column.
+bool IsSurnameHeader(std::string_view utf8) {
+  const std::string folded = Folded(utf8);
+  for (const char* name : {"Фамилия", "ФИО", "Surname", "Last name", "Family name", "Lastname"}) {
+    if (folded == Folded(name)) return true;
+  }
+  return false;
+}
+
+struct TField {
+  std::string Text;        // unquoted, in the roster's encoding
+  std::size_t Column = 0;  // 1-based character of its line where it starts
+};
+
+struct TRow {
+  std::size_t Line = 0;  // where the row starts
+  std::vector<TField> Fields;
+};
+
+bool Blank(const TRow& row) {
+  for (const TField& field : row.Fields) {
+    if (!Trim(field.Text).empty()) return false;
+  }
+  return true;
+}
+
+// The separator of an export: the one its first row holds most of outside
+// quotes (the row may go on over line ends inside quotes); a tab, then ';'
+// on a tie. 0 for a single column.
+char DetectSeparator(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size() && std::string_view(" \t\r\n").find(text[start]) != std::string_view::npos) ++start;
+  std::size_t counts[3] = {0, 0, 0};
+  bool quoted = false;
+  for (std::size_t i = start; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') quoted = !quoted;
+    if (!quoted && (c == '\r' || c == '\n')) break;
+    const std::size_t which = kSeparators.find(c);
+    if (!quoted && which != std::string_view::npos) ++counts[which];
+  }
+  char best = 0;
+  std::size_t bestCount = 0;
+  for (std::size_t i = 0; i < kSeparators.size(); ++i) {
+    if (counts[i] > bestCount || (counts[i] == bestCount && counts[i] > 0 && kSeparators[i] == '\t')) {
+      best = kSeparators[i];
+      bestCount = counts[i];
+    }
+  }
+  return best;
+}
+
+// Splits an export into rows as RFC 4180 reads it: a field in quotes may
+// hold separators, doubled quotes and line ends; a row ends at a line end
+// outside quotes. fail(line, column, cause) makes the error to throw.
+template <typename TFail>
+std::vector<TRow> ReadRows(std::string_view text, char separator, bool utf8, const TFail& fail) {
+  std::vector<TRow> rows;
+  std::size_t position = 0, line = 1, lineStart = 0;
+  const auto lineEndAt = [&](std::size_t at) { return text[at] == '\r' || text[at] == '\n'; };
+  // Steps over the line end at position.
+  const auto passLineEnd = [&] {
+    position += text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
+    ++line;
+    lineStart = position;
+  };
+  // Columns count characters, as an editor does: UTF-8 continuation bytes do not count.
+  const auto columnAt = [&](std::size_t at) {
+    std::size_t column = 1;
+    for (std::size_t i = lineStart; i < at; ++i) {
+      if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    }
+    return column;
+  };
+  while (position < text.size()) {
+    TRow row;
+    row.Line = line;
+    for (;;) {
+      TField field;
+      field.Column = columnAt(position);
+      if (position < text.size() && text[position] == '"') {
+        const std::size_t openLine = line, openColumn = field.Column;
+        ++position;
+        for (;;) {
+          if (position == text.size()) throw fail(openLine, openColumn, _("the quote opened here is never closed"));
+          if (text[position] == '"') {
+            if (position + 1 < text.size() && text[position + 1] == '"') {
+              field.Text += '"';
+              position += 2;
+              continue;
+            }
+            ++position;
+            break;
+          }
+          if (lineEndAt(position)) {
+            field.Text += '\n';
+            passLineEnd();
+            continue;
+          }
+          field.Text += text[position++];
+        }
+        while (position < text.size() && (text[position] == ' ' || text[position] == '\t') &&
+               text[position] != separator) {
+          ++position;
+        }
+        if (position < text.size() && text[position] != separator && !lineEndAt(position)) {
+          throw fail(line, columnAt(position), _("text after the closing quote of a field"));
+        }
+      } else {
+        while (position < text.size() && text[position] != separator && !lineEndAt(position)) {
+          if (text[position] == '"') {
+            // Blanks before an opening quote are padding; text is not.
+            if (Trim(field.Text).empty()) break;
+            throw fail(line, columnAt(position),
+                       _("a quote inside a field that does not start with one (quote the whole field)"));
+          }
+          field.Text += text[position++];
+        }
+        if (position < text.size() && text[position] == '"') continue;
+      }
+      row.Fields.push_back(std::move(field));
+      if (separator != 0 && position < text.size() && text[position] == separator) {
+        ++position;
+        continue;
+      }
+      break;
+    }
+    if (position < text.size()) passLineEnd();
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 }  // namespace
 
 const char* EncodingName(TRosterEncoding encoding) {
@@ -72,9 +227,9 @@ const char* EncodingName(TRosterEncoding encoding) {
   return "";
 }
 
-TRoster ParseRoster(std::string_view bytes, const std::string& name) {
-  const auto failAt = [&](std::size_t line, std::size_t column, const std::string& cause) {
-    return CliError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, column, cause.c_str()));
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column) {
+  const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
+    return CliError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
   };
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     throw CliError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), name.c_str()));
@@ -87,11 +242,16 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
     roster.Encoding = TRosterEncoding::Windows1251;
   }
   const bool utf8 = roster.Encoding != TRosterEncoding::Windows1251;
+  const auto toUtf8 = [&](std::string_view text) { return utf8 ? std::string(text) : Windows1251ToUtf8(text); };
 
   const std::vector<std::string_view> lines = SplitLines(bytes);
   for (std::size_t index = 0; index < lines.size(); ++index) {
     const std::size_t lineNumber = index + 1;
     const std::string_view line = lines[index];
+    if (line.size() > kLongestLine) {
+      throw CliError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), name.c_str(),
+                            lineNumber, line.size(), kLongestLine));
+    }
     // Columns count characters, as an editor's status bar does; in
     // Windows-1251 a character is one byte.
     std::size_t column = 1;
@@ -111,20 +271,110 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
         ++i;
       }
     }
-    const std::string_view surname = Trim(line);
-    if (surname.empty()) continue;
+  }
+
+  // The rows and, for an export, the surname's column (from 0) and the header.
+  std::vector<TRow> rows;
+  std::size_t surnameColumn = 0;
+  const TRow* header = nullptr;
+  if (column.empty()) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      rows.push_back({index + 1, {{std::string(lines[index]), 1}}});
+    }
+  } else {
+    roster.Separator = DetectSeparator(bytes);
+    rows = ReadRows(bytes, roster.Separator, utf8, failAt);
+    std::erase_if(rows, Blank);
+    if (rows.empty()) {
+      throw CliError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
+    }
+    const bool number = column.find_first_not_of("0123456789") == std::string::npos;
+    if (number) {
+      surnameColumn = static_cast<std::size_t>(std::stoul(column.substr(0, 9)));
+      if (surnameColumn == 0) throw CliError(_("--column: columns count from 1"));
+      --surnameColumn;
+      const std::vector<TField>& first = rows.front().Fields;
+      if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(Trim(first[surnameColumn].Text)))) {
+        header = &rows.front();
+      }
+    } else {
+      header = &rows.front();
+      std::vector<std::size_t> found;
+      std::string names;
+      for (std::size_t i = 0; i < header->Fields.size(); ++i) {
+        const std::string text = toUtf8(Trim(header->Fields[i].Text));
+        if (Folded(text) == Folded(column)) found.push_back(i);
+        names += (names.empty() ? "\"" : ", \"") + text + "\"";
+      }
+      if (found.empty()) {
+        throw CliError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), name.c_str(),
+                              header->Line, column.c_str(), names.c_str()));
+      }
+      if (found.size() > 1) {
+        throw CliError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
+                              name.c_str(), header->Line, column.c_str()));
+      }
+      surnameColumn = found.front();
+    }
+    roster.HasHeader = header != nullptr;
+    std::size_t width = header ? header->Fields.size() : 0;
+    for (const TRow& row : rows) width = std::max(width, row.Fields.size());
+    for (std::size_t i = 0; i < width; ++i) {
+      if (i == surnameColumn) continue;
+      const std::string text = header && i < header->Fields.size() ? toUtf8(Trim(header->Fields[i].Text)) : "";
+      roster.Extras.push_back(text.empty() ? Format(_("column %zu"), i + 1) : text);
+    }
+  }
+
+  for (const TRow& row : rows) {
+    if (&row == header) continue;
+    const std::size_t line = row.Line;
+    if (header && row.Fields.size() > header->Fields.size()) {
+      throw failAt(line, row.Fields[header->Fields.size()].Column,
+                   Format(_("%zu fields, but the first row (line %zu) names %zu columns"), row.Fields.size(),
+                          header->Line, header->Fields.size()));
+    }
+    if (surnameColumn >= row.Fields.size()) {
+      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %zu"),
+                                   row.Fields.size(), surnameColumn + 1));
+    }
+    const TField& field = row.Fields[surnameColumn];
+    const std::string_view surname = Trim(field.Text);
+    if (surname.empty()) {
+      if (column.empty()) continue;
+      throw failAt(line, field.Column, Format(_("no surname in column %zu"), surnameColumn + 1));
+    }
+    if (surname.find('\n') != std::string_view::npos) {
+      throw failAt(line, field.Column, _("a line end inside the surname"));
+    }
+    const std::size_t separator = surname.find_first_of(kSeparators);
+    if (separator != std::string_view::npos) {
+      const std::string shown = toUtf8(surname);
+      const std::string which = SeparatorName(surname[separator]);
+      throw failAt(line, field.Column,
+                   column.empty()
+                       ? Format(_("\"%s\" holds %s where a surname is expected; for a spreadsheet's export give "
+                                  "the surname's column: --column N or --column NAME"),
+                                shown.c_str(), which.c_str())
+                       : Format(_("\"%s\" holds %s where a surname is expected: is it the right column?"),
+                                shown.c_str(), which.c_str()));
+    }
     TRosterEntry entry;
-    entry.LineNumber = lineNumber;
+    entry.LineNumber = line;
     if (utf8) {
       entry.SurnameUtf8 = surname;
       entry.Surname = Utf8ToWindows1251(surname);
       if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-        throw failAt(lineNumber, 1, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                           entry.SurnameUtf8.c_str()));
+        throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                                entry.SurnameUtf8.c_str()));
       }
     } else {
       entry.Surname = surname;
       entry.SurnameUtf8 = Windows1251ToUtf8(surname);
+    }
+    for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
+      if (i == surnameColumn) continue;
+      entry.ExtrasUtf8.push_back(i < row.Fields.size() ? toUtf8(Trim(row.Fields[i].Text)) : std::string());
     }
     roster.Entries.push_back(std::move(entry));
   }
@@ -134,7 +384,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name) {
   return roster;
 }
 
-TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files) {
+TRoster ReadRoster(const std::filesystem::path& path, const std::string& column, TFileSystem& files) {
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
@@ -144,5 +394,5 @@ TRoster ReadRoster(const std::filesystem::path& path, TFileSystem& files) {
                             static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw CliError(path.string() + ": " + file.Failure);
   }
-  return ParseRoster(file.Bytes, path.string());
+  return ParseRoster(file.Bytes, path.string(), column);
 }

@@ -242,9 +242,15 @@ int main(int argc, char** argv) {
   std::string roster, batchData = ".", batchOut, firstCode;
   CLI::App* batch = app.add_subcommand(
       "batch", _("one sheet per student of a roster, each with its own code, and register.csv"));
-  batch->add_option("roster", roster, _("surnames, one a line, UTF-8 or Windows-1251"))
+  batch->add_option("roster", roster,
+                    _("surnames, one a line, or a spreadsheet's CSV or TSV export with --column; UTF-8 or "
+                      "Windows-1251"))
       ->type_name("ROSTER")
       ->required();
+  batch->add_option("--column", batchRequest.RosterColumn,
+                    _("the roster is an export: the surname's column, by number from 1 or by the name in its "
+                      "first row; the other columns go into the register"))
+      ->type_name("COLUMN");
   batch->add_option("--data", batchData, _("folder of the four reference files"))
       ->type_name("DIR")
       ->capture_default_str();

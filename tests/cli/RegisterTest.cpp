@@ -37,6 +37,18 @@ TEST(CliRegister, WritesBomHeaderAndOneRowPerSheet) {
             "4,\"Smith, Jr\",24,\"02-Smith, Jr.txt\",ab12\r\n");
 }
 
+TEST(CliRegister, CarriesTheRostersFurtherColumns) {
+  const std::vector<TRegisterRow> rows = {
+      {2, "Иванов", "23", "01-Иванов.txt", {"Иван", "ПИ-41"}},
+      {3, "Петров", "24", "02-Петров.txt", {"Пётр, мл.", ""}},
+  };
+  EXPECT_EQ(RegisterText(rows, "ab12", {"Имя", "Группа"}),
+            "\xEF\xBB\xBF"
+            "line,surname,code,file,reference files SHA-256,Имя,Группа\r\n"
+            "2,Иванов,23,01-Иванов.txt,ab12,Иван,ПИ-41\r\n"
+            "3,Петров,24,02-Петров.txt,ab12,\"Пётр, мл.\",\r\n");
+}
+
 TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
   TTempFolder folder;
   folder.Write("abc", "abc");

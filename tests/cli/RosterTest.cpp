@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "cli/CliError.h"
+#include "shell/files/Windows1251.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -124,6 +125,119 @@ TEST(CliRoster, NamesAFileItCannotRead) {
   }
   folder.Write("group.txt", "Иванов\n");
   EXPECT_EQ(ReadRoster("group.txt").Entries.at(0).SurnameUtf8, "Иванов");
+}
+
+}  // namespace
+
+namespace {
+
+struct TExportEntry {
+  std::size_t Line;
+  std::string Surname;
+  std::vector<std::string> Extras;
+};
+
+struct TExportCase {
+  const char* Name;
+  std::string Bytes;
+  std::string Column;
+  char Separator;
+  bool Header;
+  std::vector<std::string> Extras;
+  std::vector<TExportEntry> Entries;
+};
+
+TEST(CliRoster, ReadsSpreadsheetExports) {
+  const TExportCase cases[] = {
+      {"';' with a header, the column by name", "Фамилия;Имя;Группа\r\nИванов;Иван;ПИ-41\r\nПетров;Пётр;ПИ-42\r\n",
+       "Фамилия", ';', true, {"Имя", "Группа"},
+       {{2, "Иванов", {"Иван", "ПИ-41"}}, {3, "Петров", {"Пётр", "ПИ-42"}}}},
+      {"',' with quotes, doubled quotes and a separator inside a field",
+       "Surname,Name\r\n\"Иванов\",\"Иван, младший\"\r\n\"О\"\"Нил\",Пётр\r\n", "surname", ',', true, {"Name"},
+       {{2, "Иванов", {"Иван, младший"}}, {3, "О\"Нил", {"Пётр"}}}},
+      {"tab, Windows-1251, a header found by the column's number",
+       Utf8ToWindows1251("Фамилия\tГруппа\r\nИванов\tПИ-41\r\n"), "1", '\t', true, {"Группа"},
+       {{2, "Иванов", {"ПИ-41"}}}},
+      {"no header: numbered columns", "Иванов;Иван\nПетров;Пётр;ПИ-42\n", "1", ';', false, {"column 2", "column 3"},
+       {{1, "Иванов", {"Иван", ""}}, {2, "Петров", {"Пётр", "ПИ-42"}}}},
+      {"the surname in the second column", "№;Фамилия;Группа\n1;Иванов;ПИ-41\n2;Петров;\n", "2", ';', true,
+       {"№", "Группа"}, {{2, "Иванов", {"1", "ПИ-41"}}, {3, "Петров", {"2", ""}}}},
+      {"a line end inside a quoted field, blank rows and blanks around fields",
+       "\xEF\xBB\xBF" "ФАМИЛИЯ ; Примечание\r\n;\r\n Иванов ; \"две\r\nстроки\" \r\n\r\nПетров;  \"да\"\r\n",
+       "фамилия", ';', true, {"Примечание"}, {{3, "Иванов", {"две\nстроки"}}, {6, "Петров", {"да"}}}},
+      {"a single column", "Surname\r\nLee\r\n", "Surname", 0, true, {}, {{2, "Lee", {}}}},
+      {"more ';' than ',' in the first row", "Иванов, Иван;ПИ-41;1\r\n", "2", ';', false, {"column 1", "column 3"},
+       {{1, "ПИ-41", {"Иванов, Иван", "1"}}}},
+  };
+  for (const TExportCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRoster roster = ParseRoster(c.Bytes, "group.csv", c.Column);
+    EXPECT_EQ(roster.Separator, c.Separator);
+    EXPECT_EQ(roster.HasHeader, c.Header);
+    EXPECT_EQ(roster.Extras, c.Extras);
+    ASSERT_EQ(roster.Entries.size(), c.Entries.size());
+    for (std::size_t i = 0; i < c.Entries.size(); ++i) {
+      EXPECT_EQ(roster.Entries[i].LineNumber, c.Entries[i].Line);
+      EXPECT_EQ(roster.Entries[i].SurnameUtf8, c.Entries[i].Surname);
+      EXPECT_EQ(roster.Entries[i].Surname, Utf8ToWindows1251(c.Entries[i].Surname));
+      EXPECT_EQ(roster.Entries[i].ExtrasUtf8, c.Entries[i].Extras);
+    }
+  }
+}
+
+TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    std::string Column;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"an export read as a plain list", "Иванов;Иван;ПИ-41\r\n", "",
+       "group.csv: line 1, column 1: \"Иванов;Иван;ПИ-41\" holds ';' where a surname is expected; for a "
+       "spreadsheet's export give the surname's column: --column N or --column NAME"},
+      {"a tab inside a plain list's line", "Lee\r\nIvanov\tIvan\r\n", "",
+       "group.csv: line 2, column 1: \"Ivanov\tIvan\" holds a tab where a surname is expected; for a "
+       "spreadsheet's export give the surname's column: --column N or --column NAME"},
+      {"a separator left in the surname's column", "Surname;Group\r\n\"Ivanov, Ivan\";PI-41\r\n", "1",
+       "group.csv: line 2, column 1: \"Ivanov, Ivan\" holds ',' where a surname is expected: is it the right "
+       "column?"},
+      {"a quote never closed", "Ivanov;\"Ivan\r\nPetrov;Petr\r\n", "1",
+       "group.csv: line 1, column 8: the quote opened here is never closed"},
+      {"a quote inside a field", "Ivanov;Iv\"an\r\n", "1",
+       "group.csv: line 1, column 10: a quote inside a field that does not start with one (quote the whole "
+       "field)"},
+      {"text after the closing quote", "\"Ivanov\"x;Ivan\r\n", "1",
+       "group.csv: line 1, column 9: text after the closing quote of a field"},
+      {"a row longer than the first", "Фамилия;Имя\r\nИванов;Иван;ПИ-41\r\n", "Фамилия",
+       "group.csv: line 2, column 13: 3 fields, but the first row (line 1) names 2 columns"},
+      {"no surname in a row", "Surname;Name\r\n;Ivan\r\n", "1", "group.csv: line 2, column 1: no surname in column 1"},
+      {"a row too short", "a;b;c\r\nx;y\r\n", "3",
+       "group.csv: line 2, column 1: no surname: the row has 2 fields, the surname is in column 3"},
+      {"a line end in the surname", "\"Iva\r\nnov\";x\r\n", "1", "group.csv: line 1, column 1: a line end inside the surname"},
+      {"a column the first row does not name", "ФИО;Группа\r\nИванов;ПИ-41\r\n", "Фамилия",
+       "group.csv: the first row (line 1) names no column \"Фамилия\"; it names \"ФИО\", \"Группа\""},
+      {"a column named twice", "Surname;Surname\r\nA;B\r\n", "Surname",
+       "group.csv: the first row (line 1) names two columns \"Surname\": give its number instead"},
+      {"column 0", "a;b\r\n", "0", "--column: columns count from 1"},
+      {"a 10 MB line",
+       [] {
+         std::string bytes = "Lee\r\n";
+         bytes.append(10 << 20, 'x');
+         return bytes.append("\r\n");
+       }(),
+       "",
+       "group.csv: line 2 is 10485760 bytes long, not a line of a roster (at most 65536)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    try {
+      ParseRoster(c.Bytes, "group.csv", c.Column);
+      ADD_FAILURE() << "accepted";
+    } catch (const CliError& error) {
+      EXPECT_EQ(std::string(error.what()), c.Message);
+    }
+  }
 }
 
 }  // namespace

@@ -101,6 +101,20 @@ run verify sheets/register.csv sheets/01-Иванов.txt --data "$DATA"
 expect_status 2 "verify of the register"
 grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
 
+# A spreadsheet's export: read as a plain list it is refused with its line;
+# with the surname's column named, the other columns go into the register.
+printf '\xEF\xBB\xBFФамилия;Имя;Группа\r\nИванов;Иван;ПИ-41\r\n"Петров";"Пётр; мл.";ПИ-41\r\n;;\r\nСидорова;Анна;ПИ-42\r\n' >export.csv
+run batch export.csv --data "$DATA" --out from-export
+expect_status 1 "an export read as a plain list"
+grep -qx "quest-cli: export.csv: line 1, column 1: \"Фамилия;Имя;Группа\" holds ';' where a surname is expected; for a spreadsheet's export give the surname's column: --column N or --column NAME" .err ||
+  fail "no word on the export read as a plain list"
+[ ! -e from-export ] || fail "a folder for a refused roster"
+run batch export.csv --column Фамилия --data "$DATA" --out from-export
+expect_status 0 "batch of an export"
+[ "$(tail -n +2 from-export/register.csv | tr -d '\r' | cut -d, -f1,2,6,7)" = "$(printf '2,Иванов,Иван,ПИ-41\n3,Петров,Пётр; мл.,ПИ-41\n5,Сидорова,Анна,ПИ-42')" ] ||
+  fail "the export's columns are not in the register"
+head -n 1 from-export/register.csv | tr -d '\r' | grep -q ',Имя,Группа$' || fail "the register's header lacks the export's columns"
+
 # A second batch into the same folder keeps the first one, unless forced.
 sum_before=$(cat sheets/* | sha256sum)
 run batch group.txt --data "$DATA" --out sheets
