@@ -148,10 +148,10 @@ std::int32_t FirstCodeFromClock(TClock& clock) {
   return state.Seed;
 }
 
-std::string SheetFileName(std::size_t ordinal, std::size_t count, std::string_view surnameUtf8) {
-  const std::size_t width = std::max<std::size_t>(2, Digits(count));
+std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_view surnameUtf8) {
+  const std::size_t width = std::max<std::size_t>(2, Digits(lastLine));
   char number[32];
-  std::snprintf(number, sizeof number, "%0*zu-", static_cast<int>(width), ordinal);
+  std::snprintf(number, sizeof number, "%0*zu-", static_cast<int>(width), line);
   std::string surname;
   for (char c : surnameUtf8) {
     const auto byte = static_cast<unsigned char>(c);
@@ -202,7 +202,8 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   }
   RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, files);
   TBatchResult result;
-  result.Fingerprint = ReferenceFingerprint(request.DataFolder, files);
+  const std::string listing = ReferenceListing(request.DataFolder, files);
+  result.Fingerprint = TextSha256(listing);
 
   const std::filesystem::path& out = request.OutFolder;
   MakeFolders(out, files);
@@ -210,15 +211,18 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
 
   // The names of the sheets and, after them, of the register and the PDF.
   std::vector<std::string> names;
-  names.reserve(count + 2);
+  names.reserve(count + 3);
+  const std::size_t lastLine = roster.Entries.back().LineNumber;
   for (std::size_t i = 0; i < count; ++i) {
-    names.push_back(SheetFileName(i + 1, count, roster.Entries[i].SurnameUtf8));
+    names.push_back(SheetFileName(roster.Entries[i].LineNumber, lastLine, roster.Entries[i].SurnameUtf8));
   }
   names.push_back(kRegisterFileName);
+  names.push_back(kReferenceListingFileName);
   if (request.Pdf) names.push_back(kBatchPdfName);
   CheckTargets(out, names, request.Force, files);
   names.resize(count);
   result.RegisterPath = out / kRegisterFileName;
+  result.ListingPath = out / kReferenceListingFileName;
   if (request.Pdf) result.PdfPath = out / kBatchPdfName;
 
   const std::int32_t first = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
@@ -272,7 +276,9 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
   }
   try {
-    WriteFileAtomically(result.RegisterPath, RegisterText(rows, result.Fingerprint, roster.Extras), request.Force,
+    // The register last: once it is there, the batch is complete.
+    WriteFileAtomically(result.ListingPath, listing, request.Force, files);
+    WriteFileAtomically(result.RegisterPath, RegisterText(rows, roster.Extras, request.Separator), request.Force,
                         files);
   } catch (const CliError& failure) {
     failed(failure, Format(ngettext("the sheet was written, but no register",

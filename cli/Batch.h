@@ -31,6 +31,7 @@ struct TBatchRequest {
   bool Force = false;                     // replace sheets and register of an earlier batch
   bool Pdf = false;                       // also a PDF of all the sheets, in roster order
   bool AllowOddData = false;              // issue even from reference files that are plainly UTF-8
+  char Separator = ',';                   // between the register's fields
 };
 
 struct TBatchResult {
@@ -39,6 +40,7 @@ struct TBatchResult {
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used
   std::filesystem::path RegisterPath;
+  std::filesystem::path ListingPath;    // the reference files' checksums beside the register
   std::filesystem::path PdfPath;        // empty without Pdf
 };
 
@@ -54,11 +56,11 @@ std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count);
 // The first code from the clock, as the window derives an empty code.
 std::int32_t FirstCodeFromClock(TClock& clock);
 
-// "07-Иванов.txt": the student's place in the roster, zero-padded to the
-// width of the roster's size (two digits at least) so that names sort in
-// roster order and never collide, then the surname with the characters that
-// file systems refuse replaced by "_", cut to a sane length.
-std::string SheetFileName(std::size_t ordinal, std::size_t count, std::string_view surnameUtf8);
+// "07-Иванов.txt": the student's line in the roster, zero-padded to the
+// width of the roster's last line number (two digits at least) so that names
+// sort in roster order and never collide, then the surname with the
+// characters that file systems refuse replaced by "_", cut to a sane length.
+std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_view surnameUtf8);
 
 // The folder beside the roster named after it: "groups/41.txt" -> "groups/41".
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);

@@ -33,10 +33,18 @@ std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
   return digest.HexDigest();
 }
 
-std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files) {
+std::string ReferenceListing(const std::filesystem::path& dataFolder, TFileSystem& files) {
   std::string listing;
   for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
     listing += FileSha256(dataFolder / name, files) + "  " + name + "\n";
   }
-  return Sha256Hex(listing);
+  return listing;
+}
+
+std::string TextSha256(std::string_view bytes) {
+  return Sha256Hex(bytes);
+}
+
+std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files) {
+  return TextSha256(ReferenceListing(dataFolder, files));
 }

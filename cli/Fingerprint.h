@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/files/FileSystem.h"
 
@@ -15,7 +16,14 @@
 // Lower-case hex SHA-256 of a file's bytes. Throws CliError naming the file.
 std::string FileSha256(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());
 
-// The fingerprint of the reference files in dataFolder. Throws CliError
-// naming the first file that cannot be read.
+// What `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` prints in
+// dataFolder. Throws CliError naming the first file that cannot be read.
+std::string ReferenceListing(const std::filesystem::path& dataFolder, TFileSystem& files = SystemFileSystem());
+
+// Lower-case hex SHA-256 of bytes.
+std::string TextSha256(std::string_view bytes);
+
+// The fingerprint of the reference files in dataFolder: the SHA-256 of their
+// listing. Throws CliError naming the first file that cannot be read.
 std::string ReferenceFingerprint(const std::filesystem::path& dataFolder,
                                  TFileSystem& files = SystemFileSystem());

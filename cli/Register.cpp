@@ -1,7 +1,9 @@
 #include "cli/Register.h"
 
-std::string CsvField(std::string_view text) {
-  const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos ||
+#include "cli/Translation.h"
+
+std::string CsvField(std::string_view text, char separator) {
+  const bool quote = text.find_first_of(std::string("\"\r\n") + separator) != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) return std::string(text);
   std::string field = "\"";
@@ -12,22 +14,26 @@ std::string CsvField(std::string_view text) {
   return field + "\"";
 }
 
-std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::string& fingerprint,
-                         const std::vector<std::string>& extras) {
-  std::string text = "\xEF\xBB\xBFline,surname,code,file,reference files SHA-256";
-  for (const std::string& name : extras) {
-    text += ',';
-    text += CsvField(name);
-  }
-  text += "\r\n";
-  for (const TRegisterRow& row : rows) {
-    text += std::to_string(row.LineNumber) + "," + CsvField(row.SurnameUtf8) + "," +
-            CsvField(row.TaskCode) + "," + CsvField(row.FileName) + "," + fingerprint;
-    for (std::size_t i = 0; i < extras.size(); ++i) {
-      text += ',';
-      text += CsvField(i < row.ExtrasUtf8.size() ? row.ExtrasUtf8[i] : std::string());
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
+                         char separator) {
+  // TRANSLATORS: the register's column names, as a spreadsheet shows them.
+  std::vector<std::string> header = {_("line"), _("surname"), _("code"), _("file")};
+  header.insert(header.end(), extras.begin(), extras.end());
+  const auto appendRow = [&](std::string& text, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) text += separator;
+      text += CsvField(fields[i], separator);
     }
     text += "\r\n";
+  };
+  std::string text = "\xEF\xBB\xBF";
+  appendRow(text, header);
+  for (const TRegisterRow& row : rows) {
+    std::vector<std::string> fields = {std::to_string(row.LineNumber), row.SurnameUtf8, row.TaskCode, row.FileName};
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      fields.push_back(i < row.ExtrasUtf8.size() ? row.ExtrasUtf8[i] : std::string());
+    }
+    appendRow(text, fields);
   }
   return text;
 }

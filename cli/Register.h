@@ -6,26 +6,35 @@
 #include <vector>
 
 // The register of a batch: one row per sheet issued, in roster order, as a
-// CSV file that a spreadsheet opens (UTF-8 with a byte-order mark so that
-// spreadsheets read it as UTF-8, commas, CR LF, fields quoted as RFC 4180
-// says). Every row carries the fingerprint of the reference files, so the
-// register alone tells which files a later check needs.
+// CSV file that a spreadsheet opens as it is: UTF-8 with a byte-order mark
+// (so spreadsheets read it as UTF-8), the separator the user's spreadsheet
+// expects (';' where the decimal point is a comma, as in Russian; ',' in
+// English), CR LF, fields quoted as RFC 4180 says. The first row names the
+// columns in the user's language; the first four are always the roster line
+// (the number in the sheet's file name), the surname, the code and the file.
+// The fingerprint of the reference files is not in it: it lives once, in
+// the sidecar file beside it, so that the register stays a plain table.
 
 inline constexpr const char* kRegisterFileName = "register.csv";
 
+// The sidecar: what `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt`
+// printed in the data folder, so `sha256sum -c` there checks the files, and
+// its own SHA-256 is the fingerprint.
+inline constexpr const char* kReferenceListingFileName = "reference-files.sha256";
+
 struct TRegisterRow {
-  std::size_t LineNumber = 0;  // the surname's line in the roster
+  std::size_t LineNumber = 0;  // the surname's line in the roster, and the sheet file's number
   std::string SurnameUtf8;
   std::string TaskCode;        // as printed on the sheet
   std::string FileName;        // the sheet's name in the output folder, UTF-8
   std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
 };
 
-// A field as CSV holds it: quoted, with its quotes doubled, when it holds a
-// comma, a quote, a line end or blanks at either end.
-std::string CsvField(std::string_view text);
+// A field as CSV holds it: quoted, with its quotes doubled, when it holds the
+// separator, a quote, a line end or blanks at either end.
+std::string CsvField(std::string_view text, char separator = ',');
 
 // The whole register file: byte-order mark, header, rows; the roster's
 // further columns, named by extras, follow the fixed ones.
-std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::string& fingerprint,
-                         const std::vector<std::string>& extras = {});
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
+                         char separator);

@@ -27,7 +27,7 @@ struct TRosterEntry {
   std::size_t LineNumber = 0;           // 1-based line of the roster file where the row starts
   std::string SurnameUtf8;              // for the register, file names and messages
   std::string Surname;                  // Windows-1251, for the sheet
-  std::vector<std::string> ExtrasUtf8;  // the other columns, as many as Extras names
+  std::vector<std::string> ExtrasUtf8{};  // the other columns, as many as Extras names
 };
 
 struct TRoster {

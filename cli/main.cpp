@@ -79,6 +79,13 @@ void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
 }
 
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
+// --separator: ';', ',' or a tab ("tab" or "\t" as typed in a shell).
+char ParseSeparator(const std::string& text) {
+  if (text == ";" || text == ",") return text[0];
+  if (text == "\t" || text == "\\t" || text == "tab") return '\t';
+  throw CLI::ValidationError(Format(_("--separator: \"%s\" is none of ';', ',' and tab"), text.c_str()));
+}
+
 // --first-code: a batch code, 0 to 9999999, in plain decimal.
 std::int32_t ParseFirstCode(const std::string& text) {
   const bool digits = !text.empty() && text.size() <= 7 &&
@@ -136,7 +143,8 @@ int Batch(const TBatchRequest& request) {
   bar.Finish();
   PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
                    result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
-  PrintLine(Format(_("register %s"), result.RegisterPath.c_str()));
+  PrintLine(Format(_("register %s, checksums of the reference files %s"), result.RegisterPath.c_str(),
+                   result.ListingPath.c_str()));
   PrintLine(Format(_("reference files in %s: SHA-256 %s"), request.DataFolder.c_str(),
                    result.Fingerprint.c_str()));
   if (request.Pdf) PrintLine(Format(_("PDF %s"), result.PdfPath.c_str()));
@@ -259,6 +267,11 @@ int main(int argc, char** argv) {
   batch->add_option("--first-code", firstCode, _("the first student's code (default: from the clock)"))
       ->type_name("N");
   batch->add_flag("--force", batchRequest.Force, _("replace the sheets and register of an earlier batch"));
+  std::string separator;
+  batch->add_option("--separator", separator,
+                    _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
+                      "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
+      ->type_name("SEP");
   batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
   batch->add_flag("--allow-odd-data", batchRequest.AllowOddData,
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
@@ -328,6 +341,7 @@ int main(int argc, char** argv) {
     }
     if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
     if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
+    if (*batch) batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? kExitOk : kExitUnusable;
   }

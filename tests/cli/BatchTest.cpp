@@ -57,6 +57,7 @@ TBatchRequest Request() {
   request.DataFolder = kSampleData;
   request.OutFolder = "out";
   request.FirstCode = 23;
+  request.Separator = ';';
   return request;
 }
 
@@ -74,16 +75,18 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
   EXPECT_EQ(result.LastCode, "25");
   EXPECT_EQ(result.Fingerprint, kSampleFingerprint);
   EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Иванов.txt",
-                                                      "register.csv"}));
+  // Each sheet is numbered by its roster line, as the register's first column says.
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "03-Петров.txt", "04-Иванов.txt",
+                                                      "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
-  EXPECT_NE(folder.Read("out/03-Иванов.txt"), folder.Read("out/01-Иванов.txt"));
+  EXPECT_NE(folder.Read("out/04-Иванов.txt"), folder.Read("out/01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"),
-            std::string("\xEF\xBB\xBF") +
-                "line,surname,code,file,reference files SHA-256\r\n"
-                "1,Иванов,23,01-Иванов.txt," + kSampleFingerprint + "\r\n"
-                "3,Петров,24,02-Петров.txt," + kSampleFingerprint + "\r\n"
-                "4,Иванов,25,03-Иванов.txt," + kSampleFingerprint + "\r\n");
+            "\xEF\xBB\xBF"
+            "line;surname;code;file\r\n"
+            "1;Иванов;23;01-Иванов.txt\r\n"
+            "3;Петров;24;03-Петров.txt\r\n"
+            "4;Иванов;25;04-Иванов.txt\r\n");
+  EXPECT_EQ(folder.Read("out/reference-files.sha256"), kSampleListing);
   EXPECT_TRUE(reporter.Calls.empty());
 }
 
@@ -112,7 +115,7 @@ TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
   std::filesystem::create_directory("out");
-  folder.Write("out/02-Петров.txt", "handed in");
+  folder.Write("out/03-Петров.txt", "handed in");
   folder.Write("out/register.csv", "kept");
   TFixedClock clock;
   TRecordingReporter reporter;
@@ -121,17 +124,17 @@ TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
     FAIL() << "overwrote without --force";
   } catch (const CliError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "out/02-Петров.txt: already exists, and 1 more of the batch's files (--force replaces "
+              "out/03-Петров.txt: already exists, and 1 more of the batch's files (--force replaces "
               "them); nothing written");
   }
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Петров.txt", "register.csv"}));
-  EXPECT_EQ(folder.Read("out/02-Петров.txt"), "handed in");
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/03-Петров.txt"), "handed in");
 
   TBatchRequest forced = Request();
   forced.Force = true;
   IssueBatch(forced, clock, reporter);
-  EXPECT_EQ(Listing("out").size(), 4u);
-  EXPECT_NE(folder.Read("out/02-Петров.txt"), "handed in");
+  EXPECT_EQ(Listing("out").size(), 5u);
+  EXPECT_NE(folder.Read("out/03-Петров.txt"), "handed in");
   EXPECT_NE(folder.Read("out/register.csv"), "kept");
 }
 
@@ -189,7 +192,7 @@ TEST(CliBatch, AFailurePartWaySaysWhatWasWritten) {
     FAIL() << "no failure";
   } catch (const CliError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "out/02-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, "
+              "out/03-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, "
               "no register");
   }
   EXPECT_EQ(Listing("out"), std::vector<std::string>{"01-Иванов.txt"});
@@ -242,7 +245,7 @@ TEST(CliBatch, ASecondBatchIntoTheSameFolderIsRefused) {
 TEST(CliBatch, ForceReplacesRegularFilesOnly) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
-  std::filesystem::create_directories("out/02-Петров.txt");  // a folder where a sheet must go
+  std::filesystem::create_directories("out/03-Петров.txt");  // a folder where a sheet must go
   std::filesystem::create_symlink("/dev/null", "out/register.csv");
   TBatchRequest forced = Request();
   forced.Force = true;
@@ -253,11 +256,11 @@ TEST(CliBatch, ForceReplacesRegularFilesOnly) {
     FAIL() << "replaced a folder";
   } catch (const CliError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "out/02-Петров.txt: not a regular file, and 1 more of the batch's files (--force replaces "
+              "out/03-Петров.txt: not a regular file, and 1 more of the batch's files (--force replaces "
               "regular files only); nothing written");
   }
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Петров.txt", "register.csv"}));
-  EXPECT_TRUE(Listing("out/02-Петров.txt").empty());
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
+  EXPECT_TRUE(Listing("out/03-Петров.txt").empty());
 }
 
 }  // namespace

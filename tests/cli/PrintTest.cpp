@@ -288,7 +288,7 @@ TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   const TBatchResult result = IssueBatch(request, clock, reporter);
   EXPECT_EQ(result.PdfPath, std::filesystem::path("out/sheets.pdf"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt",
-                                                      "register.csv", "sheets.pdf"}));
+                                                      "reference-files.sha256", "register.csv", "sheets.pdf"}));
   EXPECT_EQ(PdfInfo("out/sheets.pdf", "Pages"), "3");
   EXPECT_EQ(PageLinesOf("out/sheets.pdf", 1, 51), SheetLinesOf("out/01-Иванов.txt"));
   const char* const surnames[] = {"Иванов", "Петров", "Сидорова"};

@@ -9,44 +9,48 @@
 namespace {
 
 TEST(CliRegister, QuotesOnlyWhatCsvNeedsQuoted) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"Иванов", "Иванов"},
-      {"", ""},
-      {"O'Brien", "O'Brien"},
-      {"Smith, Jr", "\"Smith, Jr\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {" lead", "\" lead\""},
-      {"trail ", "\"trail \""},
-      {"two\r\nlines", "\"two\r\nlines\""},
+  const std::tuple<std::string, char, std::string> cases[] = {
+      {"Иванов", ',', "Иванов"},
+      {"", ',', ""},
+      {"O'Brien", ',', "O'Brien"},
+      {"Smith, Jr", ',', "\"Smith, Jr\""},
+      {"Smith, Jr", ';', "Smith, Jr"},
+      {"Smith; Jr", ';', "\"Smith; Jr\""},
+      {"Smith\tJr", '\t', "\"Smith\tJr\""},
+      {"say \"hi\"", ';', "\"say \"\"hi\"\"\""},
+      {" lead", ',', "\" lead\""},
+      {"trail ", ',', "\"trail \""},
+      {"two\r\nlines", ';', "\"two\r\nlines\""},
   };
-  for (const auto& [text, field] : cases) {
+  for (const auto& [text, separator, field] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_EQ(CsvField(text), field);
+    EXPECT_EQ(CsvField(text, separator), field);
   }
 }
 
-TEST(CliRegister, WritesBomHeaderAndOneRowPerSheet) {
+TEST(CliRegister, WritesBomHeaderAndOneRowPerSheetWithTheRostersColumns) {
   const std::vector<TRegisterRow> rows = {
-      {1, "Иванов", "23", "01-Иванов.txt"},
-      {4, "Smith, Jr", "24", "02-Smith, Jr.txt"},
+      {2, "Иванов", "23", "02-Иванов.txt", {"Иван", "ПИ-41"}},
+      {4, "Smith, Jr", "24", "04-Smith, Jr.txt", {"Пётр; мл.", ""}},
   };
-  EXPECT_EQ(RegisterText(rows, "ab12"),
-            "\xEF\xBB\xBF"
-            "line,surname,code,file,reference files SHA-256\r\n"
-            "1,Иванов,23,01-Иванов.txt,ab12\r\n"
-            "4,\"Smith, Jr\",24,\"02-Smith, Jr.txt\",ab12\r\n");
-}
-
-TEST(CliRegister, CarriesTheRostersFurtherColumns) {
-  const std::vector<TRegisterRow> rows = {
-      {2, "Иванов", "23", "01-Иванов.txt", {"Иван", "ПИ-41"}},
-      {3, "Петров", "24", "02-Петров.txt", {"Пётр, мл.", ""}},
+  const std::tuple<char, std::vector<std::string>, std::string> cases[] = {
+      {';', {"Имя", "Группа"},
+       "line;surname;code;file;Имя;Группа\r\n"
+       "2;Иванов;23;02-Иванов.txt;Иван;ПИ-41\r\n"
+       "4;Smith, Jr;24;04-Smith, Jr.txt;\"Пётр; мл.\";\r\n"},
+      {',', {},
+       "line,surname,code,file\r\n"
+       "2,Иванов,23,02-Иванов.txt\r\n"
+       "4,\"Smith, Jr\",24,\"04-Smith, Jr.txt\"\r\n"},
+      {'\t', {"Имя"},
+       "line\tsurname\tcode\tfile\tИмя\r\n"
+       "2\tИванов\t23\t02-Иванов.txt\tИван\r\n"
+       "4\tSmith, Jr\t24\t04-Smith, Jr.txt\tПётр; мл.\r\n"},
   };
-  EXPECT_EQ(RegisterText(rows, "ab12", {"Имя", "Группа"}),
-            "\xEF\xBB\xBF"
-            "line,surname,code,file,reference files SHA-256,Имя,Группа\r\n"
-            "2,Иванов,23,01-Иванов.txt,ab12,Иван,ПИ-41\r\n"
-            "3,Петров,24,02-Петров.txt,ab12,\"Пётр, мл.\",\r\n");
+  for (const auto& [separator, extras, text] : cases) {
+    SCOPED_TRACE(std::string(1, separator));
+    EXPECT_EQ(RegisterText(rows, extras, separator), "\xEF\xBB\xBF" + text);
+  }
 }
 
 TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
@@ -63,6 +67,10 @@ TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
   EXPECT_EQ(ReferenceFingerprint(folder.Path()),
             "d99b8608f887e655e823096ae2ebb0cdfae1ae91a8b44cbad7d986404aaa9120");
   EXPECT_EQ(ReferenceFingerprint(kSampleData), kSampleFingerprint);
+  // The listing is sha256sum's, and the fingerprint is its SHA-256.
+  EXPECT_EQ(ReferenceListing(kSampleData), kSampleListing);
+  EXPECT_EQ(TextSha256(ReferenceListing(kSampleData)), kSampleFingerprint);
+  EXPECT_EQ(TextSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
   std::filesystem::remove(folder.Path() / "massiv2.txt");
   try {

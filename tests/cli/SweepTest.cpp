@@ -144,7 +144,7 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
     TRecordingReporter reporter;
     IssueBatch(request, clock, reporter);
     whole = Contents("out");
-    ASSERT_EQ(whole.size(), 4u);
+    ASSERT_EQ(whole.size(), 5u);  // three sheets, the reference files' checksums, the register
     ASSERT_EQ(whole["01-Иванов.txt"], Fixture("sheet-23-ivanov.txt"));
   }
   const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {

@@ -105,7 +105,13 @@ for locale in C.UTF-8 ru_RU.UTF-8; do
   run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "sheets-$locale" --first-code 23
   [ "$STATUS" -eq 0 ] || fail "batch under $locale"
 done
-diff -r sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a batch differs between the locales"
+diff -r --exclude=register.csv sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a batch's sheets differ between the locales"
+# The register only in what a spreadsheet of the language expects: the
+# separator and the columns' names.
+[ "$(tail -n +2 sheets-ru_RU.UTF-8/register.csv | tr ';' ',')" = "$(tail -n +2 sheets-C.UTF-8/register.csv)" ] ||
+  fail "the registers' rows differ between the locales"
+[ "$(head -n 1 sheets-ru_RU.UTF-8/register.csv)" = $'\xEF\xBB\xBFстрока;фамилия;шифр;файл\r' ] ||
+  fail "the Russian register's header"
 
 # The prompt of ask, answered from stdin.
 for locale in C.UTF-8 ru_RU.UTF-8; do

@@ -4,6 +4,7 @@
 # Usage: process.sh QUEST_CLI SOURCE_DIR
 set -euo pipefail
 CLI=$1
+BUILT=$1
 SOURCE_DIR=$2
 W=$(mktemp -d)
 trap 'chmod -R u+w "$W"; rm -rf "$W"' EXIT
@@ -75,11 +76,19 @@ echo "$rows" | cut -d, -f3 | grep -qvE '^[0-9]{1,7}$' && fail "a code that is no
 [ "$(echo "$rows" | cut -d, -f4)" = "$(cd sheets && ls -1 -- *.txt | LC_ALL=C sort)" ] ||
   fail "file names do not sort in roster order"
 [ "$(echo "$rows" | head -n 5 | cut -d, -f1 | tr '\n' ' ')" = "1 2 3 4 6 " ] || fail "roster line numbers"
+# The column line is the sheet file's number.
+echo "$rows" | while IFS=, read -r line surname code file; do
+  [ "$file" = "$(printf '%02d' "$line")-$surname.txt" ] || fail "register row $line names the file $file"
+done
+[ "$(head -n 1 sheets/register.csv)" = $'\xEF\xBB\xBFline,surname,code,file\r' ] || fail "register header"
+# The reference files' checksums once, beside the register, as sha256sum writes
+# and checks them; the fingerprint is their SHA-256.
 fingerprint=$(cd "$DATA" && sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt | sha256sum | cut -d' ' -f1)
-[ "$(echo "$rows" | cut -d, -f5 | sort -u)" = "$fingerprint" ] || fail "register fingerprint"
+(cd "$DATA" && sha256sum --quiet --strict -c "$W/sheets/reference-files.sha256") || fail "the checksums do not check"
+[ "$(sha256sum <sheets/reference-files.sha256 | cut -d' ' -f1)" = "$fingerprint" ] || fail "register fingerprint"
 # Each sheet carries its student's surname and code, in Windows-1251.
-line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/13-Фёдоров.txt | sed -n 6p | tr -d '\r')
-[ "$line6" = "выдано студенту 4 курса  Фёдоров" ] || fail "sheet 13 line 6: $line6"
+line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/15-Фёдоров.txt | sed -n 6p | tr -d '\r')
+[ "$line6" = "выдано студенту 4 курса  Фёдоров" ] || fail "sheet 15 line 6: $line6"
 
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify of untouched sheets"
@@ -87,7 +96,7 @@ expect_status 0 "verify of untouched sheets"
 grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify does not print the fingerprint"
 
 # One digit of one sheet changed: the house count on line 34.
-sheet="sheets/17-Лебедев.txt"
+sheet="sheets/19-Лебедев.txt"
 before=$(sed -n 34p "$sheet" | tr -d '\r' | grep -oE '[0-9]+$')
 after=$(( before == 99 ? 98 : before + 1 ))
 sed -i "34s/$before\r\$/$after\r/" "$sheet"
@@ -111,15 +120,29 @@ grep -qx "quest-cli: export.csv: line 1, column 1: \"Фамилия;Имя;Гр�
 [ ! -e from-export ] || fail "a folder for a refused roster"
 run batch export.csv --column Фамилия --data "$DATA" --out from-export
 expect_status 0 "batch of an export"
-[ "$(tail -n +2 from-export/register.csv | tr -d '\r' | cut -d, -f1,2,6,7)" = "$(printf '2,Иванов,Иван,ПИ-41\n3,Петров,Пётр; мл.,ПИ-41\n5,Сидорова,Анна,ПИ-42')" ] ||
-  fail "the export's columns are not in the register"
-head -n 1 from-export/register.csv | tr -d '\r' | grep -q ',Имя,Группа$' || fail "the register's header lacks the export's columns"
+[ "$(tail -n +2 from-export/register.csv | tr -d '\r')" = "$(printf '2,Иванов,%s,02-Иванов.txt,Иван,ПИ-41\n3,Петров,%s,03-Петров.txt,Пётр; мл.,ПИ-41\n5,Сидорова,%s,05-Сидорова.txt,Анна,ПИ-42' \
+  "$(sed -n 2p from-export/register.csv | cut -d, -f3)" "$(sed -n 3p from-export/register.csv | cut -d, -f3)" \
+  "$(sed -n 4p from-export/register.csv | cut -d, -f3)")" ] || fail "the export's columns are not in the register"
+[ "$(head -n 1 from-export/register.csv)" = $'\xEF\xBB\xBFline,surname,code,file,Имя,Группа\r' ] ||
+  fail "the register's header lacks the export's columns"
+# Under a Russian locale the register is what a Russian spreadsheet opens:
+# ';' between fields and the columns named in Russian (the built program,
+# beside its catalogues).
+LC_ALL=ru_RU.UTF-8 "$BUILT" batch export.csv --column Фамилия --data "$DATA" --out export-ru --first-code 7 >.out 2>.err ||
+  fail "batch under ru_RU.UTF-8"
+[ "$(tr -d '\r' <export-ru/register.csv)" = "$(printf '\xEF\xBB\xBFстрока;фамилия;шифр;файл;Имя;Группа\n2;Иванов;7;02-Иванов.txt;Иван;ПИ-41\n3;Петров;8;03-Петров.txt;"Пётр; мл.";ПИ-41\n5;Сидорова;9;05-Сидорова.txt;Анна;ПИ-42')" ] ||
+  fail "the register under ru_RU.UTF-8: $(cat export-ru/register.csv)"
+run batch export.csv --column Фамилия --data "$DATA" --out export-tab --first-code 7 --separator tab
+[ "$(sed -n 4p export-tab/register.csv)" = $'5\tСидорова\t9\t05-Сидорова.txt\tАнна\tПИ-42\r' ] || fail "--separator tab"
+run batch export.csv --column Фамилия --data "$DATA" --out export-bad --separator '|'
+expect_status 2 "--separator |"
+grep -qx "quest-cli: --separator: \"|\" is none of ';', ',' and tab" .err || fail "no word on a wrong separator"
 
 # A second batch into the same folder keeps the first one, unless forced.
 sum_before=$(cat sheets/* | sha256sum)
 run batch group.txt --data "$DATA" --out sheets
 expect_status 1 "batch over an earlier one"
-grep -q "already exists, and 30 more of the batch's files (--force replaces them); nothing written" .err ||
+grep -q "already exists, and 31 more of the batch's files (--force replaces them); nothing written" .err ||
   fail "no word on existing files"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "an earlier batch was touched"
 run batch group.txt --data "$DATA" --out sheets --force --first-code 9999990
