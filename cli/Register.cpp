@@ -2,18 +2,6 @@
 
 #include "cli/Translation.h"
 
-std::string CsvField(std::string_view text, char separator) {
-  const bool quote = text.find_first_of(std::string("\"\r\n") + separator) != std::string_view::npos ||
-                     (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!quote) return std::string(text);
-  std::string field = "\"";
-  for (char c : text) {
-    if (c == '"') field += '"';
-    field += c;
-  }
-  return field + "\"";
-}
-
 std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
                          char separator) {
   // TRANSLATORS: the register's column names, as a spreadsheet shows them.

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Csv.h"
+
 // The register of a batch: one row per sheet issued, in roster order, as a
 // CSV file that a spreadsheet opens as it is: UTF-8 with a byte-order mark
 // (so spreadsheets read it as UTF-8), the separator the user's spreadsheet
@@ -29,10 +31,6 @@ struct TRegisterRow {
   std::string FileName;        // the sheet's name in the output folder, UTF-8
   std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
 };
-
-// A field as CSV holds it: quoted, with its quotes doubled, when it holds the
-// separator, a quote, a line end or blanks at either end.
-std::string CsvField(std::string_view text, char separator = ',');
 
 // The whole register file: byte-order mark, header, rows; the roster's
 // further columns, named by extras, follow the fixed ones.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/CliError.h"
+#include "cli/Csv.h"
 #include "cli/WholeFile.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
@@ -40,31 +41,10 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-std::string_view Trim(std::string_view line) {
-  const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  while (!line.empty() && blank(line.front())) line.remove_prefix(1);
-  while (!line.empty() && blank(line.back())) line.remove_suffix(1);
-  return line;
-}
-
-// Splits at LF, CR LF or a lone CR; a last line without an end counts too.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 
 // A class list's row is far shorter; a longer line is not a roster.
 constexpr std::size_t kLongestLine = 64 * 1024;
-constexpr std::string_view kSeparators = ";,\t";
 
 // A separator as a person names it in a message.
 std::string SeparatorName(char separator) {
@@ -90,130 +70,6 @@ bool IsSurnameHeader(std::string_view utf8) {
     if (folded == Folded(name)) return true;
   }
   return false;
-}
-
-struct TField {
-  std::string Text;        // unquoted, in the roster's encoding
-  std::size_t Column = 0;  // 1-based character of its line where it starts
-};
-
-struct TRow {
-  std::size_t Line = 0;  // where the row starts
-  std::vector<TField> Fields;
-};
-
-bool Blank(const TRow& row) {
-  for (const TField& field : row.Fields) {
-    if (!Trim(field.Text).empty()) return false;
-  }
-  return true;
-}
-
-// The separator of an export: the one its first row holds most of outside
-// quotes (the row may go on over line ends inside quotes); a tab, then ';'
-// on a tie. 0 for a single column.
-char DetectSeparator(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && std::string_view(" \t\r\n").find(text[start]) != std::string_view::npos) ++start;
-  std::size_t counts[3] = {0, 0, 0};
-  bool quoted = false;
-  for (std::size_t i = start; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '"') quoted = !quoted;
-    if (!quoted && (c == '\r' || c == '\n')) break;
-    const std::size_t which = kSeparators.find(c);
-    if (!quoted && which != std::string_view::npos) ++counts[which];
-  }
-  char best = 0;
-  std::size_t bestCount = 0;
-  for (std::size_t i = 0; i < kSeparators.size(); ++i) {
-    if (counts[i] > bestCount || (counts[i] == bestCount && counts[i] > 0 && kSeparators[i] == '\t')) {
-      best = kSeparators[i];
-      bestCount = counts[i];
-    }
-  }
-  return best;
-}
-
-// Splits an export into rows as RFC 4180 reads it: a field in quotes may
-// hold separators, doubled quotes and line ends; a row ends at a line end
-// outside quotes. fail(line, column, cause) makes the error to throw.
-template <typename TFail>
-std::vector<TRow> ReadRows(std::string_view text, char separator, bool utf8, const TFail& fail) {
-  std::vector<TRow> rows;
-  std::size_t position = 0, line = 1, lineStart = 0;
-  const auto lineEndAt = [&](std::size_t at) { return text[at] == '\r' || text[at] == '\n'; };
-  // Steps over the line end at position.
-  const auto passLineEnd = [&] {
-    position += text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
-    ++line;
-    lineStart = position;
-  };
-  // Columns count characters, as an editor does: UTF-8 continuation bytes do not count.
-  const auto columnAt = [&](std::size_t at) {
-    std::size_t column = 1;
-    for (std::size_t i = lineStart; i < at; ++i) {
-      if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
-    }
-    return column;
-  };
-  while (position < text.size()) {
-    TRow row;
-    row.Line = line;
-    for (;;) {
-      TField field;
-      field.Column = columnAt(position);
-      if (position < text.size() && text[position] == '"') {
-        const std::size_t openLine = line, openColumn = field.Column;
-        ++position;
-        for (;;) {
-          if (position == text.size()) throw fail(openLine, openColumn, _("the quote opened here is never closed"));
-          if (text[position] == '"') {
-            if (position + 1 < text.size() && text[position + 1] == '"') {
-              field.Text += '"';
-              position += 2;
-              continue;
-            }
-            ++position;
-            break;
-          }
-          if (lineEndAt(position)) {
-            field.Text += '\n';
-            passLineEnd();
-            continue;
-          }
-          field.Text += text[position++];
-        }
-        while (position < text.size() && (text[position] == ' ' || text[position] == '\t') &&
-               text[position] != separator) {
-          ++position;
-        }
-        if (position < text.size() && text[position] != separator && !lineEndAt(position)) {
-          throw fail(line, columnAt(position), _("text after the closing quote of a field"));
-        }
-      } else {
-        while (position < text.size() && text[position] != separator && !lineEndAt(position)) {
-          if (text[position] == '"') {
-            // Blanks before an opening quote are padding; text is not.
-            if (Trim(field.Text).empty()) break;
-            throw fail(line, columnAt(position),
-                       _("a quote inside a field that does not start with one (quote the whole field)"));
-          }
-          field.Text += text[position++];
-        }
-        if (position < text.size() && text[position] == '"') continue;
-      }
-      row.Fields.push_back(std::move(field));
-      if (separator != 0 && position < text.size() && text[position] == separator) {
-        ++position;
-        continue;
-      }
-      break;
-    }
-    if (position < text.size()) passLineEnd();
-    rows.push_back(std::move(row));
-  }
-  return rows;
 }
 
 }  // namespace
@@ -274,17 +130,17 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   }
 
   // The rows and, for an export, the surname's column (from 0) and the header.
-  std::vector<TRow> rows;
+  std::vector<TCsvRow> rows;
   std::size_t surnameColumn = 0;
-  const TRow* header = nullptr;
+  const TCsvRow* header = nullptr;
   if (column.empty()) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
       rows.push_back({index + 1, {{std::string(lines[index]), 1}}});
     }
   } else {
-    roster.Separator = DetectSeparator(bytes);
-    rows = ReadRows(bytes, roster.Separator, utf8, failAt);
-    std::erase_if(rows, Blank);
+    roster.Separator = DetectCsvSeparator(bytes);
+    rows = ReadCsvRows(bytes, roster.Separator, utf8, failAt);
+    std::erase_if(rows, IsBlankCsvRow);
     if (rows.empty()) {
       throw CliError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
     }
@@ -293,8 +149,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       surnameColumn = static_cast<std::size_t>(std::stoul(column.substr(0, 9)));
       if (surnameColumn == 0) throw CliError(_("--column: columns count from 1"));
       --surnameColumn;
-      const std::vector<TField>& first = rows.front().Fields;
-      if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(Trim(first[surnameColumn].Text)))) {
+      const std::vector<TCsvField>& first = rows.front().Fields;
+      if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text)))) {
         header = &rows.front();
       }
     } else {
@@ -302,7 +158,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       std::vector<std::size_t> found;
       std::string names;
       for (std::size_t i = 0; i < header->Fields.size(); ++i) {
-        const std::string text = toUtf8(Trim(header->Fields[i].Text));
+        const std::string text = toUtf8(TrimBlanks(header->Fields[i].Text));
         if (Folded(text) == Folded(column)) found.push_back(i);
         names += (names.empty() ? "\"" : ", \"") + text + "\"";
       }
@@ -318,15 +174,15 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
     roster.HasHeader = header != nullptr;
     std::size_t width = header ? header->Fields.size() : 0;
-    for (const TRow& row : rows) width = std::max(width, row.Fields.size());
+    for (const TCsvRow& row : rows) width = std::max(width, row.Fields.size());
     for (std::size_t i = 0; i < width; ++i) {
       if (i == surnameColumn) continue;
-      const std::string text = header && i < header->Fields.size() ? toUtf8(Trim(header->Fields[i].Text)) : "";
+      const std::string text = header && i < header->Fields.size() ? toUtf8(TrimBlanks(header->Fields[i].Text)) : "";
       roster.Extras.push_back(text.empty() ? Format(_("column %zu"), i + 1) : text);
     }
   }
 
-  for (const TRow& row : rows) {
+  for (const TCsvRow& row : rows) {
     if (&row == header) continue;
     const std::size_t line = row.Line;
     if (header && row.Fields.size() > header->Fields.size()) {
@@ -338,8 +194,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %zu"),
                                    row.Fields.size(), surnameColumn + 1));
     }
-    const TField& field = row.Fields[surnameColumn];
-    const std::string_view surname = Trim(field.Text);
+    const TCsvField& field = row.Fields[surnameColumn];
+    const std::string_view surname = TrimBlanks(field.Text);
     if (surname.empty()) {
       if (column.empty()) continue;
       throw failAt(line, field.Column, Format(_("no surname in column %zu"), surnameColumn + 1));
@@ -347,7 +203,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     if (surname.find('\n') != std::string_view::npos) {
       throw failAt(line, field.Column, _("a line end inside the surname"));
     }
-    const std::size_t separator = surname.find_first_of(kSeparators);
+    const std::size_t separator = surname.find_first_of(kCsvSeparators);
     if (separator != std::string_view::npos) {
       const std::string shown = toUtf8(surname);
       const std::string which = SeparatorName(surname[separator]);
@@ -374,7 +230,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
     for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
       if (i == surnameColumn) continue;
-      entry.ExtrasUtf8.push_back(i < row.Fields.size() ? toUtf8(Trim(row.Fields[i].Text)) : std::string());
+      entry.ExtrasUtf8.push_back(i < row.Fields.size() ? toUtf8(TrimBlanks(row.Fields[i].Text)) : std::string());
     }
     roster.Entries.push_back(std::move(entry));
   }
