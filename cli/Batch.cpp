@@ -4,8 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <set>
+#include <map>
 
 #include "cli/CliError.h"
+#include "cli/WholeFile.h"
+#include "cli/Csv.h"
+#include "cli/ConsoleReporter.h"
 #include "cli/Fingerprint.h"
 #include "cli/Interruption.h"
 #include "cli/Placement.h"
@@ -129,6 +134,87 @@ void MakeFolders(const std::filesystem::path& folder, TFileSystem& files) {
   }
 }
 
+// "1, 4, 34"; past ten numbers, how many more.
+std::string NumberList(const std::vector<std::size_t>& numbers) {
+  constexpr std::size_t kListed = 10;
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size() && i < kListed; ++i) {
+    text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
+  }
+  if (numbers.size() > kListed) {
+    text += ' ';
+    text += Format(ngettext("and %zu more", "and %zu more", numbers.size() - kListed), numbers.size() - kListed);
+  }
+  return text;
+}
+
+// The first of a list of problems, how many more, and what to do.
+std::string ProblemList(const std::vector<std::string>& problems, const std::string& remedy) {
+  std::string text = problems.front();
+  if (problems.size() > 1) {
+    text += Format(ngettext(", and %zu more", ", and %zu more", problems.size() - 1), problems.size() - 1);
+  }
+  return text + "; " + remedy;
+}
+
+// The names whose checksum differs between two sha256sum listings.
+std::string ChangedFiles(std::string_view before, std::string_view now) {
+  std::map<std::string, std::string> sums;
+  for (const std::string_view line : SplitLines(before)) {
+    if (line.size() > 66) sums[std::string(line.substr(66))] = std::string(line.substr(0, 64));
+  }
+  std::string changed;
+  for (const std::string_view line : SplitLines(now)) {
+    if (line.size() <= 66) continue;
+    const auto old = sums.find(std::string(line.substr(66)));
+    if (old == sums.end() || old->second != line.substr(0, 64)) {
+      changed += (changed.empty() ? "" : ", ") + std::string(line.substr(66));
+    }
+  }
+  return changed.empty() ? std::string(_("the listing")) : changed;
+}
+
+void WarnOfNamesakes(const TRoster& roster, TReporter& reporter) {
+  std::map<std::string, std::vector<std::size_t>> lines;
+  for (const TRosterEntry& entry : roster.Entries) lines[entry.SurnameUtf8].push_back(entry.LineNumber);
+  for (const TRosterEntry& entry : roster.Entries) {
+    const std::vector<std::size_t>& same = lines[entry.SurnameUtf8];
+    if (same.size() < 2 || same.front() != entry.LineNumber) continue;
+    reporter.Warning(Format(_("namesakes: %s on lines %s of the roster; each gets a sheet and a code of their "
+                              "own, named by the line"),
+                            entry.SurnameUtf8.c_str(), NumberList(same).c_str()));
+  }
+}
+
+// What becomes of one student's sheet.
+enum class TSheetAction {
+  Keep,     // there, as its code gives it
+  Write,    // missing, or a new student's
+  Rewrite,  // there but different, or a file the register does not know: replaced (Force)
+};
+
+struct TPlannedSheet {
+  const TRosterEntry* Entry = nullptr;
+  const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
+  std::string Code;
+  std::string FileName;               // where the sheet is to be
+  std::string RenamedFrom;            // its registered name, when Renumber moves it
+  TSheetAction Action = TSheetAction::Write;
+};
+
+// A file of the batch's folder, whole: an earlier sheet or checksums.
+std::string ReadBytes(const std::filesystem::path& path, TFileSystem& files) {
+  TWholeFile file = ReadWholeFile(path, 1 << 20, files);
+  switch (file.Outcome) {
+    case TReadOutcome::Read: return std::move(file.Bytes);
+    case TReadOutcome::Folder: throw CliError(Format("%s: %s", path.c_str(), _("is a folder")));
+    case TReadOutcome::TooLarge:
+      throw CliError(Format(_("%s: far larger than a file of a batch"), path.c_str()));
+    case TReadOutcome::Failed: break;
+  }
+  throw CliError(path.string() + ": " + file.Failure);
+}
+
 }  // namespace
 
 std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count) {
@@ -182,12 +268,13 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
   for (const std::vector<std::size_t>& group : SameVariantGroups(variants)) {
     std::string lines, surnames, groupCodes;
     for (std::size_t k = 0; k < group.size(); ++k) {
-      const char* separator = k == 0 ? "" : k + 1 == group.size() ? " and " : ", ";
+      const std::string separator = k == 0 ? "" : k + 1 == group.size() ? std::string(_(" and ")) : ", ";
       lines += separator + std::to_string(entries[group[k]].LineNumber);
       surnames += (k == 0 ? "" : ", ") + entries[group[k]].SurnameUtf8;
       groupCodes += separator + codes[group[k]];
     }
-    warnings.push_back("roster lines " + lines + " (" + surnames + ") get the same variant, codes " + groupCodes);
+    warnings.push_back(Format(_("roster lines %s (%s) get the same variant, codes %s"), lines.c_str(),
+                              surnames.c_str(), groupCodes.c_str()));
   }
   return warnings;
 }
@@ -208,82 +295,351 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   const std::filesystem::path& out = request.OutFolder;
   MakeFolders(out, files);
   const TFolderLock folder(out, files);
-
-  // The names of the sheets and, after them, of the register and the PDF.
-  std::vector<std::string> names;
-  names.reserve(count + 3);
-  const std::size_t lastLine = roster.Entries.back().LineNumber;
-  for (std::size_t i = 0; i < count; ++i) {
-    names.push_back(SheetFileName(roster.Entries[i].LineNumber, lastLine, roster.Entries[i].SurnameUtf8));
-  }
-  names.push_back(kRegisterFileName);
-  names.push_back(kReferenceListingFileName);
-  if (request.Pdf) names.push_back(kBatchPdfName);
-  CheckTargets(out, names, request.Force, files);
-  names.resize(count);
   result.RegisterPath = out / kRegisterFileName;
   result.ListingPath = out / kReferenceListingFileName;
   if (request.Pdf) result.PdfPath = out / kBatchPdfName;
+  // A register that is not a regular file is no register: it is refused
+  // below as any file in the way is.
+  result.Reissued = TargetKind(result.RegisterPath, files) == TTargetKind::RegularFile;
+  const TRegister previous = result.Reissued ? ReadRegister(result.RegisterPath, files) : TRegister{};
+  WarnOfNamesakes(roster, reporter);
 
-  const std::int32_t first = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
-  const std::vector<std::string> codes = BatchCodes(first, count);
+  // Every student's row, code and file, decided before anything is written.
+  std::vector<TPlannedSheet> plan(count);
+  for (std::size_t i = 0; i < count; ++i) plan[i].Entry = &roster.Entries[i];
+  std::vector<const TRegisterRow*> left;
+  if (result.Reissued) {
+    if (Exists(result.ListingPath, files)) {
+      const std::string before = ReadBytes(result.ListingPath, files);
+      if (before != listing && !request.Force) {
+        throw CliError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
+                                "from (%s changed), so the sheets handed out would change; nothing written "
+                                "(--force reissues them from these files with the same codes)"),
+                              result.RegisterPath.c_str(), request.DataFolder.c_str(),
+                              ChangedFiles(before, listing).c_str()));
+      }
+    } else {
+      reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
+                                "the sheets are compared instead"),
+                              result.ListingPath.c_str()));
+    }
+    std::vector<bool> used(previous.Rows.size(), false);
+    std::vector<std::string> conflicts;
+    if (request.Renumber) {
+      // Namesakes pair in roster order with the register's rows in line order.
+      std::map<std::string, std::vector<std::size_t>> bySurname;
+      std::vector<std::size_t> order(previous.Rows.size());
+      for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
+      });
+      for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].push_back(r);
+      for (TPlannedSheet& sheet : plan) {
+        std::vector<std::size_t>& rows = bySurname[sheet.Entry->SurnameUtf8];
+        if (rows.empty()) continue;
+        sheet.Row = &previous.Rows[rows.front()];
+        used[rows.front()] = true;
+        rows.erase(rows.begin());
+      }
+    } else {
+      std::multimap<std::size_t, std::size_t> byLine;
+      for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
+      for (TPlannedSheet& sheet : plan) {
+        const TRegisterRow* other = nullptr;
+        const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
+        for (auto at = first; at != last; ++at) {
+          const std::size_t r = at->second;
+          const TRegisterRow& row = previous.Rows[r];
+          if (row.SurnameUtf8 == sheet.Entry->SurnameUtf8) {
+            sheet.Row = &row;
+            used[r] = true;
+            break;
+          }
+          other = &row;
+        }
+        if (sheet.Row == nullptr && other != nullptr) {
+          conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
+                                       "(code %s)"),
+                                     sheet.Entry->LineNumber, sheet.Entry->SurnameUtf8.c_str(),
+                                     other->SurnameUtf8.c_str(), other->TaskCode.c_str()));
+        }
+      }
+    }
+    if (!conflicts.empty()) {
+      throw CliError(Format("%s: ", request.Roster.c_str()) +
+                     ProblemList(conflicts, _("nothing written: a code handed out never passes to another "
+                                              "student; if lines were added, removed or moved, --renumber "
+                                              "matches the students by surname")));
+    }
+    for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
+      if (!used[r]) left.push_back(&previous.Rows[r]);
+    }
+  }
+
+  // Codes: the register's stay; new students get the next ones free.
+  std::set<std::int32_t> taken;
+  for (const TRegisterRow& row : previous.Rows) taken.insert(static_cast<std::int32_t>(std::stol(row.TaskCode)));
+  std::int32_t next = -1;
+  const std::size_t lastLine = roster.Entries.back().LineNumber;
+  for (TPlannedSheet& sheet : plan) {
+    if (sheet.Row != nullptr) {
+      sheet.Code = sheet.Row->TaskCode;
+      continue;
+    }
+    if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
+    if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
+      throw CliError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
+    }
+    while (taken.count(next) != 0) next = (next + 1) % kCodeLimit;
+    sheet.Code = std::to_string(next);
+    taken.insert(next);
+    if (result.FirstCode.empty()) result.FirstCode = sheet.Code;
+    result.LastCode = sheet.Code;
+    ++result.New;
+  }
+
   // The survey finds a variant of its own for every code of the code space,
   // so this stays silent while the generator is the one it surveyed; should
   // two codes of one roster ever share a variant, the teacher hears of it.
-  std::vector<TDrawnVariant> variants;
-  variants.reserve(count);
-  for (const std::string& code : codes) variants.push_back(DrawnVariantOf(TextToInteger(code).Value));
-  for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
-  std::vector<TRegisterRow> rows;
-  rows.reserve(count);
-  // The chunk's sheets drafted and not yet placed: drafts[placed..].
+  {
+    std::vector<std::string> codes;
+    std::vector<TDrawnVariant> variants;
+    codes.reserve(count);
+    variants.reserve(count);
+    for (const TPlannedSheet& sheet : plan) {
+      codes.push_back(sheet.Code);
+      variants.push_back(DrawnVariantOf(TextToInteger(sheet.Code).Value));
+    }
+    for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
+  }
+
+  // Files: what is there, what each sheet needs, and nothing lost.
+  std::set<std::string> renamedAway;
+  for (TPlannedSheet& sheet : plan) {
+    const TRosterEntry& entry = *sheet.Entry;
+    sheet.FileName = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
+    if (sheet.Row == nullptr) continue;
+    if (sheet.Row->LineNumber == entry.LineNumber) {
+      sheet.FileName = sheet.Row->FileName;
+    } else if (sheet.FileName != sheet.Row->FileName && Exists(out / sheet.Row->FileName, files)) {
+      sheet.RenamedFrom = sheet.Row->FileName;
+      renamedAway.insert(sheet.RenamedFrom);
+    }
+  }
+  std::map<std::string, std::string> owners;  // file name -> whose
+  for (const TPlannedSheet& sheet : plan) {
+    const auto [at, fresh] = owners.emplace(sheet.FileName, sheet.Entry->SurnameUtf8);
+    if (!fresh) {
+      throw CliError(Format(_("%s: %s and %s would both be written to %s; nothing written"), request.Roster.c_str(),
+                            at->second.c_str(), sheet.Entry->SurnameUtf8.c_str(), sheet.FileName.c_str()));
+    }
+  }
+  for (const TRegisterRow* row : left) {
+    if (owners.count(row->FileName) != 0) {
+      throw CliError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
+                              "nothing written"),
+                            request.Roster.c_str(), (out / row->FileName).c_str(), row->SurnameUtf8.c_str()));
+    }
+  }
+  std::vector<std::string> differing;
+  std::vector<std::string> others;  // names written over, for CheckTargets
+  const auto there = [&](const std::string& name) {
+    return Exists(out / name, files) && renamedAway.count(name) == 0;
+  };
+  for (TPlannedSheet& sheet : plan) {
+    const std::filesystem::path target = out / sheet.FileName;
+    if (sheet.Row == nullptr) {
+      if (there(sheet.FileName)) {
+        others.push_back(sheet.FileName);
+        sheet.Action = TSheetAction::Rewrite;
+      }
+      continue;
+    }
+    const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
+    if (!sheet.RenamedFrom.empty() && there(sheet.FileName)) {
+      throw CliError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
+                            request.Roster.c_str(), (out / sheet.RenamedFrom).c_str(), target.c_str()));
+    }
+    if (!Exists(out / current, files)) {
+      sheet.Action = TSheetAction::Write;
+      continue;
+    }
+    if (TargetKind(out / current, files) != TTargetKind::RegularFile) {
+      others.push_back(current);
+      sheet.Action = TSheetAction::Rewrite;
+      continue;
+    }
+    TConsoleReporter quiet(true);
+    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet);
+    if (ReadBytes(out / current, files) == expected) {
+      sheet.Action = TSheetAction::Keep;
+    } else {
+      sheet.Action = TSheetAction::Rewrite;
+      if (!request.Force) {
+        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / current).c_str(),
+                                   sheet.Code.c_str()));
+      }
+    }
+  }
+  if (!differing.empty()) {
+    throw CliError(ProblemList(differing, _("nothing written (--force writes them again with the same codes)")));
+  }
+  // Files the register does not know that would be written over: only with
+  // Force, and only regular files; then the checksums and the PDF, which a
+  // register's batch replaces.
+  if (!result.Reissued) {
+    others.push_back(kRegisterFileName);
+    others.push_back(kReferenceListingFileName);
+  }
+  if (request.Pdf) others.push_back(kBatchPdfName);
+  std::vector<std::string> present;
+  for (const std::string& name : others) {
+    if (Exists(out / name, files)) present.push_back(name);
+  }
+  CheckTargets(out, present, request.Force, files);
+
+  // Writing: renames first (through hidden names, so that two sheets may
+  // swap), then the sheets, then the checksums and the register.
+  std::vector<std::pair<std::filesystem::path, const TPlannedSheet*>> aside;
+  for (const TPlannedSheet& sheet : plan) {
+    if (sheet.RenamedFrom.empty()) continue;
+    ThrowIfInterrupted(_("interrupted"));
+    std::filesystem::path hidden;
+    const int fd = CreateTemporaryBeside(out / sheet.FileName, hidden, files);
+    files.Close(fd);
+    if (files.Rename((out / sheet.RenamedFrom).c_str(), hidden.c_str(), true) != 0) {
+      const int failure = errno;
+      Discard(hidden, files);
+      throw CliError(DescribeErrno((out / sheet.RenamedFrom).string(), _("cannot rename"), failure));
+    }
+    aside.emplace_back(hidden, &sheet);
+  }
+  for (const auto& [hidden, sheet] : aside) {
+    if (files.Rename(hidden.c_str(), (out / sheet->FileName).c_str(), false) != 0) {
+      throw CliError(DescribeErrno((out / sheet->FileName).string(), _("cannot rename into"), errno));
+    }
+    ++result.Renamed;
+  }
+  if (!aside.empty()) folder.Sync();
+
+  // The sheets to write, drafted and made durable a chunk at a time.
+  std::vector<std::size_t> pending;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (plan[i].Action == TSheetAction::Keep) {
+      ++result.Kept;
+      if (progress) progress(i + 1, count);
+    } else {
+      pending.push_back(i);
+    }
+  }
+  std::size_t written = 0;
   std::vector<TDraftSheet> drafts;
   std::size_t placed = 0;
-  const auto failed = [&](const CliError& failure, const std::string& what) {
+  const auto failed = [&](const CliError& failure) {
     for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
-    Rethrow(failure, std::string(failure.what()) + "; " + what);
+    Rethrow(failure, std::string(failure.what()) + "; " +
+                         (result.Reissued ? Format(ngettext("%zu of %zu sheet was written, the register is as it was",
+                                                            "%zu of %zu sheets were written, the register is as it was",
+                                                            pending.size()),
+                                                   written, pending.size())
+                                          : Format(ngettext("%zu of %zu sheet was written, no register",
+                                                            "%zu of %zu sheets were written, no register", count),
+                                                   written, count)));
   };
-  for (std::size_t start = 0; start < count; start += kSheetsPerSync) {
-    const std::size_t end = std::min(count, start + kSheetsPerSync);
+  for (std::size_t start = 0; start < pending.size(); start += kSheetsPerSync) {
+    const std::size_t end = std::min(pending.size(), start + kSheetsPerSync);
     drafts.clear();
     placed = 0;
     try {
-      for (std::size_t i = start; i < end; ++i) {
+      for (std::size_t k = start; k < end; ++k) {
         ThrowIfInterrupted(_("interrupted"));
+        const TPlannedSheet& planned = plan[pending[k]];
         TSheetRequest sheet;
-        sheet.Surname = roster.Entries[i].Surname;
-        sheet.TaskCode = codes[i];
+        sheet.Surname = planned.Entry->Surname;
+        sheet.TaskCode = planned.Code;
         sheet.DataFolder = request.DataFolder;
-        sheet.Target = out / names[i];
-        sheet.Force = request.Force;
+        sheet.Target = out / planned.FileName;
+        sheet.Force = planned.Action == TSheetAction::Rewrite;
         drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
       }
       folder.SyncAll();
-      for (std::size_t i = start; i < end; ++i) {
+      for (std::size_t k = start; k < end; ++k) {
         ThrowIfInterrupted(_("interrupted"));
+        const TPlannedSheet& planned = plan[pending[k]];
         // Counted as placed first: a failed placement removes its own file.
         const TDraftSheet& draft = drafts[placed++];
-        PlaceFile(draft.Temporary, draft.Target, request.Force, files);
-        const TRosterEntry& entry = roster.Entries[i];
-        rows.push_back({entry.LineNumber, entry.SurnameUtf8, codes[i], names[i], entry.ExtrasUtf8});
-        if (progress) progress(i + 1, count);
+        PlaceFile(draft.Temporary, draft.Target, planned.Action == TSheetAction::Rewrite, files);
+        ++written;
+        if (planned.Row != nullptr) {
+          ++(planned.Action == TSheetAction::Write ? result.Written : result.Rewritten);
+        }
+        if (progress) progress(pending[k] + 1, count);
       }
       folder.Sync();
     } catch (const CliError& failure) {
-      failed(failure, Format(ngettext("%zu of %zu sheet was written, no register",
-                                      "%zu of %zu sheets were written, no register", count),
-                             rows.size(), count));
+      failed(failure);
     }
   }
+
+  // The register: the roster's students in line order, with the rows of
+  // those who left, and every column either of them had.
+  std::vector<std::string> extras = roster.Extras;
+  for (const std::string& name : previous.Extras) {
+    if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
+  }
+  const auto valuesFor = [&](const std::vector<std::string>& names, const std::vector<std::string>& values,
+                             std::vector<std::string>& into) {
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      const auto at = std::find(names.begin(), names.end(), extras[i]);
+      if (at != names.end() && static_cast<std::size_t>(at - names.begin()) < values.size()) {
+        into[i] = values[static_cast<std::size_t>(at - names.begin())];
+      }
+    }
+  };
+  std::vector<TRegisterRow> rows;
+  for (const TPlannedSheet& sheet : plan) {
+    TRegisterRow row;
+    row.LineNumber = sheet.Entry->LineNumber;
+    row.SurnameUtf8 = sheet.Entry->SurnameUtf8;
+    row.TaskCode = sheet.Code;
+    row.FileName = sheet.FileName;
+    row.ExtrasUtf8.assign(extras.size(), std::string());
+    if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
+    rows.push_back(std::move(row));
+  }
+  for (const TRegisterRow* kept : left) {
+    TRegisterRow row = *kept;
+    row.ExtrasUtf8.assign(extras.size(), std::string());
+    valuesFor(previous.Extras, kept->ExtrasUtf8, row.ExtrasUtf8);
+    rows.push_back(std::move(row));
+    ++result.Left;
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TRegisterRow& a, const TRegisterRow& b) { return a.LineNumber < b.LineNumber; });
+  if (result.Left > 0) {
+    std::string names;
+    for (const TRegisterRow* row : left) {
+      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber);
+    }
+    reporter.Warning(Format(ngettext("%zu student of the register is no longer in the roster: the row and the "
+                                     "sheet stay (%s)",
+                                     "%zu students of the register are no longer in the roster: their rows and "
+                                     "sheets stay (%s)",
+                                     result.Left),
+                            result.Left, names.c_str()));
+  }
+  const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;
   try {
     // The register last: once it is there, the batch is complete.
-    WriteFileAtomically(result.ListingPath, listing, request.Force, files);
-    WriteFileAtomically(result.RegisterPath, RegisterText(rows, roster.Extras, request.Separator), request.Force,
-                        files);
+    WriteFileAtomically(result.ListingPath, listing, true, files);
+    WriteFileAtomically(result.RegisterPath, RegisterText(rows, extras, separator), true, files);
   } catch (const CliError& failure) {
-    failed(failure, Format(ngettext("the sheet was written, but no register",
-                                    "all %zu sheets were written, but no register", count),
-                           count));
+    Rethrow(failure, std::string(failure.what()) + "; " +
+                         (result.Reissued ? std::string(_("the sheets were written, but the register is as it was"))
+                                          : Format(ngettext("the sheet was written, but no register",
+                                                            "all %zu sheets were written, but no register", count),
+                                                   count)));
   }
   try {
     folder.Sync();
@@ -293,9 +649,9 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   }
   if (request.Pdf) {
     TPrintRequest print;
-    for (const std::string& name : names) print.Sheets.push_back(out / name);
+    for (const TPlannedSheet& sheet : plan) print.Sheets.push_back(out / sheet.FileName);
     print.Out = result.PdfPath;
-    print.Force = request.Force;
+    print.Force = true;
     print.Strict = true;
     try {
       const TPrintResult printed = PrintSheets(print, files);
@@ -308,7 +664,5 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
   }
   result.Sheets = count;
-  result.FirstCode = codes.front();
-  result.LastCode = codes.back();
   return result;
 }

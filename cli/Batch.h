@@ -21,22 +21,41 @@
 // given), each next student gets the next number, and after 9999999 comes 0,
 // so every code has at most 7 digits and no two students of a roster share
 // one. Typed into the window, a code from the register reissues its sheet.
+//
+// A code once in the register is handed out: a batch into a folder that
+// holds a register reissues, it does not redraw. Each student of the roster
+// is matched with the register's row of the same line and surname (with
+// Renumber: of the same surname, namesakes in roster order) and keeps its
+// code; only students without a row get new codes, which no row holds. A
+// line whose surname changed is refused without Renumber, since its code
+// would pass to another student. Rows of students no longer in the roster
+// stay, as do their sheets. Force rewrites sheets that differ from what their
+// codes give, and files the register does not know; it never changes a code.
 
 struct TBatchRequest {
   std::filesystem::path Roster;
   std::string RosterColumn;               // the surname's column of an export; empty for a plain list
   std::filesystem::path DataFolder = ".";
   std::filesystem::path OutFolder;        // created when missing
-  std::optional<std::int32_t> FirstCode;  // 0..9999999; the clock's when empty
-  bool Force = false;                     // replace sheets and register of an earlier batch
+  std::optional<std::int32_t> FirstCode;  // 0..9999999 for the first new code; the clock's when empty
+  bool Force = false;                     // rewrite differing sheets and files the register does not know
+  bool Renumber = false;                  // match the register by surname, not by line
   bool Pdf = false;                       // also a PDF of all the sheets, in roster order
   bool AllowOddData = false;              // issue even from reference files that are plainly UTF-8
   char Separator = ',';                   // between the register's fields
+  bool SeparatorGiven = false;            // else an existing register keeps its own
 };
 
 struct TBatchResult {
-  std::size_t Sheets = 0;
-  std::string FirstCode;
+  std::size_t Sheets = 0;     // students of the roster
+  bool Reissued = false;      // a register was there
+  std::size_t New = 0;        // students who got a code now
+  std::size_t Kept = 0;       // sheets already there as their codes give them
+  std::size_t Written = 0;    // sheets of registered students written again (they were missing)
+  std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
+  std::size_t Renamed = 0;    // sheets renamed to their new line (Renumber)
+  std::size_t Left = 0;       // rows of students no longer in the roster, kept
+  std::string FirstCode;      // the first and last code given now; empty when none
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used
   std::filesystem::path RegisterPath;
@@ -72,18 +91,18 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
                                              const std::vector<std::string>& codes,
                                              const std::vector<TDrawnVariant>& variants);
 
-// Issues the whole batch. Checks the roster, the reference files and that no
-// file would be overwritten (with Force: that only regular files would be)
-// before writing anything, and holds a lock on the output folder throughout,
-// so a second batch into it is refused. Then writes the sheets whole and
-// durable (temporary files, one sync, renames), then the register, then the
-// PDF when asked for, printed from the sheets as written. progress(done,
-// total) is called as each sheet is put in place. Students who would get
-// the same variant are named in a warning through reporter before any sheet
-// is written. Throws CliError, or
-// Interruption after a signal; after a failure part way the sheets already
-// in place stay whole, no temporary file is left, and the message says how
-// many sheets were written.
+// Issues the whole batch. Checks the roster, the register when there is one,
+// the reference files and every file it would write or rename before writing
+// anything (with Force: that only regular files would be replaced), and holds
+// a lock on the output folder throughout, so a second batch into it is
+// refused. Then renames, writes the sheets whole and durable (temporary
+// files, one sync, renames), then the reference files' checksums and the
+// register, then the PDF when asked for, printed from the sheets as written.
+// Namesakes, students who would get the same variant, and rows no longer in
+// the roster are reported as warnings. progress(done, total) is called as
+// each student's sheet is settled. Throws CliError, or Interruption after a
+// signal; after a failure part way the sheets already in place stay whole, no
+// temporary file is left, and the message says how many sheets were written.
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress = {},
                         TFileSystem& files = SystemFileSystem());

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Csv.h"
+#include "shell/files/FileSystem.h"
 
 // The register of a batch: one row per sheet issued, in roster order, as a
 // CSV file that a spreadsheet opens as it is: UTF-8 with a byte-order mark
@@ -30,9 +32,28 @@ struct TRegisterRow {
   std::string TaskCode;        // as printed on the sheet
   std::string FileName;        // the sheet's name in the output folder, UTF-8
   std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
+  std::size_t FileLine = 0;    // read back: where the row stands in the register file
+};
+
+// A register as read back, whatever a spreadsheet did to it on saving:
+// UTF-8 with or without a byte-order mark, or Windows-1251 (Excel's "CSV"
+// in a Russian Windows), any of the three separators, rows in any order,
+// columns added at the end.
+struct TRegister {
+  char Separator = ',';
+  std::vector<std::string> Extras;  // names of the columns after the fourth
+  std::vector<TRegisterRow> Rows;
 };
 
 // The whole register file: byte-order mark, header, rows; the roster's
 // further columns, named by extras, follow the fixed ones.
 std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
                          char separator);
+
+// Reads a register and checks every row, so that a register edited by hand
+// is refused with the line at fault rather than acted on: a line number, a
+// surname that Windows-1251 can hold, a code of 1 to 7 digits, a file name
+// in the register's folder that starts with the row's line number; no code,
+// file or line and surname twice. Throws CliError naming the file and line.
+TRegister ParseRegister(std::string_view bytes, const std::string& name);
+TRegister ReadRegister(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());

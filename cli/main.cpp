@@ -141,8 +141,31 @@ int Batch(const TBatchRequest& request) {
     throw;
   }
   bar.Finish();
-  PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
-                   result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+  if (!result.Reissued) {
+    PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
+                     result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+  } else {
+    PrintLine(Format(ngettext("%zu sheet in %s, reissued by its register", "%zu sheets in %s, reissued by their register",
+                              result.Sheets),
+                     result.Sheets, request.OutFolder.c_str()));
+    const auto part = [](std::size_t n, const std::string& text) {
+      if (n > 0) PrintLine("  " + text);
+    };
+    part(result.Kept, Format(ngettext("%zu was there as its code gives it", "%zu were there as their codes give them",
+                                      result.Kept),
+                             result.Kept));
+    part(result.Written, Format(ngettext("%zu was missing and is written again with its code",
+                                         "%zu were missing and are written again with their codes", result.Written),
+                                result.Written));
+    part(result.Rewritten, Format(ngettext("%zu differed and is written again with its code",
+                                           "%zu differed and are written again with their codes", result.Rewritten),
+                                  result.Rewritten));
+    part(result.Renamed, Format(ngettext("%zu renamed to its new line", "%zu renamed to their new lines",
+                                         result.Renamed),
+                                result.Renamed));
+    part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
+                            result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
+  }
   PrintLine(Format(_("register %s, checksums of the reference files %s"), result.RegisterPath.c_str(),
                    result.ListingPath.c_str()));
   PrintLine(Format(_("reference files in %s: SHA-256 %s"), request.DataFolder.c_str(),
@@ -266,7 +289,12 @@ int main(int argc, char** argv) {
       ->type_name("DIR");
   batch->add_option("--first-code", firstCode, _("the first student's code (default: from the clock)"))
       ->type_name("N");
-  batch->add_flag("--force", batchRequest.Force, _("replace the sheets and register of an earlier batch"));
+  batch->add_flag("--force", batchRequest.Force,
+                  _("write again sheets that differ from what their registered codes give, and replace files the "
+                    "register does not know; codes never change"));
+  batch->add_flag("--renumber", batchRequest.Renumber,
+                  _("match the register's students by surname, not by line: after lines were added, removed or "
+                    "moved in the roster"));
   std::string separator;
   batch->add_option("--separator", separator,
                     _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
@@ -275,7 +303,9 @@ int main(int argc, char** argv) {
   batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
   batch->add_flag("--allow-odd-data", batchRequest.AllowOddData,
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
-  batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0."));
+  batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0. Into a folder "
+                  "that holds a register, a batch reissues: every student keeps the registered code, only new "
+                  "students get codes, and a line whose surname changed is refused (see --renumber)."));
 
   std::vector<std::string> sheets;
   std::string verifyData = ".";
@@ -341,7 +371,10 @@ int main(int argc, char** argv) {
     }
     if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
     if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
-    if (*batch) batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
+    if (*batch) {
+      batchRequest.SeparatorGiven = !separator.empty();
+      batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
+    }
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? kExitOk : kExitUnusable;
   }

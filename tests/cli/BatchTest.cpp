@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <map>
 
 #include "cli/CliError.h"
 #include "cli/Interruption.h"
 #include "cli/Register.h"
+#include "shell/files/Windows1251.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
@@ -87,7 +90,9 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
             "3;Петров;24;03-Петров.txt\r\n"
             "4;Иванов;25;04-Иванов.txt\r\n");
   EXPECT_EQ(folder.Read("out/reference-files.sha256"), kSampleListing);
-  EXPECT_TRUE(reporter.Calls.empty());
+  EXPECT_EQ(reporter.Calls, std::vector<std::string>{
+                                "warning: namesakes: Иванов on lines 1, 4 of the roster; each gets a sheet and a "
+                                "code of their own, named by the line"});
 }
 
 // Students whose codes would give the same variant are named, all of a group
@@ -111,12 +116,12 @@ TEST(CliBatch, WarnsOfStudentsWhoWouldGetTheSameVariant) {
                 "roster lines 3, 6 and 7 (Петров, Кузнецов, Попов) get the same variant, codes 24, 26 and 27"}));
 }
 
-TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
+TEST(CliBatch, WritesNothingOverFilesTheRegisterDoesNotKnowUnlessForced) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
   std::filesystem::create_directory("out");
   folder.Write("out/03-Петров.txt", "handed in");
-  folder.Write("out/register.csv", "kept");
+  folder.Write("out/reference-files.sha256", "kept");
   TFixedClock clock;
   TRecordingReporter reporter;
   try {
@@ -127,7 +132,7 @@ TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
               "out/03-Петров.txt: already exists, and 1 more of the batch's files (--force replaces "
               "them); nothing written");
   }
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "reference-files.sha256"}));
   EXPECT_EQ(folder.Read("out/03-Петров.txt"), "handed in");
 
   TBatchRequest forced = Request();
@@ -135,7 +140,7 @@ TEST(CliBatch, WritesNothingOverAnEarlierBatchUnlessForced) {
   IssueBatch(forced, clock, reporter);
   EXPECT_EQ(Listing("out").size(), 5u);
   EXPECT_NE(folder.Read("out/03-Петров.txt"), "handed in");
-  EXPECT_NE(folder.Read("out/register.csv"), "kept");
+  EXPECT_EQ(folder.Read("out/reference-files.sha256"), kSampleListing);
 }
 
 TEST(CliBatch, BadInputIsNamedAndLeavesNoFolderBehind) {
@@ -261,6 +266,212 @@ TEST(CliBatch, ForceReplacesRegularFilesOnly) {
   }
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
   EXPECT_TRUE(Listing("out/03-Петров.txt").empty());
+}
+
+}  // namespace
+
+namespace {
+
+void WriteText(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Every file of a folder with its bytes: what a refused batch must leave as it was.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : Listing(folder)) files[name] = TTempFolder::ReadFile(folder / name);
+  return files;
+}
+
+// A batch of roster into out with codes from first, as a test runs it.
+TBatchResult IssueGroup(const std::string& roster, std::int32_t first, bool force = false, bool renumber = false,
+                 std::vector<std::string>* warnings = nullptr) {
+  WriteText("group.txt", roster);
+  TBatchRequest request = Request();
+  request.FirstCode = first;
+  request.Force = force;
+  request.Renumber = renumber;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  const TBatchResult result = IssueBatch(request, clock, reporter);
+  if (warnings != nullptr) *warnings = reporter.Calls;
+  return result;
+}
+
+std::string Refusal(const std::string& roster, std::int32_t first, bool force = false, bool renumber = false) {
+  try {
+    IssueGroup(roster, first, force, renumber);
+  } catch (const CliError& error) {
+    return error.what();
+  }
+  return "(issued)";
+}
+
+const char* const kRegisterHeader = "\xEF\xBB\xBFline;surname;code;file\r\n";
+
+TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+
+  // A third student; the first new code free after 24 is 25, whatever --first-code says.
+  TBatchResult result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 24);
+  EXPECT_TRUE(result.Reissued);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 0u, 0u, 1u));
+  EXPECT_EQ(std::make_pair(result.FirstCode, result.LastCode), std::make_pair(std::string("25"), std::string("25")));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+
+  // A lost sheet comes back as it was.
+  std::filesystem::remove("out/02-Петров.txt");
+  result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
+
+  // An edited sheet is refused, then written again with its own code when forced.
+  folder.Write("out/01-Иванов.txt", "edited");
+  const std::map<std::string, std::string> edited = Snapshot("out");
+  EXPECT_EQ(Refusal("Иванов\r\nПетров\r\nСидорова\r\n", 40),
+            "out/01-Иванов.txt differs from the sheet its code 23 gives now; nothing written (--force writes them "
+            "again with the same codes)");
+  EXPECT_EQ(Snapshot("out"), edited);
+  result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40, true);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 0u, 1u, 0u));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+}
+
+TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+
+  // A student inserted on line 2 moves the others down.
+  const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
+  EXPECT_EQ(Refusal(inserted, 30, true),
+            "group.txt: line 2 of the roster holds Абрамов, but the register gave that line to Петров (code 24), "
+            "and 1 more; nothing written: a code handed out never passes to another student; if lines were added, "
+            "removed or moved, --renumber matches the students by surname");
+  EXPECT_EQ(Snapshot("out"), first);
+
+  TBatchResult result = IssueGroup(inserted, 30, false, true);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 2u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Абрамов;30;02-Абрамов.txt\r\n"
+                                                 "3;Петров;24;03-Петров.txt\r\n"
+                                                 "4;Сидорова;25;04-Сидорова.txt\r\n");
+  EXPECT_EQ(folder.Read("out/03-Петров.txt"), first.at("02-Петров.txt"));
+  EXPECT_EQ(folder.Read("out/04-Сидорова.txt"), first.at("03-Сидорова.txt"));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Абрамов.txt", "03-Петров.txt",
+                                                      "04-Сидорова.txt", "reference-files.sha256", "register.csv"}));
+
+  // Абрамов leaves: his row and sheet stay, and the others move back.
+  std::vector<std::string> warnings;
+  result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40, false, true, &warnings);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New, result.Left), std::make_tuple(3u, 2u, 0u, 1u));
+  EXPECT_EQ(warnings, std::vector<std::string>{"warning: 1 student of the register is no longer in the roster: the "
+                                               "row and the sheet stay (Абрамов, line 2)"});
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Петров;24;02-Петров.txt\r\n"
+                                                 "2;Абрамов;30;02-Абрамов.txt\r\n"
+                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+  EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
+  EXPECT_TRUE(folder.Exists("out/02-Абрамов.txt"));
+  // Now the lines agree with the register again: no --renumber needed.
+  result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
+}
+
+TEST(CliBatch, ReadsARegisterASpreadsheetSavedAndKeepsItsColumns) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  // Excel in a Russian Windows: Windows-1251, ';', rows sorted another way,
+  // a column of marks added, empty cells padding the rows.
+  folder.Write("out/register.csv", Utf8ToWindows1251("строка;фамилия;шифр;файл;оценка;;\r\n"
+                                                     "2;Петров;24;02-Петров.txt;4;;\r\n"
+                                                     "1;Иванов;23;01-Иванов.txt;5;;\r\n"));
+  const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;оценка\r\n"
+                                             "1;Иванов;23;01-Иванов.txt;5\r\n"
+                                             "2;Петров;24;02-Петров.txt;4\r\n"
+                                             "3;Сидорова;25;03-Сидорова.txt;\r\n");
+}
+
+TEST(CliBatch, RefusesARegisterEditedIntoNonsenseNamingItsLine) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"line;surname;code;file\r\nx;Иванов;23;01-Иванов.txt\r\n",
+       "out/register.csv: line 2: \"x\" in the first column is not a roster line number"},
+      {"line;surname;code;file\r\n1;Иванов;12a;01-Иванов.txt\r\n",
+       "out/register.csv: line 2: \"12a\" is not a code of a batch (1 to 7 digits)"},
+      {"line;surname;code;file\r\n1;Иванов;23;../01-Иванов.txt\r\n",
+       "out/register.csv: line 2: \"../01-Иванов.txt\" is not the name of the sheet of line 1 (a file in the "
+       "register's folder whose name starts with 1-)"},
+      {"line;surname;code;file\r\n1;Иванов;23;02-Петров.txt\r\n",
+       "out/register.csv: line 2: \"02-Петров.txt\" is not the name of the sheet of line 1 (a file in the "
+       "register's folder whose name starts with 1-)"},
+      {"line;surname;code;file\r\n1;Иванов;23;01-Иванов.txt\r\n2;Петров;23;02-Петров.txt\r\n",
+       "out/register.csv: line 3: the same code as line 2"},
+      {"line;surname;code;file\r\n1;Иванов;23;01-Иванов.txt\r\n1;Иванов;24;01-Иванов.txt\r\n",
+       "out/register.csv: line 3: the same file as line 2"},
+      {"line;surname;code;file\r\n1;;23;01-Иванов.txt\r\n", "out/register.csv: line 2: no surname"},
+      {"line;surname;code;file\r\n1;Иванов;23\r\n",
+       "out/register.csv: line 2: 3 fields; a row of the register holds line, surname, code and file"},
+      {"line;surname;code;file\r\n1;\"Иванов;23;01-Иванов.txt\r\n",
+       "out/register.csv: line 2, column 3: the quote opened here is never closed"},
+      {"Иванов\r\nПетров\r\n",
+       "out/register.csv: not a register of quest-cli: its first row does not name the four columns line, "
+       "surname, code and file"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(message);
+    TTempFolder folder;
+    std::filesystem::create_directory("out");
+    folder.Write("out/register.csv", text);
+    EXPECT_EQ(Refusal("Иванов\r\nПетров\r\n", 23), message);
+    EXPECT_EQ(Listing("out"), std::vector<std::string>{"register.csv"});
+  }
+}
+
+TEST(CliBatch, RefusesOtherReferenceFilesThanTheRegistersUnlessForced) {
+  TTempFolder folder;
+  std::filesystem::create_directory("data");
+  for (const char* name : {"massiv1.txt", "massiv2.txt", "massiv3.txt", "gorod.txt"}) {
+    std::filesystem::copy_file(kSampleData / name, folder.Path() / "data" / name);
+  }
+  WriteText("group.txt", "Иванов\r\n");
+  TBatchRequest request = Request();
+  request.DataFolder = "data";
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  IssueBatch(request, clock, reporter);
+  folder.Write("data/gorod.txt", Utf8ToWindows1251("Чита\r\n"));
+  const std::map<std::string, std::string> before = Snapshot("out");
+  try {
+    IssueBatch(request, clock, reporter);
+    FAIL() << "reissued from other reference files";
+  } catch (const CliError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "out/register.csv: the reference files in data are not the ones the register's sheets were drawn "
+              "from (gorod.txt changed), so the sheets handed out would change; nothing written (--force reissues "
+              "them from these files with the same codes)");
+  }
+  EXPECT_EQ(Snapshot("out"), before);
+  request.Force = true;
+  const TBatchResult result = IssueBatch(request, clock, reporter);
+  EXPECT_EQ(result.Rewritten, 1u);
+  EXPECT_NE(folder.Read("out/01-Иванов.txt"), before.at("01-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), before.at("register.csv"));
 }
 
 }  // namespace

@@ -138,16 +138,52 @@ run batch export.csv --column Фамилия --data "$DATA" --out export-bad --s
 expect_status 2 "--separator |"
 grep -qx "quest-cli: --separator: \"|\" is none of ';', ',' and tab" .err || fail "no word on a wrong separator"
 
-# A second batch into the same folder keeps the first one, unless forced.
+# A second batch into the same folder reissues, it does not redraw: the
+# edited sheet is refused, and --force writes it again with its own code.
 sum_before=$(cat sheets/* | sha256sum)
-run batch group.txt --data "$DATA" --out sheets
-expect_status 1 "batch over an earlier one"
-grep -q "already exists, and 31 more of the batch's files (--force replaces them); nothing written" .err ||
-  fail "no word on existing files"
+codes_before=$(cut -d, -f1-4 sheets/register.csv)
+run batch group.txt --data "$DATA" --out sheets --first-code 5
+expect_status 1 "batch over an earlier one with an edited sheet"
+grep -qx "quest-cli: $sheet differs from the sheet its code [0-9]* gives now; nothing written (--force writes them again with the same codes)" .err ||
+  fail "no word on the edited sheet"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "an earlier batch was touched"
-run batch group.txt --data "$DATA" --out sheets --force --first-code 9999990
+run batch group.txt --data "$DATA" --out sheets --force --first-code 5
 expect_status 0 "forced batch"
-[ "$(sed -n 12p sheets/register.csv | cut -d, -f3)" = "0" ] || fail "codes do not wrap after 9999999"
+grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word on the reissue"
+grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
+grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
+[ "$(cut -d, -f1-4 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
+# Namesakes are named with their lines.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, named by the line" .err ||
+  fail "no word on the namesakes"
+run verify sheets/*.txt --data "$DATA"
+expect_status 0 "verify after the forced reissue"
+# A student added at the end gets a code no one has; the others keep theirs.
+cp group.txt group-plus.txt
+printf 'Новикова\r\n' >>group-plus.txt
+run batch group-plus.txt --data "$DATA" --out sheets
+expect_status 0 "batch with a new student"
+grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the new student"
+[ "$(head -n 31 sheets/register.csv | cut -d, -f1-4)" = "$codes_before" ] || fail "a new student changed a code"
+[ "$(tail -n +2 sheets/register.csv | cut -d, -f3 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
+# A student inserted in the middle: refused, unless --renumber.
+{ printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
+run batch group-moved.txt --data "$DATA" --out sheets
+expect_status 1 "batch of a roster whose lines moved"
+grep -q "^quest-cli: group-moved.txt: line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*), and [0-9]* more; nothing written: a code handed out never passes to another student; if lines were added, removed or moved, --renumber matches the students by surname$" .err ||
+  fail "no word on the moved lines"
+run batch group-moved.txt --data "$DATA" --out sheets --renumber
+expect_status 0 "batch --renumber"
+grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed sheets"
+[ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,4)" = "2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
+[ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
+run verify sheets/*.txt --data "$DATA"
+expect_status 0 "verify after --renumber"
+
+# Codes wrap after 9999999.
+run batch group.txt --data "$DATA" --out wrapped --first-code 9999990
+expect_status 0 "batch near the last code"
+[ "$(sed -n 12p wrapped/register.csv | cut -d, -f3)" = "0" ] || fail "codes do not wrap after 9999999"
 
 # A folder that cannot be written: the error names it and nothing is left in it.
 mkdir locked
