@@ -157,23 +157,6 @@ std::string ProblemList(const std::vector<std::string>& problems, const std::str
   return text + "; " + remedy;
 }
 
-// The names whose checksum differs between two sha256sum listings.
-std::string ChangedFiles(std::string_view before, std::string_view now) {
-  std::map<std::string, std::string> sums;
-  for (const std::string_view line : SplitLines(before)) {
-    if (line.size() > 66) sums[std::string(line.substr(66))] = std::string(line.substr(0, 64));
-  }
-  std::string changed;
-  for (const std::string_view line : SplitLines(now)) {
-    if (line.size() <= 66) continue;
-    const auto old = sums.find(std::string(line.substr(66)));
-    if (old == sums.end() || old->second != line.substr(0, 64)) {
-      changed += (changed.empty() ? "" : ", ") + std::string(line.substr(66));
-    }
-  }
-  return changed.empty() ? std::string(_("the listing")) : changed;
-}
-
 void WarnOfNamesakes(const TRoster& roster, TReporter& reporter) {
   std::map<std::string, std::vector<std::size_t>> lines;
   for (const TRosterEntry& entry : roster.Entries) lines[entry.SurnameUtf8].push_back(entry.LineNumber);
@@ -316,7 +299,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
                                 "from (%s changed), so the sheets handed out would change; nothing written "
                                 "(--force reissues them from these files with the same codes)"),
                               result.RegisterPath.c_str(), request.DataFolder.c_str(),
-                              ChangedFiles(before, listing).c_str()));
+                              ChangedReferenceFiles(before, listing).c_str()));
       }
     } else {
       reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "

@@ -1,10 +1,12 @@
 #include "cli/Fingerprint.h"
 
 #include <cerrno>
+#include <map>
 
 #include "cli/CliError.h"
 #include "cli/Sha256.h"
 #include "cli/WholeFile.h"
+#include "cli/Csv.h"
 #include "shell/state/ProgramState.h"
 #include "cli/Translation.h"
 
@@ -48,3 +50,20 @@ std::string TextSha256(std::string_view bytes) {
 std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files) {
   return TextSha256(ReferenceListing(dataFolder, files));
 }
+
+std::string ChangedReferenceFiles(std::string_view before, std::string_view now) {
+  std::map<std::string, std::string> sums;
+  for (const std::string_view line : SplitLines(before)) {
+    if (line.size() > 66) sums[std::string(line.substr(66))] = std::string(line.substr(0, 64));
+  }
+  std::string changed;
+  for (const std::string_view line : SplitLines(now)) {
+    if (line.size() <= 66) continue;
+    const auto old = sums.find(std::string(line.substr(66)));
+    if (old == sums.end() || old->second != line.substr(0, 64)) {
+      changed += (changed.empty() ? "" : ", ") + std::string(line.substr(66));
+    }
+  }
+  return changed.empty() ? std::string(_("the listing")) : changed;
+}
+

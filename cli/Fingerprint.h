@@ -27,3 +27,7 @@ std::string TextSha256(std::string_view bytes);
 // listing. Throws CliError naming the first file that cannot be read.
 std::string ReferenceFingerprint(const std::filesystem::path& dataFolder,
                                  TFileSystem& files = SystemFileSystem());
+
+// The files whose checksums differ between two listings, as "gorod.txt" or
+// "massiv1.txt, gorod.txt", for telling which reference file changed.
+std::string ChangedReferenceFiles(std::string_view before, std::string_view now);

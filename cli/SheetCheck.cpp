@@ -103,21 +103,69 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     check.Cause = file.Cause;
     return check;
   }
+  // A sheet re-saved by an editor is compared by its text: back in
+  // Windows-1251, line ends aside.
+  std::vector<std::string> resaved;
+  std::string bytes = file.Bytes;
+  std::string surname = file.Surname;
+  std::string code = file.TaskCode;
   if (file.Encoding == TSheetEncoding::Utf8) {
-    check.Cause = _("not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251");
-    return check;
+    std::string_view text = file.Bytes;
+    const bool bom = text.starts_with(kUtf8Bom);
+    if (bom) text.remove_prefix(kUtf8Bom.size());
+    bytes = Utf8ToWindows1251(text);
+    surname = Utf8ToWindows1251(file.Surname);
+    code = Utf8ToWindows1251(file.TaskCode);
+    resaved.push_back(bom ? _("as UTF-8 with a byte-order mark") : _("as UTF-8"));
   }
-  check.SurnameUtf8 = ShownWindows1251(file.Surname);
-  check.TaskCodeUtf8 = ShownWindows1251(file.TaskCode);
-  if (file.TaskCode.empty()) {
+  check.SurnameUtf8 = ShownWindows1251(surname);
+  check.TaskCodeUtf8 = ShownWindows1251(code);
+  if (code.empty()) {
     check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), TaskCodePlace().Line);
     return check;
   }
   // The printed code was already complete and cut; a malformed one was
   // warned about when the sheet was issued.
   TConsoleReporter quiet(true);
-  CompareSheets(RedrawSheet(file.Surname, file.TaskCode, dataFolder, clock, quiet), file.Bytes, check);
+  CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet), bytes, check);
+  const bool sameText = check.Status == TCheckStatus::Matches || check.Differences.empty();
+  if (check.Status == TCheckStatus::Differs) {
+    // An issued sheet may hold line feeds of its own (drawn from reference
+    // files with LF line ends), so only a sheet without any CR LF counts as
+    // re-saved with LF ones.
+    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) {
+      resaved.push_back(_("with LF line ends"));
+    } else if (sameText) {
+      resaved.push_back(_("with another end of the file"));
+    }
+  }
+  if (!resaved.empty()) {
+    std::string how;
+    for (const std::string& part : resaved) how += (how.empty() ? "" : ", ") + part;
+    check.Note = sameText ? Format(_("re-saved %s; the text is the same"), how.c_str())
+                          : Format(_("re-saved %s"), how.c_str());
+    if (sameText) {
+      check.Status = TCheckStatus::Matches;
+      check.Cause.clear();
+    }
+  }
   return check;
+}
+
+void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
+  if (check.Status == TCheckStatus::Unreadable) return;
+  const auto row = std::find_if(reg.Rows.begin(), reg.Rows.end(),
+                                [&](const TRegisterRow& r) { return r.TaskCode == check.TaskCodeUtf8; });
+  if (row == reg.Rows.end()) {
+    check.RegisterProblem = Format(_("not in the register: no row holds the code %s"), check.TaskCodeUtf8.c_str());
+  } else if (row->SurnameUtf8 != check.SurnameUtf8) {
+    check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
+                                   row->TaskCode.c_str(), row->SurnameUtf8.c_str(), row->LineNumber,
+                                   check.SurnameUtf8.c_str());
+  } else {
+    return;
+  }
+  check.Status = TCheckStatus::Differs;
 }
 
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
@@ -126,13 +174,16 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   const char* code = check.TaskCodeUtf8.c_str();
   switch (check.Status) {
     case TCheckStatus::Matches:
-      return Format(_("%s: matches (%s, code %s)"), name, surname, code) + "\n";
+      return Format(_("%s: matches (%s, code %s)"), name, surname, code) +
+             (check.Note.empty() ? "" : "; " + check.Note) + "\n";
     case TCheckStatus::Unreadable:
       return Format("%s: %s\n", name, check.Cause.c_str());
     case TCheckStatus::Differs:
       break;
   }
   std::string report = Format(_("%s: DIFFERS (%s, code %s)"), name, surname, code) + "\n";
+  if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
+  if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
   for (const TLineDifference& difference : check.Differences) {
     // TRANSLATORS: the two lines are printed one above the other; keep the

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/Register.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 
@@ -36,6 +37,8 @@ struct TSheetCheck {
   std::string TaskCodeUtf8;  // as printed on the sheet
   std::vector<TLineDifference> Differences;
   std::string Cause;  // Unreadable: why; Differs without a differing line: what differs
+  std::string Note;   // how an editor re-saved the sheet (UTF-8, LF), when it did
+  std::string RegisterProblem;  // with a register: how surname and code disagree with it
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
@@ -45,8 +48,15 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
 // Checks one sheet file against the reference files in dataFolder. A sheet
 // that cannot be read or is not a task sheet gives Unreadable; a reference
 // file that cannot be read throws CliError, since no sheet can be checked then.
+// A sheet that an editor re-saved as UTF-8 or with LF line ends is compared
+// by its text, and the Note says how it was re-saved: the same text matches.
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                        TClock& clock, TFileSystem& files = SystemFileSystem());
+
+// Checks that the register holds the pair of surname and code printed on a
+// checked sheet: Differs, with RegisterProblem, when it gives the code to
+// another student or holds no such code.
+void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and

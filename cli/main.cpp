@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
 #include <iostream>
 #include <map>
 #include <string>
@@ -14,13 +16,16 @@
 #include "cli/ConsoleReporter.h"
 #include "cli/Fingerprint.h"
 #include "cli/Interruption.h"
+#include "cli/Placement.h"
 #include "cli/Print.h"
 #include "cli/ProgressBar.h"
 #include "cli/ReferenceCheck.h"
+#include "cli/Register.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
+#include "cli/WholeFile.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -46,8 +51,7 @@ std::string Explain(const std::exception& error) {
   std::string text = error.what();
   if (dynamic_cast<const MissingReferenceFile*>(&error) == nullptr) return text;
   const std::filesystem::path samples = SampleDataFolder(OwnExecutable());
-  std::error_code ignored;
-  if (std::filesystem::is_regular_file(samples / kCityFileName, ignored)) {
+  if (TargetKind(samples / kCityFileName, SystemFileSystem()) == TTargetKind::RegularFile) {
     return text + "; " + Format(_("give the folder of the four reference files with --data DIR (sample files are in %s)"),
                                 samples.c_str());
   }
@@ -174,16 +178,50 @@ int Batch(const TBatchRequest& request) {
   return kExitOk;
 }
 
-int Verify(const std::vector<std::string>& sheets, const std::string& data) {
+int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile) {
   try {
     RequireUsableReferenceFiles(data, true);
-    PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), ReferenceFingerprint(data).c_str()));
+    const std::string listing = ReferenceListing(data);
+    PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
+    std::optional<TRegister> reg;
+    if (!registerFile.empty()) {
+      reg = ReadRegister(registerFile);
+      const std::filesystem::path sums = std::filesystem::path(registerFile).parent_path() / kReferenceListingFileName;
+      const TWholeFile sidecar = ReadWholeFile(sums, 1 << 20, SystemFileSystem());
+      if (sidecar.Outcome == TReadOutcome::Read) {
+        const std::string& before = sidecar.Bytes;
+        if (before != listing) {
+          TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
+                                              "may differ for that reason alone"),
+                                            data.c_str(), registerFile.c_str(),
+                                            ChangedReferenceFiles(before, listing).c_str()));
+        }
+      }
+    }
     int exitCode = kExitOk;
+    std::set<std::string> seen;
     for (const std::string& sheet : sheets) {
-      const TSheetCheck check = CheckSheet(sheet, data, SystemClock());
+      TSheetCheck check = CheckSheet(sheet, data, SystemClock());
+      if (reg) CheckAgainstRegister(check, *reg);
+      if (check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) seen.insert(check.TaskCodeUtf8);
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
       if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
+    }
+    if (reg) {
+      // Who handed nothing in: for the teacher's list, not a failure.
+      std::string absent;
+      std::size_t count = 0;
+      for (const TRegisterRow& row : reg->Rows) {
+        if (seen.count(row.TaskCode) != 0) continue;
+        absent += (absent.empty() ? "" : ", ") + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber);
+        ++count;
+      }
+      if (count > 0) {
+        PrintLine(Format(ngettext("%zu student of the register has no sheet among these: %s",
+                                  "%zu students of the register have no sheet among these: %s", count),
+                         count, absent.c_str()));
+      }
     }
     return exitCode;
   } catch (const CliError& error) {
@@ -314,7 +352,14 @@ int main(int argc, char** argv) {
   verify->add_option("--data", verifyData, _("folder of the four reference files"))
       ->type_name("DIR")
       ->capture_default_str();
-  verify->footer(_("Exit codes: 0 all match; 1 a sheet differs; 2 a sheet could not be checked."));
+  std::string verifyRegister;
+  verify->add_option("--register", verifyRegister,
+                     _("also check that the register holds each sheet's surname and code, and name the sheets it "
+                       "does not hold"))
+      ->type_name("FILE");
+  verify->footer(_("A sheet re-saved as UTF-8 or with LF line ends is compared by its text, and the report says "
+                   "so. Exit codes: 0 all match; 1 a sheet differs or disagrees with the register; 2 a sheet could "
+                   "not be checked."));
 
   TPrintRequest printRequest;
   std::vector<std::string> printed;
@@ -399,7 +444,7 @@ int main(int argc, char** argv) {
       return Print(printRequest);
     }
     if (*check) return Check(checkData, listEntries);
-    return Verify(sheets, verifyData);
+    return Verify(sheets, verifyData, verifyRegister);
   } catch (const CliUsageError& error) {
     std::fflush(stdout);
     std::fprintf(stderr, "quest-cli: %s\n", error.what());

@@ -8,6 +8,7 @@
 #include "cli/CliError.h"
 #include "cli/ConsoleReporter.h"
 #include "cli/SheetIssuer.h"
+#include "shell/files/Windows1251.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
@@ -51,11 +52,6 @@ TEST(CliCheck, NamesTheLinesThatDiffer) {
       {"last line gone", golden.substr(0, golden.find(lastLineStart) + 2),
        {{51, "                        Задание принял _________________________", std::nullopt}}, ""},
       {"a line added", golden + "P.S.\r\n", {{52, std::nullopt, "P.S."}}, ""},
-      {"line ends changed by an editor", [&] {
-         std::string lf;
-         for (char c : golden) if (c != '\r') lf += c;
-         return lf;
-       }(), {}, "the text is the same, but the line ends or the end of the file differ"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -87,15 +83,6 @@ TEST(CliCheck, TellsWhatIsNotATaskSheet) {
       {"line,surname,code\r\n1,Иванов,23\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
       {golden.substr(0, 1000), "not a task sheet: no surname on line 6 and code on line 47"},
       {"выдано студенту 4 курса  Иванов\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
-      {[&] {
-         // the golden sheet as an editor re-saves it in UTF-8
-         std::string utf8;
-         for (int i = 0; i < 5; ++i) utf8 += "\r\n";
-         utf8 += "выдано студенту 4 курса  Иванов";
-         for (int i = 6; i < 47; ++i) utf8 += "\r\n";
-         return utf8 + "Шифр задания :  23\r\n";
-       }(),
-       "not a task sheet as issued: it was re-saved as UTF-8, a sheet is Windows-1251"},
       {Fixture("blank-sheet.txt"), "no task code on line 47: nothing was drawn for this sheet"},
   };
   for (const auto& [bytes, cause] : cases) {
@@ -103,6 +90,65 @@ TEST(CliCheck, TellsWhatIsNotATaskSheet) {
     const TSheetCheck check = Check(bytes);
     EXPECT_EQ(check.Status, TCheckStatus::Unreadable);
     EXPECT_EQ(check.Cause, cause);
+  }
+}
+
+std::string WithoutCarriageReturns(const std::string& text) {
+  std::string lf;
+  for (const char c : text) {
+    if (c != '\r') lf += c;
+  }
+  return lf;
+}
+
+TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
+  const std::string golden = Fixture("sheet-23-ivanov.txt");
+  const std::string utf8 = Windows1251ToUtf8(golden);
+  struct TCase {
+    const char* Name;
+    std::string Sheet;
+    TCheckStatus Status;
+    std::string Report;
+  };
+  const TCase cases[] = {
+      {"LF line ends", WithoutCarriageReturns(golden), TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved with LF line ends; the text is the same\n"},
+      {"UTF-8", utf8, TCheckStatus::Matches, "s.txt: matches (Иванов, code 23); re-saved as UTF-8; the text is the same\n"},
+      {"UTF-8 with a BOM and LF", "\xEF\xBB\xBF" + WithoutCarriageReturns(utf8), TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved as UTF-8 with a byte-order mark, with LF line ends; the text is "
+       "the same\n"},
+      {"no line end after the last line", golden.substr(0, golden.size() - 2), TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved with another end of the file; the text is the same\n"},
+      {"UTF-8 and one digit changed", Replaced(utf8, ":407 ", ":408 "), TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  re-saved as UTF-8\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TSheetCheck check = Check(c.Sheet);
+    EXPECT_EQ(check.Status, c.Status);
+    EXPECT_EQ(FormatCheck("s.txt", check), c.Report);
+  }
+}
+
+TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
+  const std::pair<std::vector<TRegisterRow>, std::string> cases[] = {
+      {{{1, "Иванов", "23", "01-Иванов.txt"}, {2, "Петров", "24", "02-Петров.txt"}},
+       "s.txt: matches (Иванов, code 23)\n"},
+      {{{1, "Иванов", "24", "01-Иванов.txt"}, {2, "Петров", "23", "02-Петров.txt"}},
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to Петров (line 2), not to Иванов\n"},
+      {{{1, "Иванов", "24", "01-Иванов.txt"}},
+       "s.txt: DIFFERS (Иванов, code 23)\n  not in the register: no row holds the code 23\n"},
+  };
+  for (const auto& [rows, report] : cases) {
+    SCOPED_TRACE(report);
+    TRegister reg;
+    reg.Rows = rows;
+    TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
+    CheckAgainstRegister(check, reg);
+    EXPECT_EQ(FormatCheck("s.txt", check), report);
   }
 }
 
@@ -152,6 +198,8 @@ TEST(CliCheck, ALineFeedInsideALineIsPartOfTheLine) {
   EXPECT_EQ(check.Status, TCheckStatus::Matches) << check.Cause;
   EXPECT_EQ(check.SurnameUtf8, "Иванов");
   EXPECT_EQ(check.TaskCodeUtf8, "23");
+  // As issued, not re-saved: no word on its line ends.
+  EXPECT_EQ(check.Note, "");
 }
 
 }  // namespace

@@ -95,6 +95,31 @@ expect_status 0 "verify of untouched sheets"
 [ "$(grep -c ': matches (' .out)" -eq 30 ] || fail "not 30 matches"
 grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify does not print the fingerprint"
 
+# Against the register: a copied sheet with its surname changed matches its
+# code's variant, but not the register; a sheet from elsewhere is not in it.
+run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify of untouched sheets with the register"
+grep -q "no sheet among these" .out && fail "verify with the register misses a sheet"
+petrov_code=$(sed -n 3p sheets/register.csv | cut -d, -f3)
+iconv -f WINDOWS-1251 -t UTF-8 sheets/02-Петров.txt | sed '6s/Петров/Сидоров/' | iconv -f UTF-8 -t WINDOWS-1251 >copied.txt
+run issue --surname Иванов --code 23 --data "$DATA" --out elsewhere.txt
+run verify copied.txt elsewhere.txt --data "$DATA"
+expect_status 0 "verify of the copied sheet without the register"
+run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
+expect_status 1 "verify of the copied sheet with the register"
+grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
+grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+  fail "the register's student is not named"
+grep -qx "  not in the register: no row holds the code 23" .out || fail "the sheet from elsewhere is not named"
+grep -qx "29 students of the register have no sheet among these: Петров, line 2, .*" .out ||
+  fail "the students without a sheet are not named"
+# A sheet an editor re-saved as UTF-8 with LF line ends is compared by its text.
+iconv -f WINDOWS-1251 -t UTF-8 sheets/01-Иванов.txt | tr -d '\r' >resaved-sheet.txt
+run verify resaved-sheet.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify of a re-saved sheet"
+grep -qx "resaved-sheet.txt: matches (Иванов, code [0-9]*); re-saved as UTF-8, with LF line ends; the text is the same" .out ||
+  fail "verify does not say how the sheet was re-saved"
+
 # One digit of one sheet changed: the house count on line 34.
 sheet="sheets/19-Лебедев.txt"
 before=$(sed -n 34p "$sheet" | tr -d '\r' | grep -oE '[0-9]+$')
