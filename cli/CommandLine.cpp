@@ -104,9 +104,10 @@ std::string TGnuFormatter::Section(const std::string& title, const std::string& 
   return entries.empty() ? std::string() : "\n" + title + "\n" + entries;
 }
 
-std::string TGnuFormatter::Options(const CLI::App* app) const {
+std::string TGnuFormatter::Options(const CLI::App* app, bool withHelp) const {
   std::string entries;
   for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->nonpositional(); })) {
+    if (!withHelp && (option == app->get_help_ptr() || option == app->get_help_all_ptr())) continue;
     std::string text = option->get_description();
     if (option->get_required()) text += " " + std::string(_("(required)"));
     if (!option->get_default_str().empty()) {
@@ -133,22 +134,40 @@ std::string TGnuFormatter::Commands(const CLI::App* app) const {
   return entries;
 }
 
-std::string TGnuFormatter::make_usage(const CLI::App* app, std::string name) const {
-  if (!app->get_subcommands({}).empty()) return Format(_("Usage: %s COMMAND [OPTION]..."), name.c_str()) + "\n";
+std::string TGnuFormatter::Synopsis(const CLI::App* app, const std::string& name) {
+  // TRANSLATORS: COMMAND and OPTION stand for what the user types.
+  if (!app->get_subcommands({}).empty()) return Format(_("%s COMMAND [OPTION]..."), name.c_str());
   std::string arguments;
   for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->get_positional(); })) {
     arguments += " " + Metavariable(option);
   }
-  return Format(_("Usage: %s [OPTION]...%s"), name.c_str(), arguments.c_str()) + "\n";
+  return Format(_("%s [OPTION]...%s"), name.c_str(), arguments.c_str());
 }
 
-std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode) const {
+std::string TGnuFormatter::make_usage(const CLI::App* app, std::string name) const {
+  // TRANSLATORS: help2man looks for this word, translated as in its own
+  // catalogue, to make the manual page's synopsis.
+  return Format(_("Usage: %s"), Synopsis(app, name).c_str()) + "\n";
+}
+
+std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI::AppFormatMode mode) const {
   std::string out = make_usage(app, name);
   if (!app->get_description().empty()) out += WrapText(app->get_description(), kWidth, 0) + "\n";
   out += Section(_("Arguments:"), Positionals(app));
   out += Section(_("Options:"), Options(app));
   out += Section(_("Commands:"), Commands(app));
   if (!app->get_footer().empty()) out += "\n" + WrapText(app->get_footer(), kWidth, 0) + "\n";
+  // Every command in full, each under a heading of its own: what the manual
+  // page is made from.
+  if (mode == CLI::AppFormatMode::All) {
+    for (const CLI::App* command : app->get_subcommands({})) {
+      out += "\n" + Format(_("Command %s:"), command->get_name().c_str()) + "\n";
+      out += "  " + Synopsis(command, name + " " + command->get_name()) + "\n";
+      if (!command->get_description().empty()) out += WrapText(command->get_description(), kWidth, 0) + "\n";
+      out += Positionals(command) + Options(command, false);
+      if (!command->get_footer().empty()) out += WrapText(command->get_footer(), kWidth, 0) + "\n";
+    }
+  }
   out += "\n" + Format(_("Report bugs to: %s"), BugAddress.c_str()) + "\n";
   return out;
 }

@@ -21,10 +21,12 @@ class TGnuFormatter : public CLI::Formatter {
 
   // The left column as given, the text wrapped beside it from column 30.
   static std::string Entry(const std::string& left, const std::string& text);
+  // "quest-cli batch [OPTION]... ROSTER": what the usage line shows.
+  static std::string Synopsis(const CLI::App* app, const std::string& name);
 
  private:
   std::string Section(const std::string& title, const std::string& entries) const;
-  std::string Options(const CLI::App* app) const;
+  std::string Options(const CLI::App* app, bool withHelp = true) const;
   std::string Positionals(const CLI::App* app) const;
   std::string Commands(const CLI::App* app) const;
 

@@ -290,11 +290,10 @@ int main(int argc, char** argv) {
   app.formatter(std::make_shared<TGnuFormatter>(QUEST_BUG_ADDRESS));
   app.failure_message(ParseFailureText);
   app.set_help_flag("-h,--help", _("show this help and exit"));
+  app.set_help_all_flag("--help-all", _("show the help of every command and exit"));
   bool version = false;
   app.add_flag("--version", version, _("show the version and exit"));
   app.require_subcommand(0, 1);
-  app.footer(_("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
-               "(verify: a sheet could not be checked)."));
 
   TSheetOptions sheetOptions;
   std::string surname, code;
@@ -303,9 +302,11 @@ int main(int argc, char** argv) {
   issue->add_option("--code", code, _("the task code; the clock's, as in the window, when empty"))
       ->type_name("C");
   AddSheetOptions(*issue, sheetOptions);
+  issue->footer(_("Exit codes: 0 done; 1 failed; 2 wrong usage."));
 
   CLI::App* ask = app.add_subcommand("ask", _("ask for the surname and the code, then write the sheet"));
   AddSheetOptions(*ask, sheetOptions);
+  ask->footer(_("Exit codes: 0 done; 1 failed or no answer; 2 wrong usage."));
 
   TBatchRequest batchRequest;
   std::string roster, batchData = ".", batchOut, firstCode;
@@ -407,6 +408,9 @@ int main(int argc, char** argv) {
   survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
                  "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
                  "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written.");
+  // After the commands, which would take it over otherwise.
+  app.footer(_("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
+               "(verify: a sheet could not be checked)."));
 
   try {
     app.parse(argc, argv);

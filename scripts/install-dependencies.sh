@@ -14,9 +14,11 @@ run_packages=(
   libcairo2-dev                     # quest-cli print: the PDF, its embedded font and the plan's drawing
   fonts-dejavu-core                 # quest-cli print: DejaVu Sans Mono, a monospace font with Cyrillic
   gettext                           # quest-cli's messages: xgettext and msgfmt in the build
+  help2man                          # the manual pages, made from the programs' --help
 )
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
+  locales                           # ru_RU.UTF-8: the Russian manual pages are made under it, the tests run in it
 )
 test_packages=(
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
@@ -26,10 +28,11 @@ test_packages=(
   librsvg2-bin                      # rsvg-convert: quest-cli survey's pictures opened in a real SVG renderer
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
-  locales                           # quest-cli in Russian and in English: the tests run both
+  man-db                            # the manual pages are checked to render without warnings
 )
-# Locales the tests run in, generated once the locales package is there.
-test_locales=(ru_RU.UTF-8)
+# Locales that the Russian manual pages are made in and the tests run in,
+# generated once the locales package is there.
+generated_locales=(ru_RU.UTF-8)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
@@ -52,9 +55,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ "${1:-run}" = test ]; then
+if [ "${1:-run}" != run ]; then
   # Listed in /etc/locale.gen, so that a later locale-gen keeps them.
-  for name in "${test_locales[@]}"; do
+  for name in "${generated_locales[@]}"; do
     short=$(echo "$name" | sed 's/UTF-8/utf8/')
     locale -a 2>/dev/null | grep -qx "$short" && continue
     echo "Generating the locale $name"

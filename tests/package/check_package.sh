@@ -3,9 +3,9 @@
 # and checks its fields and files. Then it installs the package with dpkg into
 # a throwaway root in that folder, checks the installed files, the menu entry
 # and the launcher, removes it and checks that nothing of it is left.
-# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1)
+# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1) MANUAL_LANGUAGES(en,ru)
 set -euo pipefail
-build=$1 source=$2 version=$3 with_cli=$4
+build=$1 source=$2 version=$3 with_cli=$4 languages=$5
 reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -41,7 +41,17 @@ expected=(
   ./usr/share/quest/data/README.md
 )
 for name in "${reference_files[@]}"; do expected+=("./usr/share/quest/data/$name"); done
-[ "$with_cli" = 1 ] && expected+=(./usr/bin/quest-cli)
+# The documentation folder, and a manual page per program and language.
+expected+=(./usr/share/doc/quest/README.md ./usr/share/doc/quest/copyright ./usr/share/doc/quest/changelog.gz)
+manuals=()
+for language in ${languages//,/ }; do
+  folder=./usr/share/man/man1
+  [ "$language" = en ] || folder=./usr/share/man/$language/man1
+  manuals+=("$folder/quest.1.gz")
+  [ "$with_cli" = 1 ] && manuals+=("$folder/quest-cli.1.gz")
+done
+expected+=("${manuals[@]}")
+[ "$with_cli" = 1 ] && expected+=(./usr/bin/quest-cli ./usr/share/locale/ru/LC_MESSAGES/quest-cli.mo)
 dpkg-deb -c "$deb" >"$scratch/contents"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort) >&2 ||
   fail "the package's files differ from the expected ones (< expected, > packaged)"
@@ -91,6 +101,37 @@ file -b "$root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG ima
 for name in "${reference_files[@]}" README.md; do
   cmp -s "$source/data/$name" "$root/usr/share/quest/data/$name" || fail "the installed $name is not data/$name"
 done
+doc="$root/usr/share/doc/quest"
+cmp -s "$source/README.md" "$doc/README.md" || fail "the installed README.md is not the project's"
+cmp -s "$source/packaging/copyright" "$doc/copyright" || fail "the installed copyright is not packaging/copyright"
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "the copyright file is not in the machine-readable format"
+gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
+  fail "the changelog's version is not $version"
+[ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Source)" = quest ] || fail "the changelog is not quest's"
+for page in "${manuals[@]}"; do
+  path="$root${page#.}"
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$path" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+  case $page in
+    */ru/*) heading=ИМЯ ;;
+    *) heading=NAME ;;
+  esac
+  gzip -dc "$path" | grep -qx ".SH $heading" || fail "$page has no section $heading"
+done
+if [ "$with_cli" = 1 ]; then
+  # quest-cli's page holds every command, from its --help-all.
+  for command in issue ask batch verify print check survey; do
+    gzip -dc "$root/usr/share/man/man1/quest-cli.1.gz" | grep -qx ".SS \"Command $command:\"" ||
+      fail "quest-cli(1) lacks the command $command"
+  done
+  # The installed quest-cli finds its catalogue and the samples beside it.
+  usage=$(cd "$scratch" && env -i PATH=/usr/bin:/bin LC_ALL=ru_RU.UTF-8 "$root/usr/bin/quest-cli" --help | head -n 1)
+  [ "$usage" = "Использование: quest-cli КОМАНДА [ПАРАМЕТР]..." ] || fail "the installed quest-cli's help: $usage"
+  message=$(cd "$scratch" && env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 "$root/usr/bin/quest-cli" check --data "$scratch/nowhere" 2>&1 | head -n 1) || true
+  [[ "$message" == *"(sample files are in $root/usr/share/quest/data)" ]] || fail "the installed quest-cli's hint: $message"
+fi
 
 # The launcher as installed, found on PATH as the menu entry finds it, in a
 # scratch home without a documents folder.
