@@ -204,6 +204,15 @@ grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed 
 [ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after --renumber"
+# Another group's roster into the same folder: refused line by line, and
+# nothing issued is touched.
+sum_before=$(cat sheets/* | sha256sum)
+printf 'Шмидт\r\nБраун\r\n' >other-group.txt
+run batch other-group.txt --data "$DATA" --out sheets --force
+expect_status 1 "another group's roster"
+grep -q "^quest-cli: other-group.txt: line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*), and 1 more; nothing written" .err ||
+  fail "no word on another group's roster"
+[ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "another group's roster touched the batch"
 
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990
