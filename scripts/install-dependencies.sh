@@ -18,6 +18,7 @@ package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
 )
 test_packages=(
+  libmpfr-dev                       # correctly rounded sine and cosine, the check of the portable generator's
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
   x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
