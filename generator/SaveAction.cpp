@@ -8,7 +8,7 @@
 
 #include "generator/DrawSequence.h"
 #include "generator/ReferenceLists.h"
-#include "generator/SineCosineGenerator.h"
+#include "generator/DefaultGenerator.h"
 #include "shell/files/IoError.h"
 
 namespace {
@@ -64,7 +64,7 @@ class TProgramStateSink {
 std::size_t DrawSequenceRows() { return std::size(kDrawSequence); }
 
 void DrawVariant(TProgramState& state) {
-  TSineCosineGenerator generator(state.State);
+  TDefaultGenerator generator(state.State);
   TProgramStateSink sink(state);
   RunDrawSequence(generator, sink);
 }
@@ -87,7 +87,7 @@ bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_v
     state.SurnameText.assign(surname);
     state.TaskCodeText.assign(taskCode);
     DeriveTaskCode(state, clock, reporter);
-    TSineCosineGenerator(state.State).SetSeed(state.Seed);
+    TDefaultGenerator(state.State).SetSeed(state.Seed);
     DrawVariant(state);
     return true;
   } catch (const IoError& error) {
