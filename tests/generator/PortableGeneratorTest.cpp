@@ -4,6 +4,12 @@
 
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/DrawSequence.h"
 
 namespace {
 
@@ -113,6 +119,64 @@ TEST(PortableGenerator, TwoGeneratorsSeededAlikeDrawAlike) {
   for (int i = 0; i < 100; ++i) {
     ASSERT_EQ(first.Draw(337), second.Draw(337)) << i;
     ASSERT_EQ(Bits(a), Bits(b)) << i;
+  }
+}
+
+// Whole variants drawn by the x87 generator on the processor the correction
+// table was made on (tests/fixtures/x87-draws.txt): among them seeds that
+// the rule alone would get wrong, in their first step and later.
+struct TVariantFixture {
+  std::int32_t Seed;
+  std::vector<std::int64_t> Draws;
+  std::uint64_t LastState;
+};
+
+std::vector<TVariantFixture> ReadVariantFixtures() {
+  std::ifstream in(QUEST_FIXTURES_DIR "/x87-draws.txt");
+  std::vector<TVariantFixture> fixtures;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    TVariantFixture f;
+    std::string state;
+    fields >> f.Seed >> state;
+    f.LastState = std::stoull(state, nullptr, 16);
+    for (std::int64_t d; fields >> d;) f.Draws.push_back(d);
+    fixtures.push_back(f);
+  }
+  return fixtures;
+}
+
+// Records every drawn integer as the generator returns it.
+class TRecordingGenerator {
+ public:
+  explicit TRecordingGenerator(double& state) : Generator(state) {}
+  std::int64_t Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
+    Draws.push_back(Generator.Draw(scale, addOne, coefficients));
+    return Draws.back();
+  }
+  TPortableGenerator Generator;
+  std::vector<std::int64_t> Draws;
+};
+
+struct TNoSink {
+  void Load(TDrawTarget) {}
+  void Drawn(TDrawTarget, std::int32_t, std::int32_t) {}
+  void Letter(TDrawTarget, char, std::int32_t) {}
+};
+
+TEST(PortableGenerator, DrawsWholeVariantsAsTheX87GeneratorDid) {
+  const std::vector<TVariantFixture> fixtures = ReadVariantFixtures();
+  ASSERT_GE(fixtures.size(), 20u);
+  for (const TVariantFixture& f : fixtures) {
+    SCOPED_TRACE(f.Seed);
+    double state = 0.0;
+    TRecordingGenerator generator(state);
+    generator.Generator.SetSeed(f.Seed);
+    TNoSink sink;
+    RunDrawSequence(generator, sink);
+    EXPECT_EQ(generator.Draws, f.Draws);
+    EXPECT_EQ(Bits(state), f.LastState);
   }
 }
 
