@@ -26,6 +26,9 @@ test_packages=(
   librsvg2-bin                      # rsvg-convert: quest-cli survey's pictures opened in a real SVG renderer
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
+  g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
+  libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
+  qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
 )
 
 packages=("${run_packages[@]}")
@@ -45,5 +48,15 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 echo "Installing: ${missing[*]}"
+# Packages of another architecture ("libssl-dev:arm64") need it added to dpkg
+# first, so that apt fetches its package lists.
+for package in "${missing[@]}"; do
+  if [[ $package == *:* ]]; then
+    architecture=${package##*:}
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+      $sudo dpkg --add-architecture "$architecture"
+    fi
+  fi
+done
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
