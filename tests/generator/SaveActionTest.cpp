@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generator/SineCosineGenerator.h"
+#include "generator/DefaultGenerator.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
@@ -57,7 +57,8 @@ TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
 }
 
 // The draw sequence written out once more, row by row, straight on the
-// generator: the action must make exactly these draws in exactly this order.
+// generator the build draws with: the action must make exactly these draws
+// in exactly this order.
 TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
   for (const char* code : {"23", "-5", "$abcdef", "9999999", "4783117", "0"}) {
     SCOPED_TRACE(code);
@@ -66,7 +67,7 @@ TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
     ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
 
     double state = 0;
-    TSineCosineGenerator g(state);
+    TDefaultGenerator g(state);
     g.SetSeed(fresh.Seed);
     for (std::size_t i = 1; i <= 16; ++i)
       EXPECT_EQ(fresh.LvCoords[i].Text, std::to_string(g.Draw(500, TAddOne::Yes))) << "LvCoords " << i;
