@@ -199,11 +199,8 @@ TSineCosine ReducedSineCosine(double argument) {
 
 TSineCosine EmulatedSineCosine(double argument) {
   TSineCosine result = ReducedSineCosine(argument);
-  if (const TExtended* sine = FindSineCosineCorrection(argument, TTrigFunction::Sine)) {
-    result.Sine = *sine;
-  }
-  if (const TExtended* cosine = FindSineCosineCorrection(argument, TTrigFunction::Cosine)) {
-    result.Cosine = *cosine;
+  for (const TSineCosineCorrection& c : SineCosineCorrectionsOf(argument)) {
+    (c.Function == TTrigFunction::Sine ? result.Sine : result.Cosine) = c.Value;
   }
   return result;
 }

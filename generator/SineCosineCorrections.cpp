@@ -20,16 +20,25 @@ constexpr bool IsSorted() {
 }
 static_assert(IsSorted(), "the correction table must be sorted by argument, then function");
 
-// A bitmap of 2^16 bits indexed by a hash of the argument: a clear bit says
-// at once that the table holds nothing for it, which is the common case.
-constexpr int kFilterBits = 16;
+// Orders entries and argument bits by the argument alone.
+struct TByArgument {
+  bool operator()(const TSineCosineCorrection& c, std::uint64_t a) const { return c.Argument < a; }
+  bool operator()(std::uint64_t a, const TSineCosineCorrection& c) const { return a < c.Argument; }
+};
+
+// A bitmap of 2^20 bits (128 KiB) indexed by a hash of the argument: a clear
+// bit says at once that the table holds nothing for it. With some 30,000
+// arguments in the table, 3 % of the others still go on to the search.
+constexpr int kFilterBits = 20;
 
 constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
   return static_cast<std::uint32_t>((argument * 0x9E3779B97F4A7C15u) >> (64 - kFilterBits));
 }
 
-constexpr std::array<std::uint64_t, (1u << kFilterBits) / 64> MakeFilter() {
-  std::array<std::uint64_t, (1u << kFilterBits) / 64> filter{};
+using TFilter = std::array<std::uint64_t, (std::size_t{1} << kFilterBits) / 64>;
+
+constexpr TFilter MakeFilter() {
+  TFilter filter{};
   for (const auto& c : kCorrections) {
     const std::uint32_t i = FilterIndex(c.Argument);
     filter[i / 64] |= std::uint64_t{1} << (i % 64);
@@ -37,22 +46,17 @@ constexpr std::array<std::uint64_t, (1u << kFilterBits) / 64> MakeFilter() {
   return filter;
 }
 
-constexpr auto kFilter = MakeFilter();
+constexpr TFilter kFilter = MakeFilter();
 
 }  // namespace
 
 std::span<const TSineCosineCorrection> SineCosineCorrections() { return kCorrections; }
 
-const TExtended* FindSineCosineCorrection(double argument, TTrigFunction function) {
+std::span<const TSineCosineCorrection> SineCosineCorrectionsOf(double argument) {
   const auto bits = std::bit_cast<std::uint64_t>(argument);
   const std::uint32_t i = FilterIndex(bits);
-  if ((kFilter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return nullptr;
-  const auto end = kCorrections.end();
-  const auto found = std::lower_bound(
-      kCorrections.begin(), end, std::pair{bits, function},
-      [](const TSineCosineCorrection& c, const std::pair<std::uint64_t, TTrigFunction>& key) {
-        return c.Argument < key.first || (c.Argument == key.first && c.Function < key.second);
-      });
-  if (found == end || found->Argument != bits || found->Function != function) return nullptr;
-  return &found->Value;
+  if ((kFilter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
+  const auto [first, last] = std::equal_range(
+      kCorrections.begin(), kCorrections.end(), bits, TByArgument{});
+  return {first, last};
 }

@@ -22,6 +22,6 @@ struct TSineCosineCorrection {
 // every seed a task code can give, never edited by hand.
 std::span<const TSineCosineCorrection> SineCosineCorrections();
 
-// The processor's result for this argument and function when the table has
-// one, else null. Most arguments are answered by a bitmap without a search.
-const TExtended* FindSineCosineCorrection(double argument, TTrigFunction function);
+// The table's values for this argument: none, its sine, its cosine, or both
+// (sine first). Most arguments are answered by a bitmap without a search.
+std::span<const TSineCosineCorrection> SineCosineCorrectionsOf(double argument);

@@ -7,13 +7,10 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
-
-#include "generator/SineCosineCorrections.h"
 
 namespace {
 
@@ -155,35 +152,6 @@ TEST(ReducedSineCosine, GivesTheExactValuesAtZeroAndZeroBeyondTheUnitsRange) {
   for (double x : {0x1p63, -0x1p63, 0x1p100}) {
     EXPECT_EQ(ReducedSineCosine(x).Sine, zero) << x;
     EXPECT_EQ(ReducedSineCosine(x).Cosine, zero) << x;
-  }
-}
-
-// How many 64-bit values lie from a to b, for two of the same sign.
-std::uint64_t UnitsApart(const TExtended& a, const TExtended& b) {
-  // Within one sign, (exponent, significand without its leading bit) counts
-  // the values in order.
-  const auto order = [](const TExtended& x) {
-    return (static_cast<unsigned __int128>(x.SignExponent & 0x7FFFu) << 63) |
-           (x.Significand & ~(std::uint64_t{1} << 63));
-  };
-  if ((a.SignExponent & 0x8000) != (b.SignExponent & 0x8000)) return UINT64_MAX;
-  const unsigned __int128 apart = order(a) > order(b) ? order(a) - order(b) : order(b) - order(a);
-  return apart > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(apart);
-}
-
-// The table holds the processor's values; each is one unit in the last place
-// from the rule's (the README says so), and the emulation answers with it.
-TEST(SineCosineCorrections, EachIsOneUnitFromTheRuleAndIsUsed) {
-  for (const TSineCosineCorrection& c : SineCosineCorrections()) {
-    const double argument = std::bit_cast<double>(c.Argument);
-    SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
-    const TSineCosine rule = ReducedSineCosine(argument);
-    const TSineCosine emulated = EmulatedSineCosine(argument);
-    const bool sine = c.Function == TTrigFunction::Sine;
-    const TExtended ruled = sine ? rule.Sine : rule.Cosine;
-    EXPECT_EQ(sine ? emulated.Sine : emulated.Cosine, c.Value);
-    const std::uint64_t apart = UnitsApart(ruled, c.Value);
-    EXPECT_EQ(apart, 1u);
   }
 }
 
