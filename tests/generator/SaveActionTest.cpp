@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "generator/DefaultGenerator.h"
@@ -151,6 +153,36 @@ TEST_F(SaveAction, AnEmptyCodeIsDerivedFromTheClockAndReissuesTheSameVariant) {
   EXPECT_TRUE(derived.ends_with(" code 4783117"));
   EXPECT_EQ(VariantOf("4783117", Clock, Reporter), derived);
   EXPECT_TRUE(Reporter.Calls.empty());
+}
+
+// The variant and the last State of a code drawn with the given generator;
+// the program's files are closed again before it returns.
+std::string VariantWith(std::string_view code, TGeneratorChoice generator, TClock& clock,
+                        TReporter& reporter) {
+  TProgramState state;
+  OpenProgramFiles(state);
+  EXPECT_TRUE(RunSaveAction(state, "S", code, clock, reporter, generator));
+  EXPECT_NE(state.SubstationLetter1, '\0');
+  char last[32];
+  std::snprintf(last, sizeof last, " %a", state.State);
+  return Summary(state) + last;
+}
+
+// Among the codes, 43290 and 188419 need the portable generator's correction
+// table in their first step.
+TEST_F(SaveAction, DrawsTheSameVariantWithEitherGeneratorWhereTheBuildHasBoth) {
+  for (const char* code : {"23", "43290", "188419", "4783117", "-999999", "$FFFFFF"}) {
+    SCOPED_TRACE(code);
+    const std::string portable = VariantWith(code, TGeneratorChoice::Portable, Clock, Reporter);
+    if (kHasX87Generator) {
+      EXPECT_EQ(VariantWith(code, TGeneratorChoice::X87, Clock, Reporter), portable);
+    } else {
+      TProgramState state;
+      OpenProgramFiles(state);
+      EXPECT_THROW(RunSaveAction(state, "S", code, Clock, Reporter, TGeneratorChoice::X87),
+                   std::invalid_argument);
+    }
+  }
 }
 
 TEST_F(SaveAction, TakesTheTextsUnchanged) {
