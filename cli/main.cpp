@@ -20,6 +20,7 @@
 #include "cli/SheetIssuer.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
+#include "generator/GeneratorChoice.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -32,10 +33,23 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUnusable = 2;
 
+// The generators a user can name: the portable one everywhere, the x87 one
+// where the build has the unit.
+std::map<std::string, TGeneratorChoice> GeneratorNames() {
+  std::map<std::string, TGeneratorChoice> names{{"portable", TGeneratorChoice::Portable}};
+  if (kHasX87Generator) names.emplace("x87", TGeneratorChoice::X87);
+  return names;
+}
+
+std::string GeneratorName(TGeneratorChoice generator) {
+  return generator == TGeneratorChoice::X87 ? "x87" : "portable";
+}
+
 struct TSheetOptions {
   std::string Data = ".";
   std::string Out = kSheetFileName;
   bool Force = false;
+  std::string Generator = GeneratorName(kBuildGenerator);
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
@@ -48,6 +62,18 @@ void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
   command.add_flag("--force", options.Force, "replace an existing sheet");
 }
 
+// --generator G for issue: which generator draws, by default the window's.
+void AddGeneratorOption(CLI::App& command, std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& entry : GeneratorNames()) names.push_back(entry.first);
+  command.add_option("--generator", name,
+                     "x87: the x87 unit's FSIN and FCOS, as the window on x86; "
+                     "portable: the same in software, as on other processors")
+      ->type_name("G")
+      ->check(CLI::IsMember(names))
+      ->capture_default_str();
+}
+
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
 int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
   TSheetRequest request;
@@ -56,6 +82,7 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   request.DataFolder = options.Data;
   request.Target = SheetTarget(options.Out, SystemFileSystem());
   request.Force = options.Force;
+  request.Generator = GeneratorNames().at(options.Generator);
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
@@ -154,6 +181,7 @@ int main(int argc, char** argv) {
   issue->add_option("--code", code, "the task code; the clock's, as in the window, when empty")
       ->type_name("C");
   AddSheetOptions(*issue, sheetOptions);
+  AddGeneratorOption(*issue, sheetOptions.Generator);
 
   CLI::App* ask = app.add_subcommand("ask", "ask for the surname and the code, then write the sheet");
   AddSheetOptions(*ask, sheetOptions);
