@@ -236,13 +236,19 @@ int main(int argc, char** argv) {
   survey->add_option("--plots", surveyOptions.Plots, "write one SVG picture per field into DIR")
       ->type_name("DIR");
   survey->add_flag("--force", surveyOptions.Force, "replace an existing listing and pictures");
-  const std::map<std::string, TSurveyGenerator> generators{{"x87", TSurveyGenerator::X87},
-                                                           {"x87-literal", TSurveyGenerator::X87Literal}};
-  std::string generator = "x87";
+  std::map<std::string, TSurveyGenerator> generators{{"portable", TSurveyGenerator::Portable}};
+  if (kHasX87Generator) {
+    generators.emplace("x87", TSurveyGenerator::X87);
+    generators.emplace("x87-literal", TSurveyGenerator::X87Literal);
+  }
+  std::vector<std::string> generatorNames;
+  for (const auto& entry : generators) generatorNames.push_back(entry.first);
+  std::string generator = kHasX87Generator ? "x87" : "portable";
   survey->add_option("--generator", generator,
-                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower")
+                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower; "
+                     "portable: the same in software, as on processors without the x87 unit")
       ->type_name("G")
-      ->check(CLI::IsMember({"x87", "x87-literal"}))
+      ->check(CLI::IsMember(generatorNames))
       ->capture_default_str();
   survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
                  "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
