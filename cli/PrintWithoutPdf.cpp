@@ -4,6 +4,6 @@
 #include "cli/CliError.h"
 #include "cli/Print.h"
 
-TPrintResult PrintSheets(const TPrintRequest&) {
+TPrintResult PrintSheets(const TPrintRequest&, TFileSystem&) {
   throw CliError("this quest-cli was built without cairo and cannot write a PDF");
 }
