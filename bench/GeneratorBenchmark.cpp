@@ -1,21 +1,59 @@
-// How fast the generator draws, measured against the cost of one FSIN, the
-// instruction that dominates a step (a step takes one FSIN and two FCOS, a
-// draw one more FSIN).
+// How fast the generators draw: the x87 one measured against the cost of one
+// FSIN, the instruction that dominates a step (a step takes one FSIN and two
+// FCOS, a draw one more FSIN), and the portable one beside it.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "generator/DrawnVariant.h"
+#include "generator/PortableGenerator.h"
+#if QUEST_X87
 #include "generator/PairedSineCosineGenerator.h"
 #include "generator/SineCosineGenerator.h"
 #include "generator/X87.h"
+#endif
 
 namespace {
 
 // A usual six- or seven-digit code from the clock.
 constexpr std::int32_t kSeed = 4783117;
 
+template <class TGenerator>
+void BM_Draw(benchmark::State& run) {
+  double state = 0.0;
+  TGenerator generator(state);
+  generator.SetSeed(kSeed);
+  for (auto _ : run) benchmark::DoNotOptimize(generator.Draw(500, TAddOne::Yes));
+  run.counters["draws/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
+                                               benchmark::Counter::kIsRate);
+}
+
+// One variant: the draw sequence on the generator.
+template <class TGenerator>
+void BM_Variant(benchmark::State& run) {
+  double state = 0.0;
+  TGenerator generator(state);
+  TDrawnVariant variant;
+  for (auto _ : run) {
+    DrawSeed(generator, kSeed, variant);
+    benchmark::DoNotOptimize(variant);
+  }
+  run.counters["variants/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
+                                                  benchmark::Counter::kIsRate);
+}
+
+// The emulated FSIN and FCOS of one argument: the portable generator's share
+// of a step that the x87 one leaves to the unit.
+void BM_EmulatedSineCosine(benchmark::State& run) {
+  double x = 73.34637654248415;
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(EmulatedSineCosine(x));
+  }
+}
+
+#if QUEST_X87
 void BM_FSIN(benchmark::State& run) {
   // A typical state: within the range one step can give.
   long double x = 73.34637654248415L;
@@ -26,30 +64,8 @@ void BM_FSIN(benchmark::State& run) {
   }
 }
 BENCHMARK(BM_FSIN);
-
-void BM_Draw(benchmark::State& run) {
-  double state = 0.0;
-  TSineCosineGenerator generator(state);
-  generator.SetSeed(kSeed);
-  for (auto _ : run) benchmark::DoNotOptimize(generator.Draw(500, TAddOne::Yes));
-  run.counters["draws/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
-                                               benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Draw);
-
-// One variant: the draw sequence on the window's generator.
-void BM_Variant(benchmark::State& run) {
-  double state = 0.0;
-  TSineCosineGenerator generator(state);
-  TDrawnVariant variant;
-  for (auto _ : run) {
-    DrawSeed(generator, kSeed, variant);
-    benchmark::DoNotOptimize(variant);
-  }
-  run.counters["variants/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
-                                                  benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Variant);
+BENCHMARK(BM_Draw<TSineCosineGenerator>)->Name("BM_Draw");
+BENCHMARK(BM_Variant<TSineCosineGenerator>)->Name("BM_Variant");
 
 // The survey's generator: one FSINCOS per step, two seeds side by side; an
 // iteration draws two variants.
@@ -67,6 +83,11 @@ void BM_TwoVariantsInLanes(benchmark::State& run) {
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TwoVariantsInLanes);
+#endif
+
+BENCHMARK(BM_EmulatedSineCosine);
+BENCHMARK(BM_Draw<TPortableGenerator>)->Name("BM_PortableDraw");
+BENCHMARK(BM_Variant<TPortableGenerator>)->Name("BM_PortableVariant");
 
 }  // namespace
 

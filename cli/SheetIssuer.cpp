@@ -73,7 +73,8 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
   try {
     TProgramState state(files);
     failure = RunWithoutWindow(state, ProgramFileNames(request.DataFolder, draft.Temporary),
-                               request.Surname, request.TaskCode, clock, reporter);
+                               request.Surname, request.TaskCode, clock, reporter,
+                               request.Generator);
     draft.TaskCode = state.TaskCodeText;
   } catch (...) {
     files.Close(fd);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "generator/GeneratorChoice.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 #include "shell/files/Reporter.h"
@@ -27,6 +28,7 @@ struct TSheetRequest {
   std::filesystem::path DataFolder = ".";
   std::filesystem::path Target = kSheetFileName;
   bool Force = false;  // replace an existing Target, if it is a regular file
+  TGeneratorChoice Generator = kBuildGenerator;  // which generator draws the variant
 };
 
 // A sheet written whole to a hidden temporary file beside its target, and not

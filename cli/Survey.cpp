@@ -14,8 +14,11 @@
 #include "cli/CliError.h"
 #include "cli/Sha256.h"
 #include "cli/SurveyListing.h"
+#include "generator/PortableGenerator.h"
+#if QUEST_X87
 #include "generator/PairedSineCosineGenerator.h"
 #include "generator/SineCosineGenerator.h"
+#endif
 #include "shell/state/ProgramState.h"
 
 namespace {
@@ -352,6 +355,7 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
 
 TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator) {
   switch (generator) {
+#if QUEST_X87
     case TSurveyGenerator::X87: {
       // Made on the calling thread, whose control word it holds.
       using TLanes = TPairedSineCosineLanes<2>;
@@ -378,6 +382,19 @@ TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator) {
       return [state](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
         TSineCosineGenerator literal(*state);
         for (std::size_t i = 0; i < count; ++i) DrawSeed(literal, seeds[i], variants[i]);
+      };
+    }
+#else
+    case TSurveyGenerator::X87:
+    case TSurveyGenerator::X87Literal:
+      throw std::invalid_argument("this build has no x87 generator");
+#endif
+    case TSurveyGenerator::Portable: {
+      // Keeps the last sine and cosine, so one generator per drawer.
+      auto state = std::make_shared<double>(0.0);
+      auto portable = std::make_shared<TPortableGenerator>(*state);
+      return [state, portable](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) DrawSeed(*portable, seeds[i], variants[i]);
       };
     }
   }

@@ -20,7 +20,7 @@ struct TSurveyOptions {
   std::optional<std::string> List;      // "-": standard output
   std::optional<std::string> Plots;
   bool Force = false;
-  TSurveyGenerator Generator = TSurveyGenerator::X87;
+  TSurveyGenerator Generator = kDefaultSurveyGenerator;
 };
 
 // Throws CliUsageError for a request that cannot be carried out (nothing is

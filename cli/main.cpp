@@ -26,6 +26,7 @@
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "cli/WholeFile.h"
+#include "generator/GeneratorChoice.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -63,11 +64,24 @@ void PrintError(const std::exception& error) {
   std::fprintf(stderr, "quest-cli: %s\n", Explain(error).c_str());
 }
 
+// The generators a user can name: the portable one everywhere, the x87 one
+// where the build has the unit.
+std::map<std::string, TGeneratorChoice> GeneratorNames() {
+  std::map<std::string, TGeneratorChoice> names{{"portable", TGeneratorChoice::Portable}};
+  if (kHasX87Generator) names.emplace("x87", TGeneratorChoice::X87);
+  return names;
+}
+
+std::string GeneratorName(TGeneratorChoice generator) {
+  return generator == TGeneratorChoice::X87 ? "x87" : "portable";
+}
+
 struct TSheetOptions {
   std::string Data = ".";
   std::string Out = kSheetFileName;
   bool Force = false;
   bool AllowOddData = false;
+  std::string Generator = GeneratorName(kBuildGenerator);
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
@@ -80,6 +94,18 @@ void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
   command.add_flag("--force", options.Force, _("replace an existing sheet"));
   command.add_flag("--allow-odd-data", options.AllowOddData,
                    _("issue even from reference files that are plainly UTF-8 (see the check command)"));
+}
+
+// --generator G for issue: which generator draws, by default the window's.
+void AddGeneratorOption(CLI::App& command, std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& entry : GeneratorNames()) names.push_back(entry.first);
+  command.add_option("--generator", name,
+                     "x87: the x87 unit's FSIN and FCOS, as the window on x86; "
+                     "portable: the same in software, as on other processors")
+      ->type_name("G")
+      ->check(CLI::IsMember(names))
+      ->capture_default_str();
 }
 
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
@@ -108,6 +134,7 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   request.DataFolder = options.Data;
   request.Target = SheetTarget(options.Out, SystemFileSystem());
   request.Force = options.Force;
+  request.Generator = GeneratorNames().at(options.Generator);
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
@@ -303,6 +330,7 @@ int main(int argc, char** argv) {
       ->type_name("C");
   AddSheetOptions(*issue, sheetOptions);
   issue->footer(_("Exit codes: 0 done; 1 failed; 2 wrong usage."));
+  AddGeneratorOption(*issue, sheetOptions.Generator);
 
   CLI::App* ask = app.add_subcommand("ask", _("ask for the surname and the code, then write the sheet"));
   AddSheetOptions(*ask, sheetOptions);
@@ -397,13 +425,19 @@ int main(int argc, char** argv) {
   survey->add_option("--plots", surveyOptions.Plots, "write one SVG picture per field into DIR")
       ->type_name("DIR");
   survey->add_flag("--force", surveyOptions.Force, "replace an existing listing and pictures");
-  const std::map<std::string, TSurveyGenerator> generators{{"x87", TSurveyGenerator::X87},
-                                                           {"x87-literal", TSurveyGenerator::X87Literal}};
-  std::string generator = "x87";
+  std::map<std::string, TSurveyGenerator> generators{{"portable", TSurveyGenerator::Portable}};
+  if (kHasX87Generator) {
+    generators.emplace("x87", TSurveyGenerator::X87);
+    generators.emplace("x87-literal", TSurveyGenerator::X87Literal);
+  }
+  std::vector<std::string> generatorNames;
+  for (const auto& entry : generators) generatorNames.push_back(entry.first);
+  std::string generator = kHasX87Generator ? "x87" : "portable";
   survey->add_option("--generator", generator,
-                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower")
+                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower; "
+                     "portable: the same in software, as on processors without the x87 unit")
       ->type_name("G")
-      ->check(CLI::IsMember({"x87", "x87-literal"}))
+      ->check(CLI::IsMember(generatorNames))
       ->capture_default_str();
   survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
                  "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "generator/SineCosineGenerator.h"
+#include "generator/Coefficients.h"
 
 // The draw sequence: the fixed order of draws and list loads that turns a
 // seeded generator into a variant. Its order and the number of draws in each

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "generator/DefaultGenerator.h"
+
 namespace {
 
 constexpr std::size_t kValueBytes = kDrawnValues * sizeof(std::int32_t);
@@ -57,7 +59,7 @@ std::span<const std::int32_t> DrawnValues(const TDrawnVariant& v, TDrawTarget ta
 
 TDrawnVariant DrawnVariantOf(std::int32_t seed) {
   double state = 0.0;
-  TSineCosineGenerator generator(state);
+  TDefaultGenerator generator(state);
   TDrawnVariant variant;
   DrawSeed(generator, seed, variant);
   return variant;

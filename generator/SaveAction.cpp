@@ -7,8 +7,11 @@
 #include <string>
 
 #include "generator/DrawSequence.h"
+#include "generator/PortableGenerator.h"
 #include "generator/ReferenceLists.h"
+#if QUEST_X87
 #include "generator/SineCosineGenerator.h"
+#endif
 #include "shell/files/IoError.h"
 
 namespace {
@@ -63,10 +66,37 @@ class TProgramStateSink {
 
 std::size_t DrawSequenceRows() { return std::size(kDrawSequence); }
 
-void DrawVariant(TProgramState& state) {
-  TSineCosineGenerator generator(state.State);
-  TProgramStateSink sink(state);
-  RunDrawSequence(generator, sink);
+namespace {
+
+// Runs action on the chosen generator, working on the program state's State.
+template <class TAction>
+void WithGenerator(TProgramState& state, TGeneratorChoice choice, TAction action) {
+  switch (choice) {
+    case TGeneratorChoice::X87: {
+#if QUEST_X87
+      TSineCosineGenerator generator(state.State);
+      action(generator);
+      return;
+#else
+      throw std::invalid_argument("this build has no x87 generator");
+#endif
+    }
+    case TGeneratorChoice::Portable: {
+      TPortableGenerator generator(state.State);
+      action(generator);
+      return;
+    }
+  }
+  throw std::invalid_argument("no such generator");
+}
+
+}  // namespace
+
+void DrawVariant(TProgramState& state, TGeneratorChoice generator) {
+  WithGenerator(state, generator, [&](auto& g) {
+    TProgramStateSink sink(state);
+    RunDrawSequence(g, sink);
+  });
 }
 
 std::string ScientificText(double value) {
@@ -82,13 +112,13 @@ std::string ScientificText(double value) {
 }
 
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
-                   TClock& clock, TReporter& reporter) {
+                   TClock& clock, TReporter& reporter, TGeneratorChoice generator) {
   try {
     state.SurnameText.assign(surname);
     state.TaskCodeText.assign(taskCode);
     DeriveTaskCode(state, clock, reporter);
-    TSineCosineGenerator(state.State).SetSeed(state.Seed);
-    DrawVariant(state);
+    WithGenerator(state, generator, [&](auto& g) { g.SetSeed(state.Seed); });
+    DrawVariant(state, generator);
     return true;
   } catch (const IoError& error) {
     reporter.ErrorBox(error);

@@ -3,14 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "generator/GeneratorChoice.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Reporter.h"
 
 // The fixed sequence of draws and loads that fills the variant from State:
-// 18 rows, run in order. Raises IoError from a load and stops there; nothing
-// is rolled back.
-void DrawVariant(TProgramState& state);
+// 18 rows, run in order, with the build's generator unless told otherwise.
+// Raises IoError from a load and stops there; nothing is rolled back. A
+// generator the build lacks (x87 without the unit) is a std::invalid_argument.
+void DrawVariant(TProgramState& state, TGeneratorChoice generator = kBuildGenerator);
 
 // The number of rows in the draw sequence.
 std::size_t DrawSequenceRows();
@@ -24,4 +26,5 @@ std::string ScientificText(double value);
 // variant. An IoError is shown in the error box and abandons the action.
 // Returns true when the action ran to its end.
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
-                   TClock& clock, TReporter& reporter);
+                   TClock& clock, TReporter& reporter,
+                   TGeneratorChoice generator = kBuildGenerator);

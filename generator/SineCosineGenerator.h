@@ -2,19 +2,7 @@
 
 #include <cstdint>
 
-// The weights of the sine, the squared cosine and the cosine in one step.
-// Small whole numbers held as single-precision constants, so each enters the
-// extended arithmetic exactly.
-struct TCoefficients {
-  float Sine;
-  float SquaredCosine;
-  float Cosine;
-};
-
-inline constexpr TCoefficients StandardCoefficients{100.0f, 200.0f, 150.0f};
-inline constexpr TCoefficients SmallCoefficients{10.0f, 20.0f, 15.0f};
-
-enum class TAddOne : bool { No = false, Yes = true };
+#include "generator/Coefficients.h"
 
 // TSineCosineGenerator advances a double State by
 //   State := ((cos^2 S * c2) + (sin S * c1)) + (cos S * c3)

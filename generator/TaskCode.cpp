@@ -2,7 +2,11 @@
 
 #include <chrono>
 
+#if QUEST_X87
 #include "generator/X87.h"
+#else
+#include "generator/Extended.h"
+#endif
 
 namespace {
 
@@ -49,12 +53,17 @@ std::string CodeFromClock(TProgramState& state, TClock& clock) {
   const std::int32_t t = state.ClockMinute * state.ClockSecond + state.ClockMillisecond;
 
   std::int64_t truncated;
+#if QUEST_X87
   {
     X87::TControlWordGuard guard;
     const long double p = static_cast<long double>(t) * static_cast<long double>(d);
     truncated = static_cast<std::int64_t>(p);
     X87::Settle(truncated);
   }
+#else
+  // The same product without the unit, rounded as it rounds.
+  truncated = ExtendedTruncate(ExtendedMultiply(ExtendedFromInteger(t), ExtendedFromDouble(d)));
+#endif
   const auto n = static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
   return std::to_string(n);
 }

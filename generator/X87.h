@@ -7,7 +7,7 @@
 // rounding, bit for bit.
 
 #if !defined(__i386__) && !defined(__x86_64__)
-#error "quest needs the x87 floating-point unit (x86 or x86-64): its task variants are defined by FSIN, FCOS and 64-bit extended arithmetic, and no portable generator exists yet."
+#error "generator/X87.h is for processors with the x87 unit (x86 and x86-64); elsewhere the build uses the portable generator, which includes none of it."
 #endif
 
 #include <cstdint>

@@ -21,6 +21,7 @@ package_packages=(
   locales                           # ru_RU.UTF-8: the Russian manual pages are made under it, the tests run in it
 )
 test_packages=(
+  libmpfr-dev                       # correctly rounded sine and cosine, the check of the portable generator's
   xvfb xauth xdotool x11-utils      # the real program under an X server, driven as a person would
   x11-xserver-utils                 # xmodmap: keys for the Cyrillic letters the tests type
   faketime                          # a fixed clock for the program as a process
@@ -29,6 +30,9 @@ test_packages=(
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
   man-db                            # the manual pages are checked to render without warnings
+  g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
+  libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
+  qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
 )
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
@@ -51,6 +55,16 @@ sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
+  # Packages of another architecture ("libssl-dev:arm64") need it added to dpkg
+  # first, so that apt fetches its package lists.
+  for package in "${missing[@]}"; do
+    if [[ $package == *:* ]]; then
+      architecture=${package##*:}
+      if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+        $sudo dpkg --add-architecture "$architecture"
+      fi
+    fi
+  done
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi

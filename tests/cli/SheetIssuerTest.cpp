@@ -44,6 +44,29 @@ TEST(CliIssue, WritesTheWindowsSheetAndNothingElse) {
   EXPECT_TRUE(reporter.Calls.empty());
 }
 
+// The hand-checked sheet of code 23 from the portable generator as well; a
+// code whose first step needs the correction table gives the x87 generator's
+// sheet where the build has it.
+TEST(CliIssue, WritesTheSameSheetWithThePortableGenerator) {
+  TTempFolder folder;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  TSheetRequest portable = Request("23", "portable.txt");
+  portable.Generator = TGeneratorChoice::Portable;
+  EXPECT_EQ(IssueSheet(portable, clock, reporter), "23");
+  EXPECT_EQ(folder.Read("portable.txt"), Fixture("sheet-23-ivanov.txt"));
+  if (kHasX87Generator) {
+    TSheetRequest x87 = Request("188419", "x87.txt");
+    x87.Generator = TGeneratorChoice::X87;
+    IssueSheet(x87, clock, reporter);
+    portable = Request("188419", "portable-188419.txt");
+    portable.Generator = TGeneratorChoice::Portable;
+    IssueSheet(portable, clock, reporter);
+    EXPECT_EQ(folder.Read("portable-188419.txt"), folder.Read("x87.txt"));
+  }
+  EXPECT_TRUE(reporter.Calls.empty());
+}
+
 TEST(CliIssue, CompletesTheCodeAsTheWindowDoes) {
   struct TCase {
     const char* Typed;

@@ -113,6 +113,15 @@ TEST(Survey, GivesOneListingWhateverTheJobsAndTheX87Generator) {
   }
 }
 
+// The portable generator lists what the x87 ones list; 188419 needs the
+// correction table in its first step.
+TEST(Survey, GivesTheX87ListingWithThePortableGenerator) {
+  const TListed x87 = Survey(188000, 190999, 2, TSurveyGenerator::X87);
+  const TListed portable = Survey(188000, 190999, 2, TSurveyGenerator::Portable);
+  EXPECT_EQ(portable.Listing, x87.Listing);
+  EXPECT_EQ(portable.Result.Digest, x87.Result.Digest);
+}
+
 TEST(Survey, CountsTheFieldsOfEveryDrawnValue) {
   const TListed listed = Survey(0, 4999, 2);
   const TSurveyResult& r = listed.Result;

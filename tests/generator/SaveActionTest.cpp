@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <stdexcept>
 #include <string>
 
-#include "generator/SineCosineGenerator.h"
+#include "generator/DefaultGenerator.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
@@ -57,7 +59,8 @@ TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
 }
 
 // The draw sequence written out once more, row by row, straight on the
-// generator: the action must make exactly these draws in exactly this order.
+// generator the build draws with: the action must make exactly these draws
+// in exactly this order.
 TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
   for (const char* code : {"23", "-5", "$abcdef", "9999999", "4783117", "0"}) {
     SCOPED_TRACE(code);
@@ -66,7 +69,7 @@ TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
     ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
 
     double state = 0;
-    TSineCosineGenerator g(state);
+    TDefaultGenerator g(state);
     g.SetSeed(fresh.Seed);
     for (std::size_t i = 1; i <= 16; ++i)
       EXPECT_EQ(fresh.LvCoords[i].Text, std::to_string(g.Draw(500, TAddOne::Yes))) << "LvCoords " << i;
@@ -150,6 +153,36 @@ TEST_F(SaveAction, AnEmptyCodeIsDerivedFromTheClockAndReissuesTheSameVariant) {
   EXPECT_TRUE(derived.ends_with(" code 4783117"));
   EXPECT_EQ(VariantOf("4783117", Clock, Reporter), derived);
   EXPECT_TRUE(Reporter.Calls.empty());
+}
+
+// The variant and the last State of a code drawn with the given generator;
+// the program's files are closed again before it returns.
+std::string VariantWith(std::string_view code, TGeneratorChoice generator, TClock& clock,
+                        TReporter& reporter) {
+  TProgramState state;
+  OpenProgramFiles(state);
+  EXPECT_TRUE(RunSaveAction(state, "S", code, clock, reporter, generator));
+  EXPECT_NE(state.SubstationLetter1, '\0');
+  char last[32];
+  std::snprintf(last, sizeof last, " %a", state.State);
+  return Summary(state) + last;
+}
+
+// Among the codes, 43290 and 188419 need the portable generator's correction
+// table in their first step.
+TEST_F(SaveAction, DrawsTheSameVariantWithEitherGeneratorWhereTheBuildHasBoth) {
+  for (const char* code : {"23", "43290", "188419", "4783117", "-999999", "$FFFFFF"}) {
+    SCOPED_TRACE(code);
+    const std::string portable = VariantWith(code, TGeneratorChoice::Portable, Clock, Reporter);
+    if (kHasX87Generator) {
+      EXPECT_EQ(VariantWith(code, TGeneratorChoice::X87, Clock, Reporter), portable);
+    } else {
+      TProgramState state;
+      OpenProgramFiles(state);
+      EXPECT_THROW(RunSaveAction(state, "S", code, Clock, Reporter, TGeneratorChoice::X87),
+                   std::invalid_argument);
+    }
+  }
 }
 
 TEST_F(SaveAction, TakesTheTextsUnchanged) {

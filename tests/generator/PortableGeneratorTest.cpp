@@ -1,0 +1,183 @@
+#include "generator/PortableGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/DrawSequence.h"
+
+namespace {
+
+std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+
+TEST(PortableGenerator, SetSeedTakesTheSeedExactly) {
+  for (std::int32_t seed : {0, 23, -5, 9999999, INT32_MAX, INT32_MIN}) {
+    double state = 0.5;
+    TPortableGenerator(state).SetSeed(seed);
+    EXPECT_EQ(state, static_cast<double>(seed)) << seed;
+  }
+}
+
+TEST(PortableGenerator, StepsFromZeroToTheWholeWeights) {
+  struct TCase {
+    const char* Name;
+    TCoefficients Coefficients;
+    double State;
+  };
+  for (const TCase& c : {TCase{"standard", StandardCoefficients, 350.0},
+                         TCase{"small", SmallCoefficients, 35.0}}) {
+    SCOPED_TRACE(c.Name);
+    double state = 0.0;
+    TPortableGenerator(state).NextState(c.Coefficients);
+    EXPECT_EQ(state, c.State);
+  }
+}
+
+TEST(PortableGenerator, DrawsFromZero) {
+  struct TCase {
+    std::int32_t Scale;
+    TAddOne AddOne;
+    TCoefficients Coefficients;
+    std::int64_t Result;
+    double State;
+  };
+  for (const TCase& c : {TCase{500, TAddOne::Yes, StandardCoefficients, 480, 350.0},
+                         TCase{6, TAddOne::No, SmallCoefficients, 2, 35.0}}) {
+    SCOPED_TRACE(c.Scale);
+    double state = 0.0;
+    TPortableGenerator generator(state);
+    generator.SetSeed(0);
+    EXPECT_EQ(generator.Draw(c.Scale, c.AddOne, c.Coefficients), c.Result);
+    EXPECT_EQ(state, c.State);
+  }
+}
+
+struct TSeed23Draw {
+  double State;
+  std::int64_t Result;
+};
+
+constexpr TSeed23Draw kSeed23[]{
+    {-107.76478795600453, 407}, {73.34637654248415, 444},  {-115.23727523895752, 422},
+    {-106.9879512637116, 87},   {324.46667543258826, 387},
+};
+
+TEST(PortableGenerator, DrawsTheSequenceOfSeed23) {
+  double state = 0.0;
+  TPortableGenerator generator(state);
+  generator.SetSeed(23);
+  for (const TSeed23Draw& expected : kSeed23) {
+    EXPECT_EQ(generator.Draw(500, TAddOne::Yes), expected.Result);
+    EXPECT_EQ(Bits(state), Bits(expected.State)) << state;
+  }
+}
+
+TEST(PortableGenerator, ADiscardedDrawStillMovesTheState) {
+  double state = 0.0;
+  TPortableGenerator generator(state);
+  generator.SetSeed(23);
+  generator.Draw(255);
+  EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[1].Result);
+  EXPECT_EQ(state, kSeed23[1].State);
+}
+
+TEST(PortableGenerator, FollowsAStateChangedBehindItsBack) {
+  // The generator keeps the sine of the last State; a State set from
+  // outside between draws must not meet a kept value.
+  double state = 0.0;
+  TPortableGenerator generator(state);
+  generator.SetSeed(23);
+  generator.Draw(500, TAddOne::Yes);
+  state = kSeed23[2].State;
+  EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[3].Result);
+  EXPECT_EQ(state, kSeed23[3].State);
+  generator.SetSeed(23);
+  EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[0].Result);
+}
+
+TEST(PortableGenerator, TakesZeroForAnArgumentTheProcessorRefuses) {
+  for (double start : {0x1p63, -0x1p70}) {
+    double state = start;
+    TPortableGenerator generator(state);
+    EXPECT_EQ(generator.Draw(500, TAddOne::Yes), 1);
+    EXPECT_EQ(state, 0.0);
+  }
+}
+
+TEST(PortableGenerator, TwoGeneratorsSeededAlikeDrawAlike) {
+  double a = 0.0;
+  double b = 0.0;
+  TPortableGenerator first(a);
+  TPortableGenerator second(b);
+  first.SetSeed(4783117);
+  second.SetSeed(4783117);
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_EQ(first.Draw(337), second.Draw(337)) << i;
+    ASSERT_EQ(Bits(a), Bits(b)) << i;
+  }
+}
+
+// Whole variants drawn by the x87 generator on the processor the correction
+// table was made on (tests/fixtures/x87-draws.txt): among them seeds that
+// the rule alone would get wrong, in their first step and later.
+struct TVariantFixture {
+  std::int32_t Seed;
+  std::vector<std::int64_t> Draws;
+  std::uint64_t LastState;
+};
+
+std::vector<TVariantFixture> ReadVariantFixtures() {
+  std::ifstream in(QUEST_FIXTURES_DIR "/x87-draws.txt");
+  std::vector<TVariantFixture> fixtures;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream fields(line);
+    TVariantFixture f;
+    std::string state;
+    fields >> f.Seed >> state;
+    f.LastState = std::stoull(state, nullptr, 16);
+    for (std::int64_t d; fields >> d;) f.Draws.push_back(d);
+    fixtures.push_back(f);
+  }
+  return fixtures;
+}
+
+// Records every drawn integer as the generator returns it.
+class TRecordingGenerator {
+ public:
+  explicit TRecordingGenerator(double& state) : Generator(state) {}
+  std::int64_t Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
+    Draws.push_back(Generator.Draw(scale, addOne, coefficients));
+    return Draws.back();
+  }
+  TPortableGenerator Generator;
+  std::vector<std::int64_t> Draws;
+};
+
+struct TNoSink {
+  void Load(TDrawTarget) {}
+  void Drawn(TDrawTarget, std::int32_t, std::int32_t) {}
+  void Letter(TDrawTarget, char, std::int32_t) {}
+};
+
+TEST(PortableGenerator, DrawsWholeVariantsAsTheX87GeneratorDid) {
+  const std::vector<TVariantFixture> fixtures = ReadVariantFixtures();
+  ASSERT_GE(fixtures.size(), 20u);
+  for (const TVariantFixture& f : fixtures) {
+    SCOPED_TRACE(f.Seed);
+    double state = 0.0;
+    TRecordingGenerator generator(state);
+    generator.Generator.SetSeed(f.Seed);
+    TNoSink sink;
+    RunDrawSequence(generator, sink);
+    EXPECT_EQ(generator.Draws, f.Draws);
+    EXPECT_EQ(Bits(state), f.LastState);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// Writes the correction table of the portable generator
+// (generator/SineCosineCorrections.inc) from this processor's FSIN and FCOS.
+//
+// It draws the variant of every seed in the range with the x87 generator, as
+// the window does, and at each draw looks at the step from the processor's
+// own State: wherever the rule of ReducedSineCosine gives a sine or cosine
+// other than the processor's, and that difference would change the new State
+// or the drawn integer, the processor's value goes into the table. Every step
+// is also recomputed in software from the processor's sine and cosine and
+// must give the processor's State and integer, so a run checks the software
+// arithmetic on every step of the range as well.
+//
+//   make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE]
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "generator/DrawSequence.h"
+#include "generator/EmulatedSineCosine.h"
+#include "generator/PortableGenerator.h"
+#include "generator/SineCosineCorrections.h"
+#include "generator/SineCosineGenerator.h"
+#include "generator/X87.h"
+
+namespace {
+
+constexpr std::int32_t kFirstSeed = -999999;    // the code "-999999"
+constexpr std::int32_t kLastSeed = 16777215;    // the code "$FFFFFF"
+constexpr std::int32_t kSeedsPerBlock = 1 << 14;
+
+TExtended FromProcessor(long double value) {
+  TExtended x;
+  std::memcpy(&x.Significand, &value, sizeof x.Significand);
+  std::memcpy(&x.SignExponent, reinterpret_cast<const char*>(&value) + 8, sizeof x.SignExponent);
+  return x;
+}
+
+// FSIN and FCOS of one argument; the caller holds the control-word guard.
+TSineCosine ProcessorSineCosine(double argument) {
+  return {FromProcessor(X87::Sin(argument)), FromProcessor(X87::Cos(argument))};
+}
+
+struct TFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Hex(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// Everything one worker found.
+struct TFindings {
+  std::vector<TSineCosineCorrection> Corrections;
+  std::uint64_t Draws = 0;
+  std::uint64_t ValuesOffRule = 0;  // sines and cosines other than the rule's
+};
+
+// Goes with the x87 generator through the draw sequence and compares each
+// step as described above. Draw gives the processor's integer, so the
+// sequence (the letter redraws above all) runs as the window runs it.
+class TComparingGenerator {
+ public:
+  TComparingGenerator(double& state, TFindings& findings)
+      : State(state), Processor(state), Findings(findings) {}
+
+  void SetSeed(std::int32_t seed) { Processor.SetSeed(seed); }
+
+  std::int64_t Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
+    const double start = State;
+    const TSineCosine hardware = ProcessorOf(start);
+    const TSineCosine rule = RuleOf(start);
+    const std::int64_t drawn = Processor.Draw(scale, addOne, coefficients);
+    const double next = State;
+    ++Findings.Draws;
+
+    if (StepFromSineCosine(hardware, coefficients) != next) {
+      throw TFailure("the software step from the processor's sine and cosine of " + Hex(start) +
+                     " does not give the processor's State " + Hex(next));
+    }
+    const bool sineOff = rule.Sine != hardware.Sine;
+    const bool cosineOff = rule.Cosine != hardware.Cosine;
+    if ((sineOff || cosineOff) && StepFromSineCosine(rule, coefficients) != next) {
+      // The fewest of the processor's values that make the step right.
+      if (sineOff && StepFromSineCosine({hardware.Sine, rule.Cosine}, coefficients) == next) {
+        Record(start, TTrigFunction::Sine, hardware.Sine);
+      } else if (cosineOff && StepFromSineCosine({rule.Sine, hardware.Cosine}, coefficients) == next) {
+        Record(start, TTrigFunction::Cosine, hardware.Cosine);
+      } else {
+        Record(start, TTrigFunction::Sine, hardware.Sine);
+        Record(start, TTrigFunction::Cosine, hardware.Cosine);
+      }
+    }
+
+    // The draw takes the sine of the new State, which the next step takes
+    // again; both sides keep it for that step.
+    const TSineCosine& hardwareNext = ProcessorOf(next);
+    const TSineCosine& ruleNext = RuleOf(next);
+    if (DrawFromSine(hardwareNext.Sine, scale, addOne) != drawn) {
+      throw TFailure("the software draw from the processor's sine of " + Hex(next) +
+                     " does not give the processor's integer");
+    }
+    if (ruleNext.Sine != hardwareNext.Sine && DrawFromSine(ruleNext.Sine, scale, addOne) != drawn) {
+      Record(next, TTrigFunction::Sine, hardwareNext.Sine);
+    }
+    return drawn;
+  }
+
+ private:
+  const TSineCosine& ProcessorOf(double argument) {
+    if (!HardwareKept || std::bit_cast<std::uint64_t>(argument) != HardwareArgument) {
+      Hardware = ProcessorSineCosine(argument);
+      HardwareArgument = std::bit_cast<std::uint64_t>(argument);
+      HardwareKept = true;
+    }
+    return Hardware;
+  }
+
+  const TSineCosine& RuleOf(double argument) {
+    if (!RuleKept || std::bit_cast<std::uint64_t>(argument) != RuleArgument) {
+      Rule = ReducedSineCosine(argument);
+      Findings.ValuesOffRule += (Rule.Sine != ProcessorOf(argument).Sine) +
+                                (Rule.Cosine != ProcessorOf(argument).Cosine);
+      RuleArgument = std::bit_cast<std::uint64_t>(argument);
+      RuleKept = true;
+    }
+    return Rule;
+  }
+
+  void Record(double argument, TTrigFunction function, const TExtended& value) {
+    Findings.Corrections.push_back({std::bit_cast<std::uint64_t>(argument), function, value});
+  }
+
+  double& State;
+  TSineCosineGenerator Processor;
+  TFindings& Findings;
+  bool HardwareKept = false;
+  std::uint64_t HardwareArgument = 0;
+  TSineCosine Hardware;
+  bool RuleKept = false;
+  std::uint64_t RuleArgument = 0;
+  TSineCosine Rule;
+};
+
+// The draw sequence's results are not needed here, only its calls.
+struct TNoSink {
+  void Load(TDrawTarget) {}
+  void Drawn(TDrawTarget, std::int32_t, std::int32_t) {}
+  void Letter(TDrawTarget, char, std::int32_t) {}
+};
+
+// Draws the seeds of one block after another until none is left; with
+// showProgress, how far the blocks have come on stderr.
+void Survey(std::int32_t from, std::int32_t to, std::atomic<std::int64_t>& nextBlock,
+            bool showProgress, TFindings& findings) {
+  X87::TControlWordGuard guard;
+  double state = 0.0;
+  TComparingGenerator generator(state, findings);
+  TNoSink sink;
+  for (;;) {
+    const std::int64_t first = nextBlock.fetch_add(kSeedsPerBlock);
+    if (first > to) return;
+    const std::int64_t last = std::min<std::int64_t>(to, first + kSeedsPerBlock - 1);
+    for (std::int64_t seed = first; seed <= last; ++seed) {
+      generator.SetSeed(static_cast<std::int32_t>(seed));
+      RunDrawSequence(generator, sink);
+    }
+    if (showProgress) {
+      const double share = static_cast<double>(last - from + 1) / (static_cast<double>(to) - from + 1);
+      std::fprintf(stderr, "\r%3.0f %%", 100 * share);
+    }
+  }
+}
+
+// "model name", "cpu family", "model" and "stepping" of the first processor.
+std::string ProcessorName() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::map<std::string, std::string> fields;
+  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string key = line.substr(0, colon);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
+    std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+    fields[key] = value;
+  }
+  return fields["vendor_id"] + " " + fields["model name"] + ", family " + fields["cpu family"] +
+         ", model " + fields["model"] + ", stepping " + fields["stepping"];
+}
+
+void WriteTable(std::FILE* out, const std::vector<TSineCosineCorrection>& table, std::int32_t from,
+                std::int32_t to) {
+  std::fprintf(out,
+               "// Generated by tools/MakeSineCosineCorrections.cpp; do not edit (README.md says\n"
+               "// how to make it again). FSIN and FCOS of %s\n"
+               "// where they differ from the rule of ReducedSineCosine and the difference\n"
+               "// reaches a State or a drawn integer, over the seeds %d to %d: %zu values.\n"
+               "constexpr std::array<TSineCosineCorrection, %zu> kCorrections{{\n",
+               ProcessorName().c_str(), from, to, table.size(), table.size());
+  for (const TSineCosineCorrection& c : table) {
+    const char* function = c.Function == TTrigFunction::Sine ? "Sine" : "Cosine";
+    std::fprintf(out, "    {0x%016llXu, TTrigFunction::%s, {0x%04Xu, 0x%016llXu}},\n",
+                 static_cast<unsigned long long>(c.Argument), function, c.Value.SignExponent,
+                 static_cast<unsigned long long>(c.Value.Significand));
+  }
+  std::fprintf(out, "}};\n");
+}
+
+[[noreturn]] void Usage(const char* message) {
+  std::fprintf(stderr,
+               "make-sine-cosine-corrections: %s\n"
+               "usage: make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE]\n",
+               message);
+  std::exit(2);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::int32_t from = kFirstSeed;
+  std::int32_t to = kLastSeed;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::string output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (i + 1 >= argc) Usage(("no value for " + option).c_str());
+    const char* value = argv[++i];
+    char* end = nullptr;
+    const long long number = option == "--output" ? 0 : std::strtoll(value, &end, 10);
+    if (option != "--output" && (end == value || *end != '\0')) Usage(("not a number: " + std::string(value)).c_str());
+    if (option == "--from") from = static_cast<std::int32_t>(number);
+    else if (option == "--to") to = static_cast<std::int32_t>(number);
+    else if (option == "--jobs") jobs = static_cast<unsigned>(number);
+    else if (option == "--output") output = value;
+    else Usage(("unknown option " + option).c_str());
+  }
+  if (from > to) Usage("--from is above --to");
+  if (jobs == 0) Usage("--jobs must be at least 1");
+
+  const bool showProgress = ::isatty(STDERR_FILENO) != 0;
+  const auto started = std::chrono::steady_clock::now();
+  std::atomic<std::int64_t> nextBlock{from};
+  std::vector<TFindings> findings(jobs);
+  std::vector<std::thread> workers;
+  std::mutex failureLock;
+  std::string failure;
+  for (unsigned j = 0; j < jobs; ++j) {
+    workers.emplace_back([&, j] {
+      try {
+        Survey(from, to, nextBlock, showProgress, findings[j]);
+      } catch (const TFailure& f) {
+        const std::lock_guard lock(failureLock);
+        failure = f.what();
+        nextBlock = std::int64_t{to} + 1;
+      }
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  if (showProgress) std::fputc('\n', stderr);
+  if (!failure.empty()) {
+    std::fprintf(stderr, "make-sine-cosine-corrections: %s\n", failure.c_str());
+    return 1;
+  }
+
+  std::vector<TSineCosineCorrection> table;
+  std::uint64_t draws = 0;
+  std::uint64_t offRule = 0;
+  for (const TFindings& f : findings) {
+    table.insert(table.end(), f.Corrections.begin(), f.Corrections.end());
+    draws += f.Draws;
+    offRule += f.ValuesOffRule;
+  }
+  const auto key = [](const TSineCosineCorrection& c) { return std::pair{c.Argument, c.Function}; };
+  std::sort(table.begin(), table.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  table.erase(std::unique(table.begin(), table.end(),
+                          [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+              table.end());
+
+  std::FILE* out = output.empty() ? stdout : std::fopen(output.c_str(), "w");
+  if (out == nullptr) {
+    std::perror(output.c_str());
+    return 1;
+  }
+  WriteTable(out, table, from, to);
+  if (out != stdout && std::fclose(out) != 0) {
+    std::perror(output.c_str());
+    return 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr,
+               "seeds %d..%d: %llu draws, %llu sines and cosines off the rule, %zu corrections; "
+               "%.0f s on %u threads\n",
+               from, to, static_cast<unsigned long long>(draws),
+               static_cast<unsigned long long>(offRule), table.size(), seconds, jobs);
+  return 0;
+}
