@@ -20,6 +20,7 @@
 #include "generator/SineCosineGenerator.h"
 #endif
 #include "shell/state/ProgramState.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -471,16 +472,15 @@ std::vector<std::vector<std::size_t>> SameVariantGroups(const std::vector<TDrawn
 
 TSurveyResult RunSurvey(const TSurveyRequest& request) {
   if (request.From > request.To) {
-    throw CliError("the range starts above its end: " + std::to_string(request.From) + " > " +
-                   std::to_string(request.To));
+    throw CliError(Format(_("the range starts above its end: %d > %d"), request.From, request.To));
   }
   const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
   if (seeds > kMaxSurveySeeds) {
-    throw CliError("the range holds " + std::to_string(seeds) + " seeds; one survey takes at most " +
-                   std::to_string(kMaxSurveySeeds));
+    throw CliError(Format(_("the range holds %lld seeds; one survey takes at most %lld"),
+                          static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
   }
   if (request.Jobs < 1 || request.Jobs > kMaxSurveyJobs) {
-    throw CliError("jobs must be 1 to " + std::to_string(kMaxSurveyJobs));
+    throw CliError(Format(_("jobs must be 1 to %u"), static_cast<unsigned>(kMaxSurveyJobs)));
   }
 
   // Two pieces in flight per thread keep every thread busy while the listing

@@ -15,6 +15,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/SurveyPlots.h"
 #include "cli/SurveyReport.h"
+#include "cli/Translation.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 std::int32_t Seed(std::int64_t value, const char* option) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw CliUsageError(std::string(option) + " " + std::to_string(value) +
-                        " is outside the 32-bit seeds (-2147483648 to 2147483647)");
+    throw CliUsageError(Format(_("%s %lld is outside the 32-bit seeds (-2147483648 to 2147483647)"), option,
+                               static_cast<long long>(value)));
   }
   return static_cast<std::int32_t>(value);
 }
@@ -76,7 +77,7 @@ class TListingWriter {
 
  private:
   [[noreturn]] void Fail(int error) {
-    throw CliError(DescribeErrno(Shown, "cannot write", error == 0 ? EIO : error));
+    throw CliError(DescribeErrno(Shown, _("cannot write"), error == 0 ? EIO : error));
   }
 
   std::FILE* Stream;
@@ -88,12 +89,12 @@ class TListingWriter {
 void CheckPlotsFolder(const fs::path& folder, bool force) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw CliUsageError(folder.string() + ": cannot create the folder: " + error.message());
-  if (!fs::is_directory(folder)) throw CliUsageError(folder.string() + ": not a folder");
+  if (error) throw CliUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
+  if (!fs::is_directory(folder)) throw CliUsageError(Format(_("%s: not a folder"), folder.c_str()));
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
     if (!force && Exists(folder / name, files)) {
-      throw CliUsageError((folder / name).string() + ": already exists (--force replaces the pictures)");
+      throw CliUsageError(Format(_("%s: already exists (--force replaces the pictures)"), (folder / name).c_str()));
     }
     AsUsage([&] { CheckTarget(folder / name, force, files); });
   }
@@ -112,17 +113,17 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   request.To = Seed(options.To, "--to");
   request.Generator = options.Generator;
   if (request.From > request.To) {
-    throw CliUsageError("--from " + std::to_string(request.From) + " is above --to " + std::to_string(request.To));
+    throw CliUsageError(Format(_("--from %d is above --to %d"), request.From, request.To));
   }
   const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
   if (seeds > kMaxSurveySeeds) {
-    throw CliUsageError("the range holds " + std::to_string(seeds) + " seeds; a survey takes at most " +
-                        std::to_string(kMaxSurveySeeds) + " (8 bytes each are kept)");
+    throw CliUsageError(Format(_("the range holds %lld seeds; a survey takes at most %lld (8 bytes each are kept)"),
+                               static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
   }
   if (options.Jobs) {
     if (*options.Jobs < 1 || *options.Jobs > kMaxSurveyJobs) {
-      throw CliUsageError("--jobs " + std::to_string(*options.Jobs) + ": must be 1 to " +
-                          std::to_string(kMaxSurveyJobs));
+      throw CliUsageError(Format(_("--jobs %lld: must be 1 to %u"), static_cast<long long>(*options.Jobs),
+                                 static_cast<unsigned>(kMaxSurveyJobs)));
     }
     request.Jobs = static_cast<unsigned>(*options.Jobs);
   } else {
@@ -139,7 +140,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   TFileSystem& files = SystemFileSystem();
   if (options.List && !listToStdout) {
     listTarget = *options.List;
-    if (fs::is_directory(listTarget)) throw CliUsageError(listTarget.string() + ": is a folder");
+    if (fs::is_directory(listTarget)) throw CliUsageError(Format("%s: %s", listTarget.c_str(), _("is a folder")));
     AsUsage([&] { CheckTarget(listTarget, options.Force, files); });
     int fd = -1;
     AsUsage([&] {
@@ -151,7 +152,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     if (!listFile) {
       const int error = errno;
       files.Close(fd);
-      throw CliError(DescribeErrno(listTarget.string(), "cannot write", error));
+      throw CliError(DescribeErrno(listTarget.string(), _("cannot write"), error));
     }
     std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
   }
@@ -159,12 +160,12 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
 
   std::unique_ptr<TListingWriter> writer;
   if (listFile) writer = std::make_unique<TListingWriter>(listFile.get(), listTarget.string());
-  if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, "standard output");
+  if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, _("standard output"));
   if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
 
-  TProgressBar bar(err, terminal, "surveying");
+  TProgressBar bar(err, terminal, _("surveying"));
   request.Progress = [&](std::uint64_t done, std::uint64_t total) {
-    ThrowIfInterrupted("interrupted; no listing and no picture were written");
+    ThrowIfInterrupted(_("interrupted; no listing and no picture were written"));
     bar.Update(done, total);
   };
   TSurveyResult result;
@@ -182,7 +183,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     const int synced = files.Sync(::fileno(listFile.get()));
     const int error = synced != 0 ? errno : 0;
     if (std::fclose(listFile.release()) != 0 || error != 0) {
-      throw CliError(DescribeErrno(listTarget.string(), "cannot write", error != 0 ? error : errno));
+      throw CliError(DescribeErrno(listTarget.string(), _("cannot write"), error != 0 ? error : errno));
     }
     PlaceFile(listTemporary->Name(), listTarget, options.Force, files);
     listTemporary->Placed();
@@ -197,7 +198,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   std::FILE* reportStream = listToStdout ? err : out;
   std::fputs(SurveyReport(result).c_str(), reportStream);
   if (std::fflush(reportStream) != 0 || std::ferror(reportStream)) {
-    throw CliError(DescribeErrno(listToStdout ? "standard error" : "standard output", "cannot write the report",
+    throw CliError(DescribeErrno(listToStdout ? _("standard error") : _("standard output"), _("cannot write the report"),
                                  errno == 0 ? EIO : errno));
   }
 }

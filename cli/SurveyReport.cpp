@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include "cli/Translation.h"
 
 namespace {
 
@@ -22,7 +23,11 @@ std::string SeedList(const std::vector<std::int32_t>& seeds) {
   for (std::size_t i = 0; i < std::min(seeds.size(), kExamplesShown); ++i) {
     text += (i == 0 ? "" : ", ") + std::to_string(seeds[i]);
   }
-  if (seeds.size() > kExamplesShown) text += " and " + std::to_string(seeds.size() - kExamplesShown) + " more";
+  if (seeds.size() > kExamplesShown) {
+    text += ' ';
+    text += Format(ngettext("and %zu more", "and %zu more", seeds.size() - kExamplesShown),
+                   seeds.size() - kExamplesShown);
+  }
   return text;
 }
 
@@ -42,7 +47,7 @@ std::string FieldLine(const TFieldStats& field) {
   }
   const auto share = [&](std::int32_t v) { return 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) / static_cast<double>(total); };
   const double evenness = Evenness(field);
-  const std::string ratio = evenness == 0 ? Text("never %zu", never) : Text("%.2f", evenness);
+  const std::string ratio = evenness == 0 ? Format(_("never %zu"), never) : Text("%.2f", evenness);
   // A letter field past "A".."D" is shown by its numbers.
   const bool letters = row.Kind == TRowKind::Letter && field.Low >= 'A' && field.High <= 'D';
   const std::string range = letters ? ValueText(row, field.Low) + ".." + ValueText(row, field.High)
@@ -53,11 +58,13 @@ std::string FieldLine(const TFieldStats& field) {
   const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
   const std::string topText = ValueText(row, top) + ": " +
                               (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)])
-                                        : std::string("also drawn otherwise"));
+                                        : std::string(_("also drawn otherwise")));
   std::string line = Text("%-21s %-9s %8s   %4s %6.3f%%   %4s %6.3f%%   %s", FieldName(row.Target).c_str(),
                           range.c_str(), ratio.c_str(), ValueText(row, most).c_str(), share(most),
                           ValueText(row, least).c_str(), share(least), topText.c_str());
-  if (field.Beyond != 0) line += Text("  (%llu values beyond any draw)", static_cast<unsigned long long>(field.Beyond));
+  if (field.Beyond != 0) {
+    line += "  " + Format(_("(%llu values beyond any draw)"), static_cast<unsigned long long>(field.Beyond));
+  }
   return line + "\n";
 }
 
@@ -76,23 +83,32 @@ double Evenness(const TFieldStats& field) {
 
 std::string SurveyReport(const TSurveyResult& r) {
   std::string report;
-  report += Text("seeds surveyed:     %llu (%d to %d)\n", static_cast<unsigned long long>(r.Seeds), r.From, r.To);
-  report += Text("distinct variants:  %llu\n", static_cast<unsigned long long>(r.DistinctVariants));
-  report += Text("sharing a variant:  %llu seeds", static_cast<unsigned long long>(r.SharedSeeds));
+  // TRANSLATORS: the report's first three lines; keep their values lined up.
+  report += Format(_("seeds surveyed:     %llu (%d to %d)"), static_cast<unsigned long long>(r.Seeds), r.From, r.To) +
+            "\n";
+  report += Format(_("distinct variants:  %llu"), static_cast<unsigned long long>(r.DistinctVariants)) + "\n";
+  report += Format(_("sharing a variant:  %llu seeds"), static_cast<unsigned long long>(r.SharedSeeds));
   if (r.SharedGroups.empty()) {
     report += "\n";
   } else {
-    report += ", the first of them:\n";
+    report += std::string(_(", the first of them:")) + "\n";
     for (const auto& group : r.SharedGroups) report += "  " + SeedList(group) + "\n";
   }
   report += "\n";
-  report += "field                 range     most/least  most frequent  least frequent  top: drawn only when |sin| = 1\n";
+  // TRANSLATORS: the table's heading; the columns below it start at the
+  // same places: 1, 23, 33, 45, 60 and 76.
+  report += std::string(_("field                 range     most/least  most frequent  least frequent  top: drawn only "
+                          "when |sin| = 1")) +
+            "\n";
   for (const TFieldStats& field : r.Fields) report += FieldLine(field);
   report += "\n";
-  report += Text("most letter redraws: %d for letter1 (seed %d), %d for letter2 (seed %d)\n", r.Letter1Redraws.Most,
-                 r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most, r.Letter2Redraws.FirstSeed);
-  report += Text("CityIdx outside the city list: %llu seeds", static_cast<unsigned long long>(r.CityOutsideList.Count));
+  report += Format(_("most letter redraws: %d for letter1 (seed %d), %d for letter2 (seed %d)"),
+                   r.Letter1Redraws.Most, r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most,
+                   r.Letter2Redraws.FirstSeed) +
+            "\n";
+  report += Format(_("CityIdx outside the city list: %llu seeds"),
+                   static_cast<unsigned long long>(r.CityOutsideList.Count));
   report += r.CityOutsideList.First.empty() ? "\n" : " (" + SeedList(r.CityOutsideList.First) + ")\n";
-  report += "listing SHA-256: " + r.Digest + "\n";
+  report += Format(_("listing SHA-256: %s"), r.Digest.c_str()) + "\n";
   return report;
 }

@@ -416,15 +416,15 @@ int main(int argc, char** argv) {
 
   TSurveyOptions surveyOptions;
   CLI::App* survey = app.add_subcommand(
-      "survey", "draw the variant of every seed of a range: the listing's SHA-256 and a report");
-  survey->add_option("--from", surveyOptions.From, "the first seed")->type_name("N")->capture_default_str();
-  survey->add_option("--to", surveyOptions.To, "the last seed")->type_name("N")->capture_default_str();
-  survey->add_option("--jobs", surveyOptions.Jobs, "threads (default: one per core)")->type_name("N");
-  survey->add_option("--list", surveyOptions.List, "write the listing (CSV) to FILE, - for standard output")
+      "survey", _("draw the variant of every seed of a range: the listing's SHA-256 and a report"));
+  survey->add_option("--from", surveyOptions.From, _("the first seed"))->type_name("N")->capture_default_str();
+  survey->add_option("--to", surveyOptions.To, _("the last seed"))->type_name("N")->capture_default_str();
+  survey->add_option("--jobs", surveyOptions.Jobs, _("threads (default: one per core)"))->type_name("N");
+  survey->add_option("--list", surveyOptions.List, _("write the listing (CSV) to FILE, - for standard output"))
       ->type_name("FILE");
-  survey->add_option("--plots", surveyOptions.Plots, "write one SVG picture per field into DIR")
+  survey->add_option("--plots", surveyOptions.Plots, _("write one SVG picture per field into DIR"))
       ->type_name("DIR");
-  survey->add_flag("--force", surveyOptions.Force, "replace an existing listing and pictures");
+  survey->add_flag("--force", surveyOptions.Force, _("replace an existing listing and pictures"));
   std::map<std::string, TSurveyGenerator> generators{{"portable", TSurveyGenerator::Portable}};
   if (kHasX87Generator) {
     generators.emplace("x87", TSurveyGenerator::X87);
@@ -439,9 +439,9 @@ int main(int argc, char** argv) {
       ->type_name("G")
       ->check(CLI::IsMember(generatorNames))
       ->capture_default_str();
-  survey->footer("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
-                 "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
-                 "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written.");
+  survey->footer(_("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
+                   "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
+                   "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written."));
   // After the commands, which would take it over otherwise.
   app.footer(_("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
                "(verify: a sheet could not be checked)."));
@@ -484,8 +484,7 @@ int main(int argc, char** argv) {
     if (*check) return Check(checkData, listEntries);
     return Verify(sheets, verifyData, verifyRegister);
   } catch (const CliUsageError& error) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "quest-cli: %s\n", error.what());
+    PrintError(error);
     return kExitUnusable;
   } catch (const std::exception& error) {
     PrintError(error);

@@ -72,6 +72,8 @@ cases=(
   "1|err|quest-cli: partial/gorod.txt: cannot open for reading: No such file or directory; give the folder of the four reference files with --data DIR (sample files are in {S})|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: Нет такого файла или каталога; укажите папку четырёх справочных файлов: --data ПАПКА (образцы лежат в {S})|issue --surname Иванов --data partial --out {L}-partial.txt"
   "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт окно|check --data $DATA"
   "2|err|quest-cli: {L}.pdf: not written, no sheet to print|quest-cli: {L}.pdf: не записан, печатать нечего|print $DATA/gorod.txt --out {L}.pdf"
+  "0|out|seeds surveyed:     3 (1 to 3)|затравок:           3 (с 1 по 3)|survey --from 1 --to 3 --jobs 1"
+  "2|err|quest-cli: --from 5 is above --to 1|quest-cli: --from 5 больше, чем --to 1|survey --from 5 --to 1"
   "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
