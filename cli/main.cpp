@@ -101,8 +101,8 @@ void AddGeneratorOption(CLI::App& command, std::string& name) {
   std::vector<std::string> names;
   for (const auto& entry : GeneratorNames()) names.push_back(entry.first);
   command.add_option("--generator", name,
-                     "x87: the x87 unit's FSIN and FCOS, as the window on x86; "
-                     "portable: the same in software, as on other processors")
+                     _("x87: the x87 unit's FSIN and FCOS, as the window on x86; "
+                       "portable: the same in software, as on other processors"))
       ->type_name("G")
       ->check(CLI::IsMember(names))
       ->capture_default_str();
@@ -434,8 +434,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : generators) generatorNames.push_back(entry.first);
   std::string generator = kHasX87Generator ? "x87" : "portable";
   survey->add_option("--generator", generator,
-                     "x87: one FSINCOS per step; x87-literal: the window's own steps, slower; "
-                     "portable: the same in software, as on processors without the x87 unit")
+                     _("x87: one FSINCOS per step; x87-literal: the window's own steps, slower; "
+                       "portable: the same in software, as on processors without the x87 unit"))
       ->type_name("G")
       ->check(CLI::IsMember(generatorNames))
       ->capture_default_str();
