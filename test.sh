@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit and
 # widget tests (Qt's offscreen platform), the fuzzer for a bounded time, and
-# the real program under an X server (Xvfb).
+# the real program under an X server (Xvfb), and on x86 the portable generator
+# cross-built for 64-bit ARM and run under qemu-user against the x87 one.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
@@ -21,4 +22,8 @@ if [ -n "$fuzz" ]; then
   wait "$fuzz" || status=1
   cat fuzz-report.txt
 fi
+cd ..
+case "$(uname -m)" in
+  x86_64 | i?86) tests/cross/aarch64.sh build/cli/quest-cli build-aarch64 || status=1 ;;
+esac
 exit "$status"

@@ -18,6 +18,9 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 
-# Test programs run under qemu-user, with the target's C library from the
-# cross toolchain's sysroot.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
+# Test programs run under qemu-user with the target's loader and libraries
+# from Debian's multiarch packages (libc6:arm64, libstdc++6:arm64), never
+# the cross toolchain's sysroot: libcrypto:arm64 brings the multiarch C
+# library with it, and the sysroot's loader with the multiarch C library
+# hangs in the first pthread_create.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)

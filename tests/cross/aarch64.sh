@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The portable generator on 64-bit ARM: cross-builds quest-cli and the
+# generator's tests for aarch64 (cmake/aarch64-linux-gnu.cmake), checks that
+# the compiler fused no multiply-add into the core, runs the tests under
+# qemu-user, and compares what the aarch64 quest-cli draws with what this
+# machine's x87 generator draws: listings of seeds spread over the code space
+# and whole sheets.
+# Usage: tests/cross/aarch64.sh HOST_QUEST_CLI [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+host_cli=$(realpath "$1")
+build=${2:-build-aarch64}
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+generator_tests=(generator_tests portable_generator_tests reference_lists_tests save_action_tests
+                 drawn_variant_tests)
+cmake --build "$build" --target quest-cli "${generator_tests[@]}" -j"$(nproc)"
+
+# -ffp-contract=off must reach every object: GCC for aarch64 fuses a * b + c
+# into one instruction otherwise, which rounds once where the code rounds twice.
+fused=$(find "$build" -name '*.o' -path '*CMakeFiles/quest*' -print0 |
+        xargs -0 -n 50 aarch64-linux-gnu-objdump -d |
+        grep -cE '\s(fmadd|fmsub|fnmadd|fnmsub|fmla|fmls)\s' || true)
+if [ "$fused" -ne 0 ]; then
+  echo "FAIL: $fused fused multiply-add instructions in the aarch64 build" >&2
+  exit 1
+fi
+
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+
+# As the toolchain file runs the tests: the target's multiarch loader.
+arm_cli=(qemu-aarch64 "$build/cli/quest-cli")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Ranges of 1000 seeds: the code space's ends, 64 more evenly over it, and
+# the seeds whose first step needs the correction table (-14999, 43290,
+# 188419, 10021375). Two workers, so the survey's threads run on ARM too.
+first=-999999 last=16777215
+starts=("$first" -15000 43000 188000 10021000 $((last - 999)))
+for k in $(seq 1 64); do starts+=($((first + k * (last - first) / 65))); done
+seeds=0
+for from in "${starts[@]}"; do
+  to=$((from + 999))
+  "$host_cli" survey --generator x87 --from "$from" --to "$to" --jobs 1 --list "$work/x87.csv" --force >/dev/null
+  "${arm_cli[@]}" survey --from "$from" --to "$to" --jobs 2 --list "$work/aarch64.csv" --force >/dev/null
+  if ! cmp -s "$work/x87.csv" "$work/aarch64.csv"; then
+    echo "FAIL: seeds $from..$to: the aarch64 listing differs from the x87 one" >&2
+    diff "$work/x87.csv" "$work/aarch64.csv" | head -5 >&2
+    exit 1
+  fi
+  seeds=$((seeds + 1000))
+done
+
+# Whole sheets, Windows-1251 and all, for a few codes of every shape the
+# window takes: short, long, negative, the largest.
+sheets=0
+for code in 1 43290 -14999 999999 10021375 16777215; do
+  "$host_cli" issue --generator x87 --data data --surname "Соколова" --code "$code" \
+    --out "$work/x87.txt" --force >/dev/null
+  "${arm_cli[@]}" issue --data data --surname "Соколова" --code "$code" \
+    --out "$work/aarch64.txt" --force >/dev/null
+  if ! cmp -s "$work/x87.txt" "$work/aarch64.txt"; then
+    echo "FAIL: code $code: the aarch64 sheet differs from the x87 one" >&2
+    exit 1
+  fi
+  sheets=$((sheets + 1))
+done
+echo "aarch64: generator tests pass under qemu; $seeds seeds list and $sheets sheets read as on the x87 unit"
