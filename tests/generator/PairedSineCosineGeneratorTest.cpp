@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "generator/DrawnVariant.h"
+#include "tests/generator/WorkedExamples.h"
 
 namespace {
 
@@ -42,16 +43,16 @@ TEST(PairedSineCosineGenerator, DrawsWhatTheDefiningGeneratorDraws) {
 
 TEST(PairedSineCosineGenerator, MeetsTheWorkedExamples) {
   TPairedSineCosineGenerator g;
-  g.SetSeed(0);
-  EXPECT_EQ(g.Draw(500, TAddOne::Yes), 480);
-  EXPECT_EQ(g.CurrentState(), 350.0);
+  for (const TFirstDraw& c : kDrawsFromZero) {
+    SCOPED_TRACE(c.Scale);
+    g.SetSeed(0);
+    EXPECT_EQ(g.Draw(c.Scale, c.AddOne, c.Coefficients), c.Result);
+    EXPECT_EQ(g.CurrentState(), c.State);
+  }
   g.SetSeed(23);
-  const double states[] = {-107.76478795600453, 73.34637654248415, -115.23727523895752, -106.9879512637116,
-                           324.46667543258826};
-  const std::int64_t results[] = {407, 444, 422, 87, 387};
-  for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(g.Draw(500, TAddOne::Yes), results[i]) << i;
-    EXPECT_EQ(g.CurrentState(), states[i]) << i;
+  for (const TSeed23Draw& expected : kSeed23) {
+    EXPECT_EQ(g.Draw(500, TAddOne::Yes), expected.Result);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(g.CurrentState()), std::bit_cast<std::uint64_t>(expected.State));
   }
 }
 

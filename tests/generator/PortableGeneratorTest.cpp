@@ -10,81 +10,13 @@
 #include <vector>
 
 #include "generator/DrawSequence.h"
+#include "tests/generator/WorkedExamplesSuite.h"
 
 namespace {
 
 std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
-TEST(PortableGenerator, SetSeedTakesTheSeedExactly) {
-  for (std::int32_t seed : {0, 23, -5, 9999999, INT32_MAX, INT32_MIN}) {
-    double state = 0.5;
-    TPortableGenerator(state).SetSeed(seed);
-    EXPECT_EQ(state, static_cast<double>(seed)) << seed;
-  }
-}
-
-TEST(PortableGenerator, StepsFromZeroToTheWholeWeights) {
-  struct TCase {
-    const char* Name;
-    TCoefficients Coefficients;
-    double State;
-  };
-  for (const TCase& c : {TCase{"standard", StandardCoefficients, 350.0},
-                         TCase{"small", SmallCoefficients, 35.0}}) {
-    SCOPED_TRACE(c.Name);
-    double state = 0.0;
-    TPortableGenerator(state).NextState(c.Coefficients);
-    EXPECT_EQ(state, c.State);
-  }
-}
-
-TEST(PortableGenerator, DrawsFromZero) {
-  struct TCase {
-    std::int32_t Scale;
-    TAddOne AddOne;
-    TCoefficients Coefficients;
-    std::int64_t Result;
-    double State;
-  };
-  for (const TCase& c : {TCase{500, TAddOne::Yes, StandardCoefficients, 480, 350.0},
-                         TCase{6, TAddOne::No, SmallCoefficients, 2, 35.0}}) {
-    SCOPED_TRACE(c.Scale);
-    double state = 0.0;
-    TPortableGenerator generator(state);
-    generator.SetSeed(0);
-    EXPECT_EQ(generator.Draw(c.Scale, c.AddOne, c.Coefficients), c.Result);
-    EXPECT_EQ(state, c.State);
-  }
-}
-
-struct TSeed23Draw {
-  double State;
-  std::int64_t Result;
-};
-
-constexpr TSeed23Draw kSeed23[]{
-    {-107.76478795600453, 407}, {73.34637654248415, 444},  {-115.23727523895752, 422},
-    {-106.9879512637116, 87},   {324.46667543258826, 387},
-};
-
-TEST(PortableGenerator, DrawsTheSequenceOfSeed23) {
-  double state = 0.0;
-  TPortableGenerator generator(state);
-  generator.SetSeed(23);
-  for (const TSeed23Draw& expected : kSeed23) {
-    EXPECT_EQ(generator.Draw(500, TAddOne::Yes), expected.Result);
-    EXPECT_EQ(Bits(state), Bits(expected.State)) << state;
-  }
-}
-
-TEST(PortableGenerator, ADiscardedDrawStillMovesTheState) {
-  double state = 0.0;
-  TPortableGenerator generator(state);
-  generator.SetSeed(23);
-  generator.Draw(255);
-  EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[1].Result);
-  EXPECT_EQ(state, kSeed23[1].State);
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(Portable, WorkedExamples, TPortableGenerator);
 
 TEST(PortableGenerator, FollowsAStateChangedBehindItsBack) {
   // The generator keeps the sine of the last State; a State set from
@@ -98,15 +30,6 @@ TEST(PortableGenerator, FollowsAStateChangedBehindItsBack) {
   EXPECT_EQ(state, kSeed23[3].State);
   generator.SetSeed(23);
   EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[0].Result);
-}
-
-TEST(PortableGenerator, TakesZeroForAnArgumentTheProcessorRefuses) {
-  for (double start : {0x1p63, -0x1p70}) {
-    double state = start;
-    TPortableGenerator generator(state);
-    EXPECT_EQ(generator.Draw(500, TAddOne::Yes), 1);
-    EXPECT_EQ(state, 0.0);
-  }
 }
 
 TEST(PortableGenerator, TwoGeneratorsSeededAlikeDrawAlike) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/generator/WorkedExamplesSuite.h"
+
 namespace {
 
 std::uint16_t ControlWord() {
@@ -107,58 +109,6 @@ std::vector<TDrawStep> VariantDraws() {
   return draws;
 }
 
-TEST(SineCosineGenerator, SetSeedTakesTheSeedExactly) {
-  for (std::int32_t seed : {0, 23, -5, 9999999, INT32_MAX, INT32_MIN}) {
-    double state = 0.5;
-    TSineCosineGenerator(state).SetSeed(seed);
-    EXPECT_EQ(state, static_cast<double>(seed)) << seed;
-  }
-}
-
-TEST(SineCosineGenerator, StepsFromZeroToTheWholeWeights) {
-  struct TCase {
-    const char* Name;
-    TCoefficients Coefficients;
-    double State;
-  };
-  for (const TCase& c : {TCase{"standard", StandardCoefficients, 350.0},
-                         TCase{"small", SmallCoefficients, 35.0}}) {
-    SCOPED_TRACE(c.Name);
-    double state = 0.0;
-    TSineCosineGenerator(state).NextState(c.Coefficients);
-    EXPECT_EQ(state, c.State);
-  }
-}
-
-TEST(SineCosineGenerator, DrawsFromZero) {
-  struct TCase {
-    std::int32_t Scale;
-    TAddOne AddOne;
-    TCoefficients Coefficients;
-    std::int64_t Result;
-    double State;
-  };
-  for (const TCase& c : {TCase{500, TAddOne::Yes, StandardCoefficients, 480, 350.0},
-                         TCase{6, TAddOne::No, SmallCoefficients, 2, 35.0}}) {
-    SCOPED_TRACE(c.Scale);
-    double state = 0.0;
-    TSineCosineGenerator generator(state);
-    generator.SetSeed(0);
-    EXPECT_EQ(generator.Draw(c.Scale, c.AddOne, c.Coefficients), c.Result);
-    EXPECT_EQ(state, c.State);
-  }
-}
-
-struct TSeed23Draw {
-  double State;
-  std::int64_t Result;
-};
-
-constexpr TSeed23Draw kSeed23[]{
-    {-107.76478795600453, 407}, {73.34637654248415, 444},  {-115.23727523895752, 422},
-    {-106.9879512637116, 87},   {324.46667543258826, 387},
-};
-
 void ExpectSeed23Draws() {
   double state = 0.0;
   TSineCosineGenerator generator(state);
@@ -167,17 +117,6 @@ void ExpectSeed23Draws() {
     EXPECT_EQ(generator.Draw(500, TAddOne::Yes), expected.Result);
     EXPECT_EQ(Bits(state), Bits(expected.State)) << state;
   }
-}
-
-TEST(SineCosineGenerator, DrawsTheSequenceOfSeed23) { ExpectSeed23Draws(); }
-
-TEST(SineCosineGenerator, ADiscardedDrawStillMovesTheState) {
-  double state = 0.0;
-  TSineCosineGenerator generator(state);
-  generator.SetSeed(23);
-  generator.Draw(255);  // rejected by the caller, whatever its scale
-  EXPECT_EQ(generator.Draw(500, TAddOne::Yes), kSeed23[1].Result);
-  EXPECT_EQ(state, kSeed23[1].State);
 }
 
 TEST(SineCosineGenerator, WorksInExtendedPrecisionWhateverTheCallersControlWord) {
@@ -236,14 +175,6 @@ TEST(SineCosineGenerator, NextStateFollowsTheInstructionSequenceBitForBit) {
   }
 }
 
-TEST(SineCosineGenerator, TakesZeroForAnArgumentTheProcessorRefuses) {
-  // |S| >= 2^63: FSIN and FCOS refuse it, so the step is 0 + 0 + 0.
-  for (double start : {0x1p63, -0x1p70}) {
-    double state = start;
-    TSineCosineGenerator generator(state);
-    EXPECT_EQ(generator.Draw(500, TAddOne::Yes), 1);
-    EXPECT_EQ(state, 0.0);
-  }
-}
+INSTANTIATE_TYPED_TEST_SUITE_P(X87, WorkedExamples, TSineCosineGenerator);
 
 }  // namespace
