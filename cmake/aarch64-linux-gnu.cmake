@@ -18,9 +18,13 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 
-# Test programs run under qemu-user with the target's loader and libraries
-# from Debian's multiarch packages (libc6:arm64, libstdc++6:arm64), never
-# the cross toolchain's sysroot: libcrypto:arm64 brings the multiarch C
-# library with it, and the sysroot's loader with the multiarch C library
-# hangs in the first pthread_create.
+# Programs linked statically, libcrypto included: they need no loader or
+# library of the target at run time, so they run as they are on any 64-bit
+# ARM Linux, whatever its C library, and under qemu-user with or without a
+# -L prefix. (Linked dynamically, qemu with the cross toolchain's sysroot
+# pairs that sysroot's loader with the multiarch C library that
+# libcrypto:arm64 brings, and the pair hangs in the first pthread_create.)
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+set(OPENSSL_USE_STATIC_LIBS TRUE)
+
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)

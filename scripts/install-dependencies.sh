@@ -32,7 +32,6 @@ test_packages=(
   man-db                            # the manual pages are checked to render without warnings
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
   libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
-  libstdc++6:arm64                  # the target's C++ library beside its C library, so that qemu runs one glibc
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
 )
 # Locales that the Russian manual pages are made in and the tests run in,

@@ -29,8 +29,10 @@ fi
 
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 
-# As the toolchain file runs the tests: the target's multiarch loader.
-arm_cli=(qemu-aarch64 "$build/cli/quest-cli")
+# The tests ran without a prefix; quest-cli runs with the cross sysroot's, as
+# qemu is most often told to run a cross-built program. Statically linked, it
+# must run alike both ways.
+arm_cli=(qemu-aarch64 -L /usr/aarch64-linux-gnu "$build/cli/quest-cli")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
