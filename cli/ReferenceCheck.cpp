@@ -81,32 +81,32 @@ std::string ConversionHint(const std::string& name, bool lfOnly) {
 
 }  // namespace
 
-const TReferenceFileSpec kReferenceFileSpecs[4] = {
+const TReferenceFileLayout kReferenceFileLayouts[4] = {
     {kConsumerFile1Name, std::tuple_size_v<decltype(TReferenceLists::ConsumerList1)>, 3, "565", std::nullopt},
     {kConsumerFile2Name, std::tuple_size_v<decltype(TReferenceLists::ConsumerList2)>, 3, "565", "564"},
     {kHouseTypeFileName, std::tuple_size_v<decltype(TReferenceLists::HouseTypeList)>, 3, "601", "601"},
     {kCityFileName, std::tuple_size_v<decltype(TReferenceLists::CityList)>, 20, kDefaultCity, std::nullopt},
 };
 
-TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::string_view bytes) {
+TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes) {
   TReferenceFileReport report;
-  report.Spec = &spec;
+  report.Layout = &layout;
   const TLines lines(bytes);
   const std::size_t size = bytes.size();
   std::size_t position = 0;
   bool ended = false;
   std::vector<std::size_t> cut, runOn, zeros;
   // The entries the list needs, then the ones after them that are never read.
-  for (std::size_t index = 0; !ended || index < spec.Entries; ++index) {
+  for (std::size_t index = 0; !ended || index < layout.Entries; ++index) {
     if (!ended) {
       while (position < size && Skipped(bytes[position])) ++position;
       ended = position == size || bytes[position] == kEndMark;
     }
-    if (index >= spec.Entries) {
+    if (index >= layout.Entries) {
       if (!ended) {
         ++report.Unread;
         // Past the list only the count matters: skip to the entry's end.
-        for (std::size_t taken = 0; taken < spec.Width && position < size && bytes[position] != kCarriageReturn &&
+        for (std::size_t taken = 0; taken < layout.Width && position < size && bytes[position] != kCarriageReturn &&
                                     bytes[position] != kEndMark;
              ++taken) {
           ++position;
@@ -117,10 +117,10 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
     TReferenceEntry entry;
     if (ended) {
       entry.Default = true;
-      entry.Printed = spec.EndDefault;
+      entry.Printed = layout.EndDefault;
     } else {
       const std::size_t start = position;
-      while (position - start < spec.Width && position < size && bytes[position] != kCarriageReturn &&
+      while (position - start < layout.Width && position < size && bytes[position] != kCarriageReturn &&
              bytes[position] != kEndMark) {
         ++position;
       }
@@ -143,8 +143,8 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
       if (entry.RunsOn) runOn.push_back(entry.Line);
       ++report.Read;
     }
-    if (spec.ZeroReplacement && entry.Printed == "0") {
-      entry.Printed = *spec.ZeroReplacement;
+    if (layout.ZeroReplacement && entry.Printed == "0") {
+      entry.Printed = *layout.ZeroReplacement;
       zeros.push_back(entry.Line);
     }
     report.Entries.push_back(std::move(entry));
@@ -160,7 +160,7 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
   if (report.LooksUtf8) {
     warn(std::string(_("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two "
                        "wrong ones")) +
-         "; " + ConversionHint(spec.FileName, report.LfOnlyEnds > 0));
+         "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
   }
   if (report.LfOnlyEnds > 0) {
     warn(Format(ngettext("%zu line ends in LF alone, not CR LF: only a carriage return ends an entry",
@@ -177,7 +177,7 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
     warn(Format(ngettext("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
                          "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
                          cut.size()),
-                spec.Width, LineList(cut).c_str()));
+                layout.Width, LineList(cut).c_str()));
   }
   const std::size_t mark = bytes.find(kEndMark);
   if (mark != std::string_view::npos &&
@@ -188,13 +188,13 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
   if (!zeros.empty()) {
     note(Format(ngettext("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
                          zeros.size()),
-                ShownWindows1251(*spec.ZeroReplacement).c_str(), LineList(zeros).c_str()));
+                ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(zeros).c_str()));
   }
-  if (report.Read < spec.Entries) {
-    const std::size_t defaults = spec.Entries - report.Read;
+  if (report.Read < layout.Entries) {
+    const std::size_t defaults = layout.Entries - report.Read;
     note(Format(ngettext("%zu entry takes the default \"%s\": the file ends after %zu entries",
                          "%zu entries take the default \"%s\": the file ends after %zu entries", defaults),
-                defaults, ShownWindows1251(spec.EndDefault).c_str(), report.Read));
+                defaults, ShownWindows1251(layout.EndDefault).c_str(), report.Read));
   }
   if (report.Unread > 0) {
     note(Format(ngettext("%zu more entry follows that is never read", "%zu more entries follow that are never read",
@@ -209,14 +209,14 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::s
   return report;
 }
 
-TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileSpec& spec,
+TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileLayout& layout,
                                         TFileSystem& files) {
-  return AnalyseReferenceFile(spec, ReadWhole(folder / spec.FileName, files));
+  return AnalyseReferenceFile(layout, ReadWhole(folder / layout.FileName, files));
 }
 
 std::string FormatReferenceReport(const TReferenceFileReport& report, bool listEntries) {
-  const TReferenceFileSpec& spec = *report.Spec;
-  std::string text = Format(_("%s: %zu of %zu entries read"), spec.FileName, report.Read, spec.Entries) + "\n";
+  const TReferenceFileLayout& layout = *report.Layout;
+  std::string text = Format(_("%s: %zu of %zu entries read"), layout.FileName, report.Read, layout.Entries) + "\n";
   for (const TReferenceFinding& finding : report.Findings) {
     text += "  " + (finding.Warning ? Format(_("warning: %s"), finding.Text.c_str())
                                     : Format(_("note: %s"), finding.Text.c_str())) +
@@ -240,8 +240,8 @@ std::string FormatReferenceReport(const TReferenceFileReport& report, bool listE
 }
 
 void RequireUsableReferenceFiles(const std::filesystem::path& folder, bool allowOdd, TFileSystem& files) {
-  for (const TReferenceFileSpec& spec : kReferenceFileSpecs) {
-    const std::filesystem::path path = folder / spec.FileName;
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
+    const std::filesystem::path path = folder / layout.FileName;
     const std::string bytes = ReadWhole(path, files);
     if (allowOdd || !IsCyrillicUtf8(bytes)) continue;
     const bool lfOnly = bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos;

@@ -19,7 +19,7 @@
 // the loader's business; the tests hold this reading to theirs.
 
 // One list as the window loads it.
-struct TReferenceFileSpec {
+struct TReferenceFileLayout {
   const char* FileName;
   std::size_t Entries;
   std::size_t Width;
@@ -28,7 +28,7 @@ struct TReferenceFileSpec {
 };
 
 // The four, in the order the window loads them.
-extern const TReferenceFileSpec kReferenceFileSpecs[4];
+extern const TReferenceFileLayout kReferenceFileLayouts[4];
 
 // One entry of a list, as read and as the sheet prints it.
 struct TReferenceEntry {
@@ -48,8 +48,8 @@ struct TReferenceFinding {
 };
 
 struct TReferenceFileReport {
-  const TReferenceFileSpec* Spec = nullptr;
-  std::vector<TReferenceEntry> Entries;  // exactly Spec->Entries
+  const TReferenceFileLayout* Layout = nullptr;
+  std::vector<TReferenceEntry> Entries;  // exactly Layout->Entries
   std::size_t Read = 0;                  // entries taken from the file
   std::size_t Unread = 0;                // entries after the last one needed, never read
   bool LooksUtf8 = false;                // plainly UTF-8 with Cyrillic letters
@@ -57,8 +57,8 @@ struct TReferenceFileReport {
   std::vector<TReferenceFinding> Findings;
 };
 
-// Reads bytes as the window reads the file of spec.
-TReferenceFileReport AnalyseReferenceFile(const TReferenceFileSpec& spec, std::string_view bytes);
+// Reads bytes as the window reads the file of layout.
+TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes);
 
 // A reference file that is not there or cannot be read. main adds where the
 // sample files are.
@@ -66,8 +66,8 @@ struct MissingReferenceFile : CliError {
   using CliError::CliError;
 };
 
-// Reads and analyses the file of spec in folder. Throws MissingReferenceFile.
-TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileSpec& spec,
+// Reads and analyses the file of layout in folder. Throws MissingReferenceFile.
+TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileLayout& layout,
                                         TFileSystem& files = SystemFileSystem());
 
 // The report of one file for a person: a summary line, then one indented

@@ -281,9 +281,9 @@ int Print(const TPrintRequest& request) {
 int Check(const std::string& data, bool listEntries) {
   int exitCode = kExitOk;
   std::size_t warnings = 0;
-  for (const TReferenceFileSpec& spec : kReferenceFileSpecs) {
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
     try {
-      const TReferenceFileReport report = CheckReferenceFile(data, spec);
+      const TReferenceFileReport report = CheckReferenceFile(data, layout);
       std::fputs(FormatReferenceReport(report, listEntries).c_str(), stdout);
       for (const TReferenceFinding& finding : report.Findings) warnings += finding.Warning ? 1 : 0;
     } catch (const CliError& error) {

@@ -54,11 +54,11 @@ TEST(CliReferenceCheck, ReadsEveryEntryAsTheWindowsLoader) {
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     TTempFolder folder;
-    for (const TReferenceFileSpec& spec : kReferenceFileSpecs) folder.Write(spec.FileName, bytes);
+    for (const TReferenceFileLayout& layout : kReferenceFileLayouts) folder.Write(layout.FileName, bytes);
     const std::vector<std::vector<std::string>> loaded = LoadedByTheWindow();
     for (std::size_t list = 0; list < 4; ++list) {
-      SCOPED_TRACE(kReferenceFileSpecs[list].FileName);
-      const TReferenceFileReport report = CheckReferenceFile(".", kReferenceFileSpecs[list]);
+      SCOPED_TRACE(kReferenceFileLayouts[list].FileName);
+      const TReferenceFileReport report = CheckReferenceFile(".", kReferenceFileLayouts[list]);
       std::vector<std::string> printed;
       for (const TReferenceEntry& entry : report.Entries) printed.push_back(entry.Printed);
       EXPECT_EQ(printed, loaded[list]);
@@ -67,10 +67,10 @@ TEST(CliReferenceCheck, ReadsEveryEntryAsTheWindowsLoader) {
 }
 
 TEST(CliReferenceCheck, TheSamplesAreAsTheWindowExpects) {
-  for (const TReferenceFileSpec& spec : kReferenceFileSpecs) {
-    SCOPED_TRACE(spec.FileName);
-    const TReferenceFileReport report = CheckReferenceFile(kSampleData, spec);
-    EXPECT_EQ(report.Read, spec.Entries);
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
+    SCOPED_TRACE(layout.FileName);
+    const TReferenceFileReport report = CheckReferenceFile(kSampleData, layout);
+    EXPECT_EQ(report.Read, layout.Entries);
     EXPECT_EQ(report.Unread, 0u);
     for (const TReferenceFinding& finding : report.Findings) EXPECT_FALSE(finding.Warning) << finding.Text;
   }
@@ -78,7 +78,7 @@ TEST(CliReferenceCheck, TheSamplesAreAsTheWindowExpects) {
 
 struct TFindingCase {
   const char* Name;
-  std::size_t Spec;  // index into kReferenceFileSpecs
+  std::size_t Layout;  // index into kReferenceFileLayouts
   std::string Bytes;
   std::size_t Read;
   std::size_t Unread;
@@ -135,7 +135,7 @@ TEST(CliReferenceCheck, SaysWhereTheFileIsNotWhatItsAuthorMeant) {
   };
   for (const TFindingCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    const TReferenceFileReport report = AnalyseReferenceFile(kReferenceFileSpecs[c.Spec], c.Bytes);
+    const TReferenceFileReport report = AnalyseReferenceFile(kReferenceFileLayouts[c.Layout], c.Bytes);
     EXPECT_EQ(report.Read, c.Read);
     EXPECT_EQ(report.Unread, c.Unread);
     std::vector<std::string> findings;
@@ -147,7 +147,7 @@ TEST(CliReferenceCheck, SaysWhereTheFileIsNotWhatItsAuthorMeant) {
 }
 
 TEST(CliReferenceCheck, ReportsLinesAndEveryEntryForAPerson) {
-  const TReferenceFileReport report = AnalyseReferenceFile(kReferenceFileSpecs[2], "\r\n  17\r\n0\r\n1\t2\r\n");
+  const TReferenceFileReport report = AnalyseReferenceFile(kReferenceFileLayouts[2], "\r\n  17\r\n0\r\n1\t2\r\n");
   const std::string listed = FormatReferenceReport(report, true);
   EXPECT_EQ(listed.substr(0, listed.find("  entry 5:")),
             "massiv3.txt: 3 of 18 entries read\n"
@@ -166,8 +166,8 @@ TEST(CliReferenceCheck, ReportsLinesAndEveryEntryForAPerson) {
 TEST(CliReferenceCheck, RefusesPlainlyUtf8FilesBeforeIssuing) {
   TTempFolder folder;
   std::filesystem::create_directory("data");
-  for (const TReferenceFileSpec& spec : kReferenceFileSpecs) {
-    std::filesystem::copy_file(kSampleData / spec.FileName, folder.Path() / "data" / spec.FileName);
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
+    std::filesystem::copy_file(kSampleData / layout.FileName, folder.Path() / "data" / layout.FileName);
   }
   EXPECT_NO_THROW(RequireUsableReferenceFiles("data", false));
   folder.Write("data/gorod.txt", "Иркутск\nЧита\n");
@@ -187,7 +187,7 @@ TEST(CliReferenceCheck, RefusesPlainlyUtf8FilesBeforeIssuing) {
 
   std::filesystem::remove(folder.Path() / "data/massiv2.txt");
   EXPECT_THROW(RequireUsableReferenceFiles("data", true), MissingReferenceFile);
-  EXPECT_THROW(CheckReferenceFile("data", kReferenceFileSpecs[1]), MissingReferenceFile);
+  EXPECT_THROW(CheckReferenceFile("data", kReferenceFileLayouts[1]), MissingReferenceFile);
 }
 
 TEST(CliUtf8, TellsUtf8CyrillicFromWindows1251) {
