@@ -5,6 +5,7 @@
 # the message and what is left on disk.
 # Usage: hostile.sh QUEST_CLI SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 CLI=$1
 SOURCE_DIR=$2
 W=$(mktemp -d)
@@ -13,24 +14,6 @@ cd "$W"
 export LC_ALL=C.UTF-8
 DATA="$SOURCE_DIR/data"
 GOLDEN="$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt"
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-  exit 1
-}
-
-# Runs quest-cli with its output in .out and .err; sets STATUS.
-run() {
-  set +e
-  "$CLI" "$@" >.out 2>.err
-  STATUS=$?
-  set -e
-}
-
-expect_status() {
-  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: $2"
-}
 
 # The names in a folder, hidden ones included, one a line.
 listing() { ls -A "$1"; }

@@ -3,6 +3,7 @@
 # exit codes, what the messages name, and what is left on disk.
 # Usage: print.sh QUEST_CLI SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 CLI=$1
 SOURCE_DIR=$2
 W=$(mktemp -d)
@@ -12,23 +13,6 @@ export LC_ALL=C.UTF-8
 cp "$SOURCE_DIR"/data/massiv1.txt "$SOURCE_DIR"/data/massiv2.txt "$SOURCE_DIR"/data/massiv3.txt \
   "$SOURCE_DIR"/data/gorod.txt .
 cp "$SOURCE_DIR"/tests/fixtures/sheet-23-ivanov.txt golden.txt
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-  exit 1
-}
-
-run() {
-  set +e
-  "$CLI" "$@" >.out 2>.err
-  STATUS=$?
-  set -e
-}
-
-expect_status() {
-  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: quest-cli ${*:2}"
-}
 
 pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 

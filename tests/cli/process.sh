@@ -3,6 +3,7 @@
 # check of handed-in sheets, the prompt, and the mistakes a user makes.
 # Usage: process.sh QUEST_CLI SOURCE_DIR
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 CLI=$1
 BUILT=$1
 SOURCE_DIR=$2
@@ -23,24 +24,6 @@ mkdir bin
 cp "$CLI" bin/quest-cli
 chmod 755 bin bin/quest-cli
 CLI="$W/bin/quest-cli"
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; cat "$f" >&2; }; done
-  exit 1
-}
-
-# Runs quest-cli with its output in .out and .err; sets STATUS.
-run() {
-  set +e
-  "$CLI" "$@" >.out 2>.err
-  STATUS=$?
-  set -e
-}
-
-expect_status() {
-  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: quest-cli ${*:2}"
-}
 
 # Every command explains itself.
 for command in issue ask batch verify check; do
@@ -222,15 +205,12 @@ expect_status 0 "batch near the last code"
 # A folder that cannot be written: the error names it and nothing is left in it.
 mkdir locked
 chmod 555 locked
-as_user=()
 # root writes through any mode bits: run as an ordinary user instead
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 chmod 755 "$W"
 chmod 644 group.txt
-set +e
-"${as_user[@]}" "$CLI" batch group.txt --data "$DATA" --out locked >.out 2>.err
-STATUS=$?
-set -e
+run batch group.txt --data "$DATA" --out locked
+as_user=()
 expect_status 1 "batch into a read-only folder"
 grep -q "^quest-cli: locked: cannot write in this folder: Permission denied; 0 of 30 sheets were written, no register$" .err ||
   fail "no word on the read-only folder"

@@ -4,6 +4,7 @@
 # renderer; the requests it refuses, with exit code 2 and nothing written.
 # Usage: survey.sh QUEST_CLI
 set -euo pipefail
+source "$(dirname "$0")/lib.sh"
 CLI=$1
 W=$(mktemp -d)
 trap 'chmod -R u+w "$W"; rm -rf "$W"' EXIT
@@ -13,25 +14,6 @@ export LC_ALL=C.UTF-8
 cp "$CLI" .quest-cli
 chmod 755 . .quest-cli
 CLI="$W/.quest-cli"
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in .out .err; do [ -s "$f" ] && { echo "--- $f" >&2; head -c 2000 "$f" >&2; }; done
-  exit 1
-}
-
-# Runs quest-cli (as the given user, if any) with its output in .out and .err; sets STATUS.
-as_user=()
-run() {
-  set +e
-  "${as_user[@]}" "$CLI" "$@" >.out 2>.err
-  STATUS=$?
-  set -e
-}
-
-expect_status() {
-  [ "$STATUS" -eq "$1" ] || fail "exit code $STATUS, expected $1: quest-cli ${*:2}"
-}
 
 run survey --help
 expect_status 0 "survey --help"
