@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config  # compiler and build
-  libgtest-dev libbenchmark-dev     # the one build tree (build/) is configured with the tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev  # the one build tree (build/) is configured with the tests and benchmarks
   qt6-base-dev libxcb1-dev          # the window (Qt 6 Widgets) and the display check
   fonts-liberation                  # a sans font close to the window's design font
   libcli11-dev                      # quest-cli's commands and options

@@ -1,5 +1,6 @@
 #include "cli/Batch.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +16,8 @@
 #include "tests/support/RecordingReporter.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 TEST(CliBatch, NamesSortInRosterOrderAndNeverCollide) {
   const std::tuple<std::size_t, std::size_t, std::string, std::string> cases[] = {
@@ -124,14 +127,9 @@ TEST(CliBatch, WritesNothingOverFilesTheRegisterDoesNotKnowUnlessForced) {
   folder.Write("out/reference-files.sha256", "kept");
   TFixedClock clock;
   TRecordingReporter reporter;
-  try {
-    IssueBatch(Request(), clock, reporter);
-    FAIL() << "overwrote without --force";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "out/03-Петров.txt: already exists, and 1 more of the batch's files (--force replaces "
-              "them); nothing written");
-  }
+  EXPECT_THAT([&] { IssueBatch(Request(), clock, reporter); },
+              ThrowsMessage<CliError>("out/03-Петров.txt: already exists, and 1 more of the batch's files (--force "
+                                      "replaces them); nothing written"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "reference-files.sha256"}));
   EXPECT_EQ(folder.Read("out/03-Петров.txt"), "handed in");
 
@@ -170,12 +168,7 @@ TEST(CliBatch, BadInputIsNamedAndLeavesNoFolderBehind) {
     request.OutFolder = c.Out;
     TFixedClock clock;
     TRecordingReporter reporter;
-    try {
-      IssueBatch(request, clock, reporter);
-      ADD_FAILURE() << "issued";
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THAT([&] { IssueBatch(request, clock, reporter); }, ThrowsMessage<CliError>(c.Message));
     EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"group.txt"});
   }
 }
@@ -192,14 +185,10 @@ TEST(CliBatch, AFailurePartWaySaysWhatWasWritten) {
   files.FailAt = 2;
   TFixedClock clock;
   TRecordingReporter reporter;
-  try {
-    IssueBatch(Request(), clock, reporter, {}, files);
-    FAIL() << "no failure";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "out/03-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, "
-              "no register");
-  }
+  EXPECT_THAT(
+      [&] { IssueBatch(Request(), clock, reporter, {}, files); },
+      ThrowsMessage<CliError>(
+          "out/03-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, no register"));
   EXPECT_EQ(Listing("out"), std::vector<std::string>{"01-Иванов.txt"});
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
 }
@@ -235,13 +224,9 @@ TEST(CliBatch, ASecondBatchIntoTheSameFolderIsRefused) {
   forced.Force = true;
   TFixedClock clock;
   TRecordingReporter reporter;
-  try {
-    IssueBatch(forced, clock, reporter);
-    ADD_FAILURE() << "wrote beside another batch";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "out: another batch is writing into this folder; run this one when it has ended");
-  }
+  EXPECT_THAT(
+      [&] { IssueBatch(forced, clock, reporter); },
+      ThrowsMessage<CliError>("out: another batch is writing into this folder; run this one when it has ended"));
   EXPECT_TRUE(Listing("out").empty());
   files.Close(first);
   EXPECT_EQ(IssueBatch(forced, clock, reporter).Sheets, 3u);
@@ -256,14 +241,9 @@ TEST(CliBatch, ForceReplacesRegularFilesOnly) {
   forced.Force = true;
   TFixedClock clock;
   TRecordingReporter reporter;
-  try {
-    IssueBatch(forced, clock, reporter);
-    FAIL() << "replaced a folder";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "out/03-Петров.txt: not a regular file, and 1 more of the batch's files (--force replaces "
-              "regular files only); nothing written");
-  }
+  EXPECT_THAT([&] { IssueBatch(forced, clock, reporter); },
+              ThrowsMessage<CliError>("out/03-Петров.txt: not a regular file, and 1 more of the batch's files (--force "
+                                      "replaces regular files only); nothing written"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
   EXPECT_TRUE(Listing("out/03-Петров.txt").empty());
 }
@@ -457,15 +437,11 @@ TEST(CliBatch, RefusesOtherReferenceFilesThanTheRegistersUnlessForced) {
   IssueBatch(request, clock, reporter);
   folder.Write("data/gorod.txt", Utf8ToWindows1251("Чита\r\n"));
   const std::map<std::string, std::string> before = Snapshot("out");
-  try {
-    IssueBatch(request, clock, reporter);
-    FAIL() << "reissued from other reference files";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "out/register.csv: the reference files in data are not the ones the register's sheets were drawn "
-              "from (gorod.txt changed), so the sheets handed out would change; nothing written (--force reissues "
-              "them from these files with the same codes)");
-  }
+  EXPECT_THAT(
+      [&] { IssueBatch(request, clock, reporter); },
+      ThrowsMessage<CliError>("out/register.csv: the reference files in data are not the ones the register's sheets "
+                              "were drawn from (gorod.txt changed), so the sheets handed out would change; nothing "
+                              "written (--force reissues them from these files with the same codes)"));
   EXPECT_EQ(Snapshot("out"), before);
   request.Force = true;
   const TBatchResult result = IssueBatch(request, clock, reporter);

@@ -1,5 +1,6 @@
 #include "cli/Print.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -21,6 +22,8 @@
 // poppler-utils): its text, page count, fonts and rendered pixels.
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // What a shell command prints; the test fails when the command does.
 std::string Output(const std::string& command) {
@@ -256,12 +259,8 @@ TEST(CliPrint, NeverOverwritesWithoutForce) {
   TTempFolder folder;
   folder.Write("golden.txt", Fixture("sheet-23-ivanov.txt"));
   folder.Write("out.pdf", "an older PDF");
-  try {
-    PrintSheets(Request({"golden.txt"}));
-    FAIL() << "overwrote out.pdf";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "out.pdf: already exists (--force replaces it)");
-  }
+  EXPECT_THAT([&] { PrintSheets(Request({"golden.txt"})); },
+              ThrowsMessage<CliError>("out.pdf: already exists (--force replaces it)"));
   EXPECT_EQ(folder.Read("out.pdf"), "an older PDF");
   TPrintRequest forced = Request({"golden.txt", "golden.txt"});
   forced.Force = true;

@@ -1,5 +1,6 @@
 #include "cli/ReferenceCheck.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/Utf8.h"
@@ -9,6 +10,8 @@
 #include "tests/cli/CliSupport.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using namespace std::string_literals;
 
@@ -171,15 +174,12 @@ TEST(CliReferenceCheck, RefusesPlainlyUtf8FilesBeforeIssuing) {
   }
   EXPECT_NO_THROW(RequireUsableReferenceFiles("data", false));
   folder.Write("data/gorod.txt", "Иркутск\nЧита\n");
-  try {
-    RequireUsableReferenceFiles("data", false);
-    FAIL() << "took a UTF-8 city list";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()),
-              "data/gorod.txt: UTF-8 text, but reference files are Windows-1251 and the sheets would print its "
-              "names garbled; convert it to Windows-1251 with CR LF line ends: iconv -f UTF-8 -t CP1251 "
-              "data/gorod.txt | sed 's/$/\\r/' > data/gorod.txt.1251; or give --allow-odd-data to use it as it is");
-  }
+  EXPECT_THAT(
+      [&] { RequireUsableReferenceFiles("data", false); },
+      ThrowsMessage<CliError>(
+          "data/gorod.txt: UTF-8 text, but reference files are Windows-1251 and the sheets would print its names "
+          "garbled; convert it to Windows-1251 with CR LF line ends: iconv -f UTF-8 -t CP1251 data/gorod.txt | sed "
+          "'s/$/\\r/' > data/gorod.txt.1251; or give --allow-odd-data to use it as it is"));
   EXPECT_NO_THROW(RequireUsableReferenceFiles("data", true));
   // ASCII is the same in both encodings: nothing to refuse.
   folder.Write("data/gorod.txt", "Irkutsk\nChita\n");

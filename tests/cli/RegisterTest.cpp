@@ -1,12 +1,15 @@
 #include "cli/Fingerprint.h"
 #include "cli/Register.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "cli/CliError.h"
 #include "tests/cli/CliSupport.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 TEST(CliRegister, QuotesOnlyWhatCsvNeedsQuoted) {
   const std::tuple<std::string, char, std::string> cases[] = {
@@ -73,12 +76,8 @@ TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
   EXPECT_EQ(TextSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 
   std::filesystem::remove(folder.Path() / "massiv2.txt");
-  try {
-    ReferenceFingerprint(".");
-    FAIL() << "a fingerprint without massiv2.txt";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "./massiv2.txt: cannot open for reading: No such file or directory");
-  }
+  EXPECT_THAT([&] { ReferenceFingerprint("."); },
+              ThrowsMessage<CliError>("./massiv2.txt: cannot open for reading: No such file or directory"));
 }
 
 }  // namespace

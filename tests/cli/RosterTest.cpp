@@ -1,5 +1,6 @@
 #include "cli/Roster.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include "tests/support/TempFolder.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 using namespace std::string_literals;
 
@@ -90,12 +93,7 @@ TEST(CliRoster, RefusesWhatItCannotIssueFrom) {
   };
   for (const TBadRosterCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    try {
-      ParseRoster(c.Bytes, "group.txt");
-      ADD_FAILURE() << "accepted";
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THAT([&] { ParseRoster(c.Bytes, "group.txt"); }, ThrowsMessage<CliError>(c.Message));
   }
 }
 
@@ -116,12 +114,7 @@ TEST(CliRoster, NamesAFileItCannotRead) {
   };
   for (const auto& [name, message] : cases) {
     SCOPED_TRACE(name);
-    try {
-      ReadRoster(name);
-      ADD_FAILURE() << "read " << name;
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()), message);
-    }
+    EXPECT_THAT([&] { ReadRoster(name); }, ThrowsMessage<CliError>(message));
   }
   folder.Write("group.txt", "Иванов\n");
   EXPECT_EQ(ReadRoster("group.txt").Entries.at(0).SurnameUtf8, "Иванов");
@@ -231,12 +224,7 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    try {
-      ParseRoster(c.Bytes, "group.csv", c.Column);
-      ADD_FAILURE() << "accepted";
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THAT([&] { ParseRoster(c.Bytes, "group.csv", c.Column); }, ThrowsMessage<CliError>(c.Message));
   }
 }
 

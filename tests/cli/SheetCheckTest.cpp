@@ -1,5 +1,6 @@
 #include "cli/SheetCheck.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 #include "tests/cli/CliSupport.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // Line 13 of the golden sheet (code 23), in UTF-8.
 const std::string kLine13 = "Н.В. сеть < X > :407   444   422   87   387   333   26   243   ";
@@ -163,12 +166,8 @@ TEST(CliCheck, NamesWhatCannotBeRead) {
   EXPECT_EQ(CheckSheet("fifo.txt", kSampleData, clock).Cause, "is a FIFO, not a regular file");
   EXPECT_EQ(CheckSheet("/dev/zero", kSampleData, clock).Cause, "is a device, not a regular file");
   folder.Write("sheet.txt", Fixture("sheet-23-ivanov.txt"));
-  try {
-    CheckSheet("sheet.txt", "nowhere", clock);
-    FAIL() << "checked without reference files";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "nowhere/massiv1.txt: cannot open for reading: File not found");
-  }
+  EXPECT_THAT([&] { CheckSheet("sheet.txt", "nowhere", clock); },
+              ThrowsMessage<CliError>("nowhere/massiv1.txt: cannot open for reading: File not found"));
 }
 
 // Reference files with LF line ends put line feeds into the list entries,

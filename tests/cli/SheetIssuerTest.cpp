@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,8 @@
 #include "tests/support/RecordingReporter.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 // Иванов in Windows-1251.
 const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";
@@ -94,12 +97,8 @@ TEST(CliIssue, KeepsAnExistingSheetUnlessForced) {
   TFixedClock clock;
   TRecordingReporter reporter;
   folder.Write("out.txt", "handed in last week");
-  try {
-    IssueSheet(Request("23"), clock, reporter);
-    FAIL() << "overwrote without --force";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "out.txt: already exists (--force replaces it)");
-  }
+  EXPECT_THAT([&] { IssueSheet(Request("23"), clock, reporter); },
+              ThrowsMessage<CliError>("out.txt: already exists (--force replaces it)"));
   EXPECT_EQ(folder.Read("out.txt"), "handed in last week");
   EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"out.txt"});
 
@@ -118,12 +117,8 @@ TEST(CliIssue, NeverReplacesASheetThatARunningWindowHolds) {
   window.WriteText("drawn so far");
   TSheetRequest forced = Request("23");
   forced.Force = true;
-  try {
-    IssueSheet(forced, clock, reporter);
-    FAIL() << "replaced a held sheet";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "out.txt: held by a running program (close it first)");
-  }
+  EXPECT_THAT([&] { IssueSheet(forced, clock, reporter); },
+              ThrowsMessage<CliError>("out.txt: held by a running program (close it first)"));
   window.Close();
   EXPECT_EQ(folder.Read("out.txt"), "drawn so far");
   EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"out.txt"});
@@ -161,12 +156,7 @@ TEST(CliIssue, AFailureLeavesNothingHalfWritten) {
     files.FailingCall = c.Call;
     files.FailAt = c.FailAt;
     files.FailWith = c.Errno;
-    try {
-      IssueSheet(Request("23"), clock, reporter, files);
-      ADD_FAILURE() << "no failure";
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THAT([&] { IssueSheet(Request("23"), clock, reporter, files); }, ThrowsMessage<CliError>(c.Message));
     EXPECT_TRUE(Listing(folder.Path()).empty());
   }
 }
@@ -182,13 +172,9 @@ TEST(CliIssue, ForceReplacesRegularFilesOnly) {
     SCOPED_TRACE(target);
     TSheetRequest forced = Request("23", target);
     forced.Force = true;
-    try {
-      IssueSheet(forced, clock, reporter);
-      ADD_FAILURE() << "replaced " << target;
-    } catch (const CliError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                std::string(target) + ": not a regular file (--force replaces regular files only)");
-    }
+    EXPECT_THAT(
+        [&] { IssueSheet(forced, clock, reporter); },
+        ThrowsMessage<CliError>(std::string(target) + ": not a regular file (--force replaces regular files only)"));
   }
   EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"fifo.txt", "folder.txt", "null.txt"}));
 }
@@ -199,12 +185,8 @@ TEST(CliIssue, AnInterruptionLeavesNothing) {
   TFixedClock clock;
   TRecordingReporter reporter;
   NoteInterruption(SIGTERM);
-  try {
-    IssueSheet(Request("23"), clock, reporter);
-    ADD_FAILURE() << "issued after a signal";
-  } catch (const Interruption& error) {
-    EXPECT_EQ(std::string(error.what()), "out.txt: interrupted before it was written");
-  }
+  EXPECT_THAT([&] { IssueSheet(Request("23"), clock, reporter); },
+              ThrowsMessage<Interruption>("out.txt: interrupted before it was written"));
   NoteInterruption(0);
   EXPECT_TRUE(Listing(folder.Path()).empty());
 }
@@ -234,12 +216,8 @@ TEST(CliIssue, RedrawsInMemoryTheSheetItWouldWrite) {
   TRecordingReporter reporter;
   EXPECT_EQ(RedrawSheet(kIvanov, "23", kSampleData, clock, reporter), Fixture("sheet-23-ivanov.txt"));
   EXPECT_TRUE(Listing(folder.Path()).empty());
-  try {
-    RedrawSheet(kIvanov, "23", "nowhere", clock, reporter);
-    FAIL() << "drew without reference files";
-  } catch (const CliError& error) {
-    EXPECT_EQ(std::string(error.what()), "nowhere/massiv1.txt: cannot open for reading: File not found");
-  }
+  EXPECT_THAT([&] { RedrawSheet(kIvanov, "23", "nowhere", clock, reporter); },
+              ThrowsMessage<CliError>("nowhere/massiv1.txt: cannot open for reading: File not found"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cli/SurveyCommand.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include "tests/cli/CliSupport.h"
 
 namespace {
+
+using ::testing::ThrowsMessage;
 
 struct TFileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -89,12 +92,8 @@ TEST(CliSurvey, RefusesBadRequestsAndWritesNothing) {
     options.List = c.List;
     options.Plots = c.Plots;
     TCapture out, err;
-    try {
-      RunSurveyCommand(options, out.Stream(), err.Stream(), false);
-      ADD_FAILURE() << "not refused";
-    } catch (const CliUsageError& error) {
-      EXPECT_EQ(std::string(error.what()), c.Message);
-    }
+    EXPECT_THAT([&] { RunSurveyCommand(options, out.Stream(), err.Stream(), false); },
+                ThrowsMessage<CliUsageError>(c.Message));
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"folder", "kept.csv"}));
     EXPECT_EQ(Listing(folder.Path() / "folder"), std::vector<std::string>{"house_count.svg"});
