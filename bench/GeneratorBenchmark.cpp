@@ -1,6 +1,7 @@
-// How fast the generators draw: the x87 one measured against the cost of one
-// FSIN, the instruction that dominates a step (a step takes one FSIN and two
-// FCOS, a draw one more FSIN), and the portable one beside it.
+// How fast the generators draw: the portable one, which draws every sheet,
+// with either family's table, beside the processor's own x87 unit measured
+// against the cost of one FSIN, the instruction that dominates its step (a
+// step takes one FSIN and two FCOS, a draw one more FSIN).
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +50,7 @@ void BM_EmulatedSineCosine(benchmark::State& run) {
   double x = 73.34637654248415;
   for (auto _ : run) {
     benchmark::DoNotOptimize(x);
-    benchmark::DoNotOptimize(EmulatedSineCosine(x));
+    benchmark::DoNotOptimize(EmulatedSineCosine(x, SineCosineCorrections(kDefaultRounding)));
   }
 }
 
@@ -67,8 +68,8 @@ BENCHMARK(BM_FSIN);
 BENCHMARK(BM_Draw<TSineCosineGenerator>)->Name("BM_Draw");
 BENCHMARK(BM_Variant<TSineCosineGenerator>)->Name("BM_Variant");
 
-// The survey's generator: one FSINCOS per step, two seeds side by side; an
-// iteration draws two variants.
+// The survey's x87 generator: FSIN and FCOS once per step, two seeds side by
+// side; an iteration draws two variants.
 void BM_TwoVariantsInLanes(benchmark::State& run) {
   TPairedSineCosineLanes<2> lanes;
   const std::int32_t seeds[2] = {kSeed, kSeed + 1};
@@ -86,8 +87,15 @@ BENCHMARK(BM_TwoVariantsInLanes);
 #endif
 
 BENCHMARK(BM_EmulatedSineCosine);
+// The portable generator with the Intel table: a larger table, the same work.
+class TIntelGenerator : public TPortableGenerator {
+ public:
+  explicit TIntelGenerator(double& state) : TPortableGenerator(state, TRounding::Intel) {}
+};
+
 BENCHMARK(BM_Draw<TPortableGenerator>)->Name("BM_PortableDraw");
 BENCHMARK(BM_Variant<TPortableGenerator>)->Name("BM_PortableVariant");
+BENCHMARK(BM_Variant<TIntelGenerator>)->Name("BM_PortableVariantIntel");
 
 }  // namespace
 

@@ -5,9 +5,9 @@
 # listing digest; each timed by GNU time (wall clock, processor time, peak
 # memory), then their ratios. The processor time is the steadier figure
 # when other programs share the cores. With --prove it also surveys with
-# the window's own generator (--generator x87-literal, about four times
-# slower) and checks that both digests are the same. Not a test: it prints
-# figures.
+# this processor's own unit (--rounding x87, FSIN and FCOS as the x87
+# generator takes them) and checks that its digest is that of the family
+# the processor rounds as. Not a test: it prints figures.
 # Usage: bench/survey.sh BUILD_DIR [--prove]
 set -euo pipefail
 BUILD=$(realpath "$1")
@@ -36,9 +36,12 @@ awk -v w="$wall" -v c="$cpu" -v fw="$floor_wall" -v fc="$floor_cpu" \
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) after"
 
 if [ "$PROVE" = "--prove" ]; then
-  read -r wall cpu _ < <(measure "$CLI" survey --generator x87-literal)
-  literal=$(sed -n 's/^listing SHA-256: //p' "$W/out")
-  printf 'x87-literal: %.2f s, digest %s\n' "$wall" "$literal"
-  [ "$literal" = "$digest" ] || { echo "the two generators differ" >&2; exit 1; }
-  echo "the same digest: the faster generator draws what the window's draws on the whole range"
+  family=$("$CLI" processor --name) || { echo "this processor rounds as no known family" >&2; exit 1; }
+  read -r wall cpu _ < <(measure "$CLI" survey --rounding x87)
+  unit=$(sed -n 's/^listing SHA-256: //p' "$W/out")
+  printf 'x87 unit: %.2f s, digest %s\n' "$wall" "$unit"
+  read -r wall cpu _ < <(measure "$CLI" survey --rounding "$family")
+  table=$(sed -n 's/^listing SHA-256: //p' "$W/out")
+  [ "$unit" = "$table" ] || { echo "this unit and the $family rounding differ" >&2; exit 1; }
+  echo "the same digest: this unit draws what the $family rounding draws on the whole range"
 fi

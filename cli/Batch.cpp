@@ -180,6 +180,7 @@ struct TPlannedSheet {
   const TRosterEntry* Entry = nullptr;
   const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
   std::string Code;
+  TRounding Rounding = kDefaultRounding;
   std::string FileName;               // where the sheet is to be
   std::string RenamedFrom;            // its registered name, when Renumber moves it
   TSheetAction Action = TSheetAction::Write;
@@ -364,11 +365,23 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   for (const TRegisterRow& row : previous.Rows) taken.insert(static_cast<std::int32_t>(std::stol(row.TaskCode)));
   std::int32_t next = -1;
   const std::size_t lastLine = roster.Entries.back().LineNumber;
+  TRounding newRounding = kDefaultRounding;
+  if (request.Rounding) {
+    newRounding = *request.Rounding;
+  } else if (!previous.Rows.empty() &&
+             std::all_of(previous.Rows.begin(), previous.Rows.end(),
+                         [&](const TRegisterRow& row) { return row.Rounding == previous.Rows.front().Rounding; })) {
+    newRounding = previous.Rows.front().Rounding;
+  }
+  std::size_t keepOwnRounding = 0;
   for (TPlannedSheet& sheet : plan) {
     if (sheet.Row != nullptr) {
       sheet.Code = sheet.Row->TaskCode;
+      sheet.Rounding = sheet.Row->Rounding;
+      if (request.Rounding && sheet.Rounding != *request.Rounding) ++keepOwnRounding;
       continue;
     }
+    sheet.Rounding = newRounding;
     if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
     if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
       throw CliError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
@@ -381,6 +394,15 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     ++result.New;
   }
 
+  if (keepOwnRounding > 0) {
+    reporter.Warning(Format(ngettext("%zu registered student keeps the rounding the register gives, not %s: a "
+                                     "code's sheet never changes",
+                                     "%zu registered students keep the rounding the register gives, not %s: a "
+                                     "code's sheet never changes",
+                                     keepOwnRounding),
+                            keepOwnRounding, std::string(RoundingName(*request.Rounding)).c_str()));
+  }
+
   // The survey finds a variant of its own for every code of the code space,
   // so this stays silent while the generator is the one it surveyed; should
   // two codes of one roster ever share a variant, the teacher hears of it.
@@ -391,7 +413,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     variants.reserve(count);
     for (const TPlannedSheet& sheet : plan) {
       codes.push_back(sheet.Code);
-      variants.push_back(DrawnVariantOf(TextToInteger(sheet.Code).Value));
+      variants.push_back(DrawnVariantOf(TextToInteger(sheet.Code).Value, sheet.Rounding));
     }
     for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
   }
@@ -453,7 +475,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       continue;
     }
     TConsoleReporter quiet(true);
-    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet);
+    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding);
     if (ReadBytes(out / current, files) == expected) {
       sheet.Action = TSheetAction::Keep;
     } else {
@@ -543,6 +565,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
         sheet.DataFolder = request.DataFolder;
         sheet.Target = out / planned.FileName;
         sheet.Force = planned.Action == TSheetAction::Rewrite;
+        sheet.Rounding = planned.Rounding;
         drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
       }
       folder.SyncAll();
@@ -586,6 +609,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     row.SurnameUtf8 = sheet.Entry->SurnameUtf8;
     row.TaskCode = sheet.Code;
     row.FileName = sheet.FileName;
+    row.Rounding = sheet.Rounding;
     row.ExtrasUtf8.assign(extras.size(), std::string());
     if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
     valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);

@@ -11,6 +11,7 @@
 
 #include "cli/Roster.h"
 #include "generator/DrawnVariant.h"
+#include "generator/Rounding.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 #include "shell/files/Reporter.h"
@@ -31,6 +32,10 @@
 // would pass to another student. Rows of students no longer in the roster
 // stay, as do their sheets. Force rewrites sheets that differ from what their
 // codes give, and files the register does not know; it never changes a code.
+//
+// A registered student's sheet keeps the rounding the register gives it; new
+// students get the requested rounding, or when none is asked for, the one
+// the register's rows all share (else the default), so a group stays one.
 
 struct TBatchRequest {
   std::filesystem::path Roster;
@@ -44,6 +49,7 @@ struct TBatchRequest {
   bool AllowOddData = false;              // issue even from reference files that are plainly UTF-8
   char Separator = ',';                   // between the register's fields
   bool SeparatorGiven = false;            // else an existing register keeps its own
+  std::optional<TRounding> Rounding;      // for new students: amd or intel
 };
 
 struct TBatchResult {

@@ -1,5 +1,6 @@
 #include "cli/Register.h"
 
+#include <algorithm>
 #include <map>
 
 #include "cli/Utf8.h"
@@ -11,6 +12,9 @@ std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vecto
                          char separator) {
   // TRANSLATORS: the register's column names, as a spreadsheet shows them.
   std::vector<std::string> header = {_("line"), _("surname"), _("code"), _("file")};
+  const bool roundings = std::any_of(rows.begin(), rows.end(),
+                                     [](const TRegisterRow& row) { return row.Rounding != kDefaultRounding; });
+  if (roundings) header.push_back(kRoundingColumnName);
   header.insert(header.end(), extras.begin(), extras.end());
   const auto appendRow = [&](std::string& text, const std::vector<std::string>& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -23,6 +27,7 @@ std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vecto
   appendRow(text, header);
   for (const TRegisterRow& row : rows) {
     std::vector<std::string> fields = {std::to_string(row.LineNumber), row.SurnameUtf8, row.TaskCode, row.FileName};
+    if (roundings) fields.emplace_back(RoundingName(row.Rounding));
     for (std::size_t i = 0; i < extras.size(); ++i) {
       fields.push_back(i < row.ExtrasUtf8.size() ? row.ExtrasUtf8[i] : std::string());
     }
@@ -64,7 +69,9 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
   TCsvRow& header = rows.front();
   // A spreadsheet may pad the rows with empty cells past the last column.
   while (header.Fields.size() > 4 && TrimBlanks(header.Fields.back().Text).empty()) header.Fields.pop_back();
-  for (std::size_t i = 4; i < header.Fields.size(); ++i) {
+  const bool roundings = header.Fields.size() > 4 && TrimBlanks(header.Fields[4].Text) == kRoundingColumnName;
+  const std::size_t firstExtra = roundings ? 5 : 4;
+  for (std::size_t i = firstExtra; i < header.Fields.size(); ++i) {
     const std::string_view extra = TrimBlanks(header.Fields[i].Text);
     reg.Extras.push_back(extra.empty() ? Format(_("column %zu"), i + 1) : std::string(extra));
   }
@@ -106,7 +113,17 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
                                     "folder whose name starts with %zu-)"),
                                   entry.FileName.c_str(), entry.LineNumber, entry.LineNumber));
     }
-    entry.ExtrasUtf8.assign(fields.begin() + 4, fields.end());
+    if (roundings) {
+      const std::string name = fields.size() > 4 ? fields[4] : std::string();
+      const std::optional<TRounding> rounding = RoundingNamed(name);
+      if (!rounding || *rounding == TRounding::Processor) {
+        throw fail(row.Line, Format(_("\"%s\" in the column %s is not a rounding (amd or intel)"), name.c_str(),
+                                    kRoundingColumnName));
+      }
+      entry.Rounding = *rounding;
+    }
+    entry.ExtrasUtf8.assign(fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), firstExtra)),
+                            fields.end());
     entry.ExtrasUtf8.resize(reg.Extras.size());
     const auto once = [&](std::map<std::string, std::size_t>& seen, const std::string& key, const char* what) {
       const auto [at, fresh] = seen.emplace(key, row.Line);

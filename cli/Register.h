@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/Csv.h"
+#include "generator/Rounding.h"
 #include "shell/files/FileSystem.h"
 
 // The register of a batch: one row per sheet issued, in roster order, as a
@@ -16,10 +17,14 @@
 // English), CR LF, fields quoted as RFC 4180 says. The first row names the
 // columns in the user's language; the first four are always the roster line
 // (the number in the sheet's file name), the surname, the code and the file.
+// A register whose sheets were not all drawn with the default rounding has a
+// fifth, "FSIN/FCOS", naming each row's rounding ("amd", "intel"): the same
+// name in every language, since a register written in one is read in another.
 // The fingerprint of the reference files is not in it: it lives once, in
 // the sidecar file beside it, so that the register stays a plain table.
 
 inline constexpr const char* kRegisterFileName = "register.csv";
+inline constexpr const char* kRoundingColumnName = "FSIN/FCOS";
 
 // The sidecar: what `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt`
 // printed in the data folder, so `sha256sum -c` there checks the files, and
@@ -32,6 +37,7 @@ struct TRegisterRow {
   std::string TaskCode;        // as printed on the sheet
   std::string FileName;        // the sheet's name in the output folder, UTF-8
   std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
+  TRounding Rounding = kDefaultRounding;  // the FSIN and FCOS its sheet was drawn with
   std::size_t FileLine = 0;    // read back: where the row stands in the register file
 };
 

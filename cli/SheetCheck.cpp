@@ -96,7 +96,7 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
 }
 
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock, TFileSystem& files) {
+                       TClock& clock, std::span<const TRounding> roundings, TFileSystem& files) {
   TSheetCheck check;
   const TSheetFile file = ReadSheetFile(sheet, files);
   if (!file.IsSheet) {
@@ -127,8 +127,28 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   // The printed code was already complete and cut; a malformed one was
   // warned about when the sheet was issued.
   TConsoleReporter quiet(true);
-  CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet), bytes, check);
-  const bool sameText = check.Status == TCheckStatus::Matches || check.Differences.empty();
+  const auto sameTextIn = [](const TSheetCheck& c) {
+    return c.Status == TCheckStatus::Matches || c.Differences.empty();
+  };
+  // Each rounding in turn until one gives the sheet; almost every code gives
+  // the same sheet with all of them, so the first usually settles it. When
+  // none does, the closest one's differences are reported: an Intel sheet
+  // with one line changed shows that line, not the whole Intel variant.
+  for (const TRounding rounding : roundings) {
+    TSheetCheck attempt = check;
+    CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet, rounding), bytes, attempt);
+    attempt.Rounding = rounding;
+    attempt.Tried = check.Tried;
+    attempt.Tried.push_back(rounding);
+    const bool first = check.Tried.empty();
+    if (first || sameTextIn(attempt) || attempt.Differences.size() < check.Differences.size()) {
+      check = std::move(attempt);
+    } else {
+      check.Tried = std::move(attempt.Tried);
+    }
+    if (sameTextIn(check)) break;
+  }
+  const bool sameText = sameTextIn(check);
   if (check.Status == TCheckStatus::Differs) {
     // An issued sheet may hold line feeds of its own (drawn from reference
     // files with LF line ends), so only a sheet without any CR LF counts as
@@ -162,10 +182,30 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
     check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
                                    row->TaskCode.c_str(), row->SurnameUtf8.c_str(), row->LineNumber,
                                    check.SurnameUtf8.c_str());
+  } else if (row->Rounding != check.Rounding && check.Status == TCheckStatus::Matches) {
+    check.RegisterProblem = Format(_("the register issued the code %s with the %s rounding, but this is the "
+                                     "sheet of the %s rounding"),
+                                   row->TaskCode.c_str(), std::string(RoundingName(row->Rounding)).c_str(),
+                                   std::string(RoundingName(check.Rounding)).c_str());
   } else {
     return;
   }
   check.Status = TCheckStatus::Differs;
+}
+
+TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                                 TClock& clock, const TRegister& reg, TFileSystem& files) {
+  TSheetCheck check = CheckSheet(sheet, dataFolder, clock, kRoundingFamilies, files);
+  const auto row = std::find_if(reg.Rows.begin(), reg.Rows.end(),
+                                [&](const TRegisterRow& r) { return r.TaskCode == check.TaskCodeUtf8; });
+  // Most codes give the same sheet with every rounding: the register's own
+  // decides, and only a sheet that is not the register's rounding's differs.
+  if (row != reg.Rows.end() && check.Status != TCheckStatus::Unreadable && check.Rounding != row->Rounding) {
+    const TSheetCheck registered = CheckSheet(sheet, dataFolder, clock, std::span(&row->Rounding, 1), files);
+    if (registered.Status == TCheckStatus::Matches || check.Status != TCheckStatus::Matches) check = registered;
+  }
+  CheckAgainstRegister(check, reg);
+  return check;
 }
 
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
@@ -175,6 +215,9 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   switch (check.Status) {
     case TCheckStatus::Matches:
       return Format(_("%s: matches (%s, code %s)"), name, surname, code) +
+             (check.Rounding == kDefaultRounding
+                  ? ""
+                  : "; " + Format(_("drawn with the %s rounding"), std::string(RoundingName(check.Rounding)).c_str())) +
              (check.Note.empty() ? "" : "; " + check.Note) + "\n";
     case TCheckStatus::Unreadable:
       return Format("%s: %s\n", name, check.Cause.c_str());
@@ -185,6 +228,11 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
   if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
+  if (check.Rounding != kDefaultRounding) {
+    report += "  " + Format(_("compared with the sheet of the %s rounding, the closest"),
+                            std::string(RoundingName(check.Rounding)).c_str()) +
+              "\n";
+  }
   for (const TLineDifference& difference : check.Differences) {
     // TRANSLATORS: the two lines are printed one above the other; keep the
     // quoted texts aligned.

@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/Register.h"
+#include "generator/Rounding.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 
@@ -39,24 +41,37 @@ struct TSheetCheck {
   std::string Cause;  // Unreadable: why; Differs without a differing line: what differs
   std::string Note;   // how an editor re-saved the sheet (UTF-8, LF), when it did
   std::string RegisterProblem;  // with a register: how surname and code disagree with it
+  // The rounding the sheet was compared with: the one that gives it when one
+  // does, else the first tried, whose differences are reported.
+  TRounding Rounding = kDefaultRounding;
+  std::vector<TRounding> Tried;  // the roundings tried, in order
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
 // Windows-1251 bytes; fills Status, Differences and Cause.
 void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check);
 
-// Checks one sheet file against the reference files in dataFolder. A sheet
+// Checks one sheet file against the reference files in dataFolder, drawn
+// with each of the roundings in turn until one gives the sheet (a sheet
+// issued on an Intel computer in the past is still recognised). A sheet
 // that cannot be read or is not a task sheet gives Unreadable; a reference
 // file that cannot be read throws CliError, since no sheet can be checked then.
 // A sheet that an editor re-saved as UTF-8 or with LF line ends is compared
 // by its text, and the Note says how it was re-saved: the same text matches.
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock, TFileSystem& files = SystemFileSystem());
+                       TClock& clock, std::span<const TRounding> roundings = kRoundingFamilies,
+                       TFileSystem& files = SystemFileSystem());
 
 // Checks that the register holds the pair of surname and code printed on a
-// checked sheet: Differs, with RegisterProblem, when it gives the code to
-// another student or holds no such code.
+// checked sheet, and that the sheet is drawn with the rounding the register
+// issued it with: Differs, with RegisterProblem, when it gives the code to
+// another student, holds no such code or names another rounding.
 void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
+
+// CheckSheet and CheckAgainstRegister in one: the register's row of the
+// sheet's code decides the rounding the sheet is drawn with.
+TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                                 TClock& clock, const TRegister& reg, TFileSystem& files = SystemFileSystem());
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and

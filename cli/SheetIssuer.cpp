@@ -74,7 +74,7 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
     TProgramState state(files);
     failure = RunWithoutWindow(state, ProgramFileNames(request.DataFolder, draft.Temporary),
                                request.Surname, request.TaskCode, clock, reporter,
-                               request.Generator);
+                               request.Rounding);
     draft.TaskCode = state.TaskCodeText;
   } catch (...) {
     files.Close(fd);
@@ -114,13 +114,13 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
 
 std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
                         const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter) {
+                        TReporter& reporter, TRounding rounding) {
   TMemorySheetFileSystem files;
   {
     TProgramState state(files);
     const std::optional<IoError> failure = RunWithoutWindow(
         state, ProgramFileNames(dataFolder, TMemorySheetFileSystem::kName), surname, taskCode, clock,
-        reporter);
+        reporter, rounding);
     if (failure) throw CliError(DescribeForUser(*failure, failure->FileName));
   }
   return files.Contents();

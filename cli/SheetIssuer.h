@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "generator/GeneratorChoice.h"
+#include "generator/Rounding.h"
 #include "generator/TaskCode.h"
 #include "shell/files/FileSystem.h"
 #include "shell/files/Reporter.h"
@@ -28,7 +28,7 @@ struct TSheetRequest {
   std::filesystem::path DataFolder = ".";
   std::filesystem::path Target = kSheetFileName;
   bool Force = false;  // replace an existing Target, if it is a regular file
-  TGeneratorChoice Generator = kBuildGenerator;  // which generator draws the variant
+  TRounding Rounding = kDefaultRounding;  // which FSIN and FCOS the variant is drawn with
 };
 
 // A sheet written whole to a hidden temporary file beside its target, and not
@@ -57,7 +57,7 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
 // IssueSheet would write. Throws CliError when a reference file fails.
 std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
                         const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter);
+                        TReporter& reporter, TRounding rounding = kDefaultRounding);
 
 // The sheet that --out names: a folder gets "Курсовая.txt" in it.
 std::filesystem::path SheetTarget(const std::filesystem::path& out, TFileSystem& files);

@@ -17,7 +17,6 @@
 #include "generator/PortableGenerator.h"
 #if QUEST_X87
 #include "generator/PairedSineCosineGenerator.h"
-#include "generator/SineCosineGenerator.h"
 #endif
 #include "shell/state/ProgramState.h"
 #include "cli/Translation.h"
@@ -197,7 +196,7 @@ struct TSurveyRun {
 
   void Work(TTally& tally) {
     try {
-      const TSeedDrawer draw = Request.Drawer ? Request.Drawer() : MakeSeedDrawer(Request.Generator);
+      const TSeedDrawer draw = Request.Drawer ? Request.Drawer() : MakeSeedDrawer(Request.Rounding);
       std::vector<std::int32_t> seeds(kChunkSeeds);
       std::vector<TDrawnVariant> variants(kChunkSeeds);
       TPiece text;
@@ -319,7 +318,7 @@ void SortInParallel(std::vector<std::uint64_t>& values, unsigned jobs) {
 void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t>& fingerprints,
                         TSurveyResult& result) {
   SortInParallel(fingerprints, request.Jobs);
-  const TSeedDrawer draw = request.Drawer ? request.Drawer() : MakeSeedDrawer(request.Generator);
+  const TSeedDrawer draw = request.Drawer ? request.Drawer() : MakeSeedDrawer(request.Rounding);
   std::vector<std::vector<std::int32_t>> groups;
   for (std::size_t begin = 0; begin < fingerprints.size();) {
     std::size_t end = begin + 1;
@@ -354,52 +353,37 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
 
 }  // namespace
 
-TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator) {
-  switch (generator) {
+TSeedDrawer MakeSeedDrawer(TRounding rounding) {
+  if (rounding == TRounding::Processor) {
 #if QUEST_X87
-    case TSurveyGenerator::X87: {
-      // Made on the calling thread, whose control word it holds.
-      using TLanes = TPairedSineCosineLanes<2>;
-      auto lanes = std::make_shared<TLanes>();
-      return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-        constexpr std::size_t kLanes = TLanes::Lanes;
-        TDrawnVariant spare[kLanes];
-        for (std::size_t i = 0; i < count; i += kLanes) {
-          // Lanes past the last seed draw the first seed again, for nothing.
-          std::int32_t group[kLanes];
-          TDrawnVariant* into[kLanes];
-          for (std::size_t lane = 0; lane < kLanes; ++lane) {
-            const bool used = i + lane < count;
-            group[lane] = seeds[used ? i + lane : i];
-            into[lane] = used ? &variants[i + lane] : &spare[lane];
-          }
-          DrawSeedsInLanes(*lanes, group, into);
+    // Made on the calling thread, whose control word it holds.
+    using TLanes = TPairedSineCosineLanes<2>;
+    auto lanes = std::make_shared<TLanes>();
+    return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+      constexpr std::size_t kLanes = TLanes::Lanes;
+      TDrawnVariant spare[kLanes];
+      for (std::size_t i = 0; i < count; i += kLanes) {
+        // Lanes past the last seed draw the first seed again, for nothing.
+        std::int32_t group[kLanes];
+        TDrawnVariant* into[kLanes];
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+          const bool used = i + lane < count;
+          group[lane] = seeds[used ? i + lane : i];
+          into[lane] = used ? &variants[i + lane] : &spare[lane];
         }
-      };
-    }
-    case TSurveyGenerator::X87Literal: {
-      // The window's generator on a state of the drawer's own.
-      auto state = std::make_shared<double>(0.0);
-      return [state](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-        TSineCosineGenerator literal(*state);
-        for (std::size_t i = 0; i < count; ++i) DrawSeed(literal, seeds[i], variants[i]);
-      };
-    }
+        DrawSeedsInLanes(*lanes, group, into);
+      }
+    };
 #else
-    case TSurveyGenerator::X87:
-    case TSurveyGenerator::X87Literal:
-      throw std::invalid_argument("this build has no x87 generator");
+    throw std::invalid_argument("this build has no x87 unit");
 #endif
-    case TSurveyGenerator::Portable: {
-      // Keeps the last sine and cosine, so one generator per drawer.
-      auto state = std::make_shared<double>(0.0);
-      auto portable = std::make_shared<TPortableGenerator>(*state);
-      return [state, portable](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) DrawSeed(*portable, seeds[i], variants[i]);
-      };
-    }
   }
-  throw std::logic_error("no such generator");
+  // Keeps the last sine and cosine, so one generator per drawer.
+  auto state = std::make_shared<double>(0.0);
+  auto portable = std::make_shared<TPortableGenerator>(*state, rounding);
+  return [state, portable](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) DrawSeed(*portable, seeds[i], variants[i]);
+  };
 }
 
 std::string FieldName(TDrawTarget target) {

@@ -11,7 +11,7 @@
 
 #include "generator/DrawSequence.h"
 #include "generator/DrawnVariant.h"
-#include "generator/GeneratorChoice.h"
+#include "generator/Rounding.h"
 
 // The survey draws the variant of every seed of a range, on all cores, and
 // tells what the code space holds: how many distinct variants, which seeds
@@ -28,31 +28,21 @@ inline constexpr std::int32_t kHighestCodeSeed = 16'777'215;
 inline constexpr std::int64_t kMaxSurveySeeds = std::int64_t{1} << 25;
 inline constexpr unsigned kMaxSurveyJobs = 256;
 
-// Which code draws the seeds. The three give the same listing on the whole
-// code space of this machine's processor; the survey's test holds the digest.
-// The two x87 ones exist only where the build has the unit.
-enum class TSurveyGenerator : std::uint8_t {
-  X87,         // one FSINCOS per step, two seeds at once (TPairedSineCosineLanes)
-  X87Literal,  // the window's own TSineCosineGenerator, instruction for instruction
-  Portable,    // TPortableGenerator: the same without the unit
-};
-
-// The survey's generator unless told otherwise: the fastest this build has.
-inline constexpr TSurveyGenerator kDefaultSurveyGenerator =
-    kHasX87Generator ? TSurveyGenerator::X87 : TSurveyGenerator::Portable;
-
 // Draws the variants of count seeds, seeds[i] into variants[i]. Each worker
 // thread makes its own, so a drawer may hold what its generator needs (a
 // control word, tables) and draw several seeds at once.
 using TSeedDrawer = std::function<void(const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count)>;
-TSeedDrawer MakeSeedDrawer(TSurveyGenerator generator);
+// A family's rounding draws with TPortableGenerator, as the sheets are drawn;
+// the processor's own unit (where the build has one) with FSIN and FCOS as
+// the x87 generator takes them, two seeds at once (TPairedSineCosineLanes).
+TSeedDrawer MakeSeedDrawer(TRounding rounding);
 
 struct TSurveyRequest {
   std::int32_t From = kLowestCodeSeed;
   std::int32_t To = kHighestCodeSeed;
   unsigned Jobs = 1;
-  TSurveyGenerator Generator = kDefaultSurveyGenerator;
-  // Makes each thread's drawer in place of MakeSeedDrawer(Generator), when given.
+  TRounding Rounding = kDefaultRounding;
+  // Makes each thread's drawer in place of MakeSeedDrawer(Rounding), when given.
   std::function<TSeedDrawer()> Drawer;
   // Receives the listing in order, piece by piece, header first; may be empty.
   // What it throws ends the survey.

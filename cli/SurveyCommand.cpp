@@ -111,7 +111,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   TSurveyRequest request;
   request.From = Seed(options.From, "--from");
   request.To = Seed(options.To, "--to");
-  request.Generator = options.Generator;
+  request.Rounding = options.Rounding;
   if (request.From > request.To) {
     throw CliUsageError(Format(_("--from %d is above --to %d"), request.From, request.To));
   }

@@ -20,7 +20,7 @@ struct TSurveyOptions {
   std::optional<std::string> List;      // "-": standard output
   std::optional<std::string> Plots;
   bool Force = false;
-  TSurveyGenerator Generator = kDefaultSurveyGenerator;
+  TRounding Rounding = kDefaultRounding;
 };
 
 // Throws CliUsageError for a request that cannot be carried out (nothing is

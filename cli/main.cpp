@@ -26,7 +26,10 @@
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "cli/WholeFile.h"
-#include "generator/GeneratorChoice.h"
+#include "generator/ProcessorRounding.h"
+#include "generator/ProcessorUnit.h"
+#include "generator/Rounding.h"
+#include "generator/SineCosineCorrections.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Windows1251.h"
@@ -64,24 +67,12 @@ void PrintError(const std::exception& error) {
   std::fprintf(stderr, "quest-cli: %s\n", Explain(error).c_str());
 }
 
-// The generators a user can name: the portable one everywhere, the x87 one
-// where the build has the unit.
-std::map<std::string, TGeneratorChoice> GeneratorNames() {
-  std::map<std::string, TGeneratorChoice> names{{"portable", TGeneratorChoice::Portable}};
-  if (kHasX87Generator) names.emplace("x87", TGeneratorChoice::X87);
-  return names;
-}
-
-std::string GeneratorName(TGeneratorChoice generator) {
-  return generator == TGeneratorChoice::X87 ? "x87" : "portable";
-}
-
 struct TSheetOptions {
   std::string Data = ".";
   std::string Out = kSheetFileName;
   bool Force = false;
   bool AllowOddData = false;
-  std::string Generator = GeneratorName(kBuildGenerator);
+  std::string Rounding{RoundingName(kDefaultRounding)};
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
@@ -96,16 +87,57 @@ void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
                    _("issue even from reference files that are plainly UTF-8 (see the check command)"));
 }
 
-// --generator G for issue: which generator draws, by default the window's.
-void AddGeneratorOption(CLI::App& command, std::string& name) {
+// --rounding R: which FSIN and FCOS draw the variants. The families'
+// roundings everywhere; this processor's own unit, to compare, only where
+// asked for and the build has one.
+CLI::Option* AddRoundingOption(CLI::App& command, std::string& name, bool withProcessor, const char* help) {
   std::vector<std::string> names;
-  for (const auto& entry : GeneratorNames()) names.push_back(entry.first);
-  command.add_option("--generator", name,
-                     _("x87: the x87 unit's FSIN and FCOS, as the window on x86; "
-                       "portable: the same in software, as on other processors"))
-      ->type_name("G")
-      ->check(CLI::IsMember(names))
-      ->capture_default_str();
+  for (const TRounding r : kRoundingFamilies) names.emplace_back(RoundingName(r));
+  if (withProcessor && kHasX87Unit) names.emplace_back(RoundingName(TRounding::Processor));
+  return command.add_option("--rounding", name, help)->type_name("R")->check(CLI::IsMember(names));
+}
+
+const char* RoundingHelp() {
+  return _("which FSIN and FCOS draw the variant: amd, every sheet's (the default); intel, as Intel "
+           "processors of family 6 round them, for sheets issued on such a computer in the past; x87, this "
+           "processor's own unit, to compare (see the processor command)");
+}
+
+// Which family this processor's x87 unit rounds FSIN and FCOS as; exit 0 for
+// a known family, 1 for none (or no unit). --name prints only its name.
+int Processor(bool nameOnly) {
+  const TProcessorTrial trial = TryProcessorRounding();
+  if (nameOnly) {
+    if (trial.Family) PrintLine(std::string(RoundingName(*trial.Family)));
+    return trial.Family ? kExitOk : kExitFailed;
+  }
+  const std::string description = ProcessorDescription();
+  if (!description.empty()) PrintLine(Format(_("processor: %s"), description.c_str()));
+  if (!trial.HasUnit) {
+    PrintLine(Format(_("this build has no x87 unit: every sheet is drawn in software, with the %s rounding"),
+                     std::string(RoundingName(kDefaultRounding)).c_str()));
+    return kExitFailed;
+  }
+  for (const TFamilyTrial& family : trial.Families) {
+    const std::string name(RoundingName(family.Family));
+    const char* madeOn = SineCosineCorrections(family.Family).MadeOn().data();
+    PrintLine(family.Differ == 0
+                  ? Format(_("%s (%s): all %zu values of its table as this unit gives them"), name.c_str(), madeOn,
+                           family.Values)
+                  : Format(_("%s (%s): %zu of %zu values of its table otherwise than this unit"), name.c_str(),
+                           madeOn, family.Differ, family.Values));
+  }
+  if (trial.Family) {
+    const std::string name(RoundingName(*trial.Family));
+    PrintLine(Format(_("this x87 unit rounds FSIN and FCOS as the %s family: --rounding x87 draws the sheets of "
+                       "--rounding %s"),
+                     name.c_str(), name.c_str()));
+    return kExitOk;
+  }
+  PrintLine(_("this x87 unit rounds FSIN and FCOS as no known family: a new family. Its sheets drawn with "
+              "--rounding x87 may differ from every known rounding's; make its table with "
+              "tools/make-sine-cosine-corrections (README.md, \"A new processor family\")"));
+  return kExitFailed;
 }
 
 // Surname and code arrive in UTF-8, as the window receives them from Qt.
@@ -134,7 +166,7 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   request.DataFolder = options.Data;
   request.Target = SheetTarget(options.Out, SystemFileSystem());
   request.Force = options.Force;
-  request.Generator = GeneratorNames().at(options.Generator);
+  request.Rounding = *RoundingNamed(options.Rounding);
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
@@ -205,7 +237,8 @@ int Batch(const TBatchRequest& request) {
   return kExitOk;
 }
 
-int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile) {
+int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile,
+           std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
     const std::string listing = ReferenceListing(data);
@@ -228,8 +261,15 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
     int exitCode = kExitOk;
     std::set<std::string> seen;
     for (const std::string& sheet : sheets) {
-      TSheetCheck check = CheckSheet(sheet, data, SystemClock());
-      if (reg) CheckAgainstRegister(check, *reg);
+      TSheetCheck check;
+      if (rounding) {
+        check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1));
+        if (reg) CheckAgainstRegister(check, *reg);
+      } else if (reg) {
+        check = CheckRegisteredSheet(sheet, data, SystemClock(), *reg);
+      } else {
+        check = CheckSheet(sheet, data, SystemClock());
+      }
       if (check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) seen.insert(check.TaskCodeUtf8);
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
@@ -330,10 +370,11 @@ int main(int argc, char** argv) {
       ->type_name("C");
   AddSheetOptions(*issue, sheetOptions);
   issue->footer(_("Exit codes: 0 done; 1 failed; 2 wrong usage."));
-  AddGeneratorOption(*issue, sheetOptions.Generator);
+  AddRoundingOption(*issue, sheetOptions.Rounding, true, RoundingHelp())->capture_default_str();
 
   CLI::App* ask = app.add_subcommand("ask", _("ask for the surname and the code, then write the sheet"));
   AddSheetOptions(*ask, sheetOptions);
+  AddRoundingOption(*ask, sheetOptions.Rounding, true, RoundingHelp())->capture_default_str();
   ask->footer(_("Exit codes: 0 done; 1 failed or no answer; 2 wrong usage."));
 
   TBatchRequest batchRequest;
@@ -368,6 +409,10 @@ int main(int argc, char** argv) {
                       "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
       ->type_name("SEP");
   batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
+  std::string batchRounding;
+  AddRoundingOption(*batch, batchRounding, false,
+                    _("which FSIN and FCOS draw the new students' sheets: amd (the default) or intel; the "
+                      "register records any but amd, and a reissue keeps each student's"));
   batch->add_flag("--allow-odd-data", batchRequest.AllowOddData,
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
   batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0. Into a folder "
@@ -386,6 +431,10 @@ int main(int argc, char** argv) {
                      _("also check that the register holds each sheet's surname and code, and name the sheets it "
                        "does not hold"))
       ->type_name("FILE");
+  std::string verifyRounding;
+  AddRoundingOption(*verify, verifyRounding, true,
+                    _("compare with this rounding only (default: amd, then intel for a sheet amd does not give; "
+                      "with --register, each student's as the register gives it)"));
   verify->footer(_("A sheet re-saved as UTF-8 or with LF line ends is compared by its text, and the report says "
                    "so. Exit codes: 0 all match; 1 a sheet differs or disagrees with the register; 2 a sheet could "
                    "not be checked."));
@@ -425,23 +474,17 @@ int main(int argc, char** argv) {
   survey->add_option("--plots", surveyOptions.Plots, _("write one SVG picture per field into DIR"))
       ->type_name("DIR");
   survey->add_flag("--force", surveyOptions.Force, _("replace an existing listing and pictures"));
-  std::map<std::string, TSurveyGenerator> generators{{"portable", TSurveyGenerator::Portable}};
-  if (kHasX87Generator) {
-    generators.emplace("x87", TSurveyGenerator::X87);
-    generators.emplace("x87-literal", TSurveyGenerator::X87Literal);
-  }
-  std::vector<std::string> generatorNames;
-  for (const auto& entry : generators) generatorNames.push_back(entry.first);
-  std::string generator = kHasX87Generator ? "x87" : "portable";
-  survey->add_option("--generator", generator,
-                     _("x87: one FSINCOS per step; x87-literal: the window's own steps, slower; "
-                       "portable: the same in software, as on processors without the x87 unit"))
-      ->type_name("G")
-      ->check(CLI::IsMember(generatorNames))
-      ->capture_default_str();
+  std::string surveyRounding{RoundingName(kDefaultRounding)};
+  AddRoundingOption(*survey, surveyRounding, true, RoundingHelp())->capture_default_str();
   survey->footer(_("The default range is every seed a typed code can give, -999999 (\"-999999\") to "
                    "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
                    "when the listing does. Exit codes: 0 done; 1 failed; 2 wrong usage, nothing written."));
+  bool processorName = false;
+  CLI::App* processor = app.add_subcommand(
+      "processor", _("tell which rounding family this processor's x87 unit rounds FSIN and FCOS as"));
+  processor->add_flag("--name", processorName, _("print only the family's name (nothing for none)"));
+  processor->footer(_("Tries every value of the known families' tables on this processor's unit. Exit codes: 0 "
+                      "a known family; 1 no known family, or no x87 unit; 2 wrong usage."));
   // After the commands, which would take it over otherwise.
   app.footer(_("Exit codes: 0 done; 1 failed (verify: a sheet differs); 2 wrong usage "
                "(verify: a sheet could not be checked)."));
@@ -466,7 +509,7 @@ int main(int argc, char** argv) {
     if (*issue) return Issue(sheetOptions, surname, code);
     if (*ask) return AskAndIssue(sheetOptions);
     if (*survey) {
-      surveyOptions.Generator = generators.at(generator);
+      surveyOptions.Rounding = *RoundingNamed(surveyRounding);
       RunSurveyCommand(surveyOptions, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
       return kExitOk;
     }
@@ -474,6 +517,7 @@ int main(int argc, char** argv) {
       batchRequest.Roster = roster;
       batchRequest.DataFolder = batchData;
       batchRequest.OutFolder = batchOut.empty() ? DefaultOutFolder(roster) : std::filesystem::path(batchOut);
+      if (!batchRounding.empty()) batchRequest.Rounding = RoundingNamed(batchRounding);
       return Batch(batchRequest);
     }
     if (*print) {
@@ -482,7 +526,8 @@ int main(int argc, char** argv) {
       return Print(printRequest);
     }
     if (*check) return Check(checkData, listEntries);
-    return Verify(sheets, verifyData, verifyRegister);
+    if (*processor) return Processor(processorName);
+    return Verify(sheets, verifyData, verifyRegister, RoundingNamed(verifyRounding));
   } catch (const CliUsageError& error) {
     PrintError(error);
     return kExitUnusable;

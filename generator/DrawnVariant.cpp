@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "generator/DefaultGenerator.h"
+#include "generator/PortableGenerator.h"
 
 namespace {
 
@@ -57,9 +57,9 @@ std::span<const std::int32_t> DrawnValues(const TDrawnVariant& v, TDrawTarget ta
   }
 }
 
-TDrawnVariant DrawnVariantOf(std::int32_t seed) {
+TDrawnVariant DrawnVariantOf(std::int32_t seed, TRounding family) {
   double state = 0.0;
-  TDefaultGenerator generator(state);
+  TPortableGenerator generator(state, family);
   TDrawnVariant variant;
   DrawSeed(generator, seed, variant);
   return variant;

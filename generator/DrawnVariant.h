@@ -6,6 +6,7 @@
 #include <span>
 
 #include "generator/DrawSequence.h"
+#include "generator/Rounding.h"
 
 // TDrawnVariant is a variant as the draw sequence draws it for a seed, before
 // any reference list or text is looked up: the indices and values as plain
@@ -115,5 +116,6 @@ void DrawSeedsInLanes(TLaneGenerator& generator, const std::int32_t (&seeds)[TLa
   RunDrawSequenceInLanes(generator, pointers);
 }
 
-// The seed's variant drawn with the window's own generator, step for step.
-TDrawnVariant DrawnVariantOf(std::int32_t seed);
+// The seed's variant as the window draws it, with a family's rounding (the
+// one that defines the variants unless told otherwise).
+TDrawnVariant DrawnVariantOf(std::int32_t seed, TRounding family = kDefaultRounding);

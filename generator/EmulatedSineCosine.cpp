@@ -197,10 +197,13 @@ TSineCosine ReducedSineCosine(double argument) {
   }
 }
 
-TSineCosine EmulatedSineCosine(double argument) {
+TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family) {
   TSineCosine result = ReducedSineCosine(argument);
-  for (const TSineCosineCorrection& c : SineCosineCorrectionsOf(argument)) {
-    (c.Function == TTrigFunction::Sine ? result.Sine : result.Cosine) = c.Value;
+  const auto [first, last] = family.Of(argument);
+  for (std::size_t i = first; i < last; ++i) {
+    const TSineCosineCorrection c = family.At(i);
+    TExtended& value = c.Function == TTrigFunction::Sine ? result.Sine : result.Cosine;
+    value = Corrected(value, c);
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/Extended.h"
+#include "generator/SineCosineCorrections.h"
 
 // What FSIN and FCOS return for one argument.
 struct TSineCosine {
@@ -18,8 +19,8 @@ struct TSineCosine {
 // argument is finite.
 TSineCosine ReducedSineCosine(double argument);
 
-// FSIN and FCOS as the unit computes them: the rule above, with the values
-// of the correction table where the processor's result is one unit in the
-// last place away from the rule's and the difference would reach a State or
-// a drawn integer of a task code (generator/SineCosineCorrections.h).
-TSineCosine EmulatedSineCosine(double argument);
+// FSIN and FCOS as a family's unit computes them: the rule above, with the
+// values of the family's correction table where its result is one unit in
+// the last place away from the rule's and the difference would reach a State
+// or a drawn integer of a task code (generator/SineCosineCorrections.h).
+TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family);

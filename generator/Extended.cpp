@@ -135,6 +135,34 @@ TExtended ExtendedAbs(TExtended a) {
   return a;
 }
 
+namespace {
+
+// One unit more or less in magnitude; the significand keeps its leading bit,
+// so 1.111...1 x 2^e grows into 1.0 x 2^(e+1) and 1.0 x 2^e shrinks into
+// 1.111...1 x 2^(e-1).
+TExtended StepMagnitude(TExtended a, bool larger) {
+  if (larger) {
+    if (a.Significand == ~std::uint64_t{0}) {
+      a.Significand = kTopBit;
+      ++a.SignExponent;
+    } else {
+      ++a.Significand;
+    }
+  } else if (a.Significand == kTopBit) {
+    a.Significand = ~std::uint64_t{0};
+    --a.SignExponent;
+  } else {
+    --a.Significand;
+  }
+  return a;
+}
+
+}  // namespace
+
+TExtended ExtendedNextUp(TExtended a) { return StepMagnitude(a, (a.SignExponent & 0x8000) == 0); }
+
+TExtended ExtendedNextDown(TExtended a) { return StepMagnitude(a, (a.SignExponent & 0x8000) != 0); }
+
 double ExtendedToDouble(TExtended value) {
   const TUnpacked x = Unpack(value);
   const std::uint64_t sign = x.Negative ? kTopBit : 0;

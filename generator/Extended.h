@@ -30,6 +30,10 @@ TExtended ExtendedMultiply(TExtended a, TExtended b);
 TExtended ExtendedAdd(TExtended a, TExtended b);
 // |a|.
 TExtended ExtendedAbs(TExtended a);
+// The neighbour of a non-zero normal a toward +infinity (up) or -infinity
+// (down): one unit in the last place away, across a power of two as well.
+TExtended ExtendedNextUp(TExtended a);
+TExtended ExtendedNextDown(TExtended a);
 
 // (-1)^negative * wide * 2^(exponent - 127), wide non-zero, rounded once. A
 // caller that dropped non-zero bits below wide's last one sets that last bit,

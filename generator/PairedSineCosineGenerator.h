@@ -8,21 +8,20 @@
 #include "generator/X87.h"
 
 // TPairedSineCosineLanes draws what TSineCosineGenerator draws, for drawing
-// millions of seeds: where the defining step takes FSIN, FCOS and FCOS of
-// the state and the draw one more FSIN of the new state, this one takes one
-// FSINCOS of each new state and keeps both results, the sine for the draw
-// and both for the next step. The arithmetic after the sine and cosine is
-// the defining one, operation for operation, and the truncation gives the
-// same integer without switching the control word.
+// millions of seeds with this processor's own unit: where that step takes
+// FSIN, FCOS and FCOS of the state and the draw one more FSIN of the new
+// state, this one takes FSIN and FCOS of each new state once and keeps both,
+// the sine for the draw and both for the next step. The arithmetic after the
+// sine and cosine is the x87 generator's, operation for operation, and the
+// truncation gives the same integer without switching the control word.
 //
-// That FSINCOS returns exactly FSIN's sine and FCOS's cosine is nowhere
-// promised. It was proven for this machine's processor by the survey: the
-// listing of every seed from -999999 to 16777215 drawn with
-// TSineCosineGenerator and with this generator have the same SHA-256, which
-// a test holds. The window and quest-cli's sheets keep the defining generator.
+// Not FSINCOS, though it would be faster: on an Intel unit FSINCOS does not
+// always return FSIN's sine and FCOS's cosine (the whole code space drawn
+// with it gives another listing), and the unit is here to be compared as the
+// x87 generator uses it.
 //
 // It draws N seeds at once, one lane each (see RunDrawSequenceInLanes): a
-// step has to wait for the FSINCOS before it, and the processor fills that
+// step has to wait for the sine and cosine before it, and the processor fills that
 // wait with the other lanes' steps. It owns its states and holds the x87
 // control word at 64-bit precision and rounding to nearest for its whole
 // life (one thread, one generator) instead of at every draw.
@@ -37,7 +36,7 @@ class TPairedSineCosineLanes {
 
   void SetSeed(std::size_t lane, std::int32_t seed) {
     State[lane] = seed;
-    X87::SinCos(State[lane], Sine[lane], Cosine[lane]);
+    SineCosine(lane);
   }
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
@@ -67,12 +66,17 @@ class TPairedSineCosineLanes {
     const long double d = cosine * coefficients.Cosine;
     const long double r = d + a;
     State[lane] = static_cast<double>(r);
-    X87::SinCos(State[lane], Sine[lane], Cosine[lane]);
+    SineCosine(lane);
+  }
+
+  void SineCosine(std::size_t lane) {
+    Sine[lane] = X87::Sin(State[lane]);
+    Cosine[lane] = X87::Cos(State[lane]);
   }
 
   X87::TControlWordGuard Guard;  // first, so it is set before any arithmetic
   double State[N] = {};
-  long double Sine[N] = {};      // FSINCOS of State
+  long double Sine[N] = {};      // FSIN and FCOS of State
   long double Cosine[N] = {};
 };
 

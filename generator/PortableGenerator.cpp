@@ -28,7 +28,7 @@ std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne add
 const TSineCosine& TPortableGenerator::SineCosineOf(double argument) {
   const auto bits = std::bit_cast<std::uint64_t>(argument);
   if (!Cached || CachedArgument != bits) {
-    CachedValues = EmulatedSineCosine(argument);
+    CachedValues = EmulatedSineCosine(argument, *Family);
     CachedArgument = bits;
     Cached = true;
   }

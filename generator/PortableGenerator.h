@@ -4,13 +4,17 @@
 
 #include "generator/Coefficients.h"
 #include "generator/EmulatedSineCosine.h"
+#include "generator/Rounding.h"
+#include "generator/SineCosineCorrections.h"
 
-// TPortableGenerator computes what TSineCosineGenerator computes, bit for
-// bit, on any processor: the same recurrence on the same State, with the
-// extended arithmetic done in software (TExtended) and FSIN and FCOS
-// emulated (EmulatedSineCosine). No floating-point instruction touches a
-// value, so neither the processor nor the compiler's choices can move one.
-// Like TSineCosineGenerator it works on a State it does not own.
+// TPortableGenerator is the generator every sheet is drawn with: the
+// recurrence of TSineCosineGenerator on the same State, with the extended
+// arithmetic done in software (TExtended) and FSIN and FCOS as one family's
+// unit computes them (EmulatedSineCosine), by default the family that
+// defines the variants. No floating-point instruction touches a value, so
+// neither the processor nor the compiler's choices can move one: a code
+// gives one variant on every processor. Like TSineCosineGenerator it works
+// on a State it does not own.
 // The arithmetic of one step, given the sine and cosine of S: the new State.
 double StepFromSineCosine(const TSineCosine& sineCosine, const TCoefficients& coefficients);
 // The arithmetic of a draw, given the sine of the new State: the integer.
@@ -18,7 +22,9 @@ std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne add
 
 class TPortableGenerator {
  public:
-  explicit TPortableGenerator(double& state) : State(state) {}
+  // family: TRounding::Amd or TRounding::Intel (std::invalid_argument else).
+  explicit TPortableGenerator(double& state, TRounding family = kDefaultRounding)
+      : State(state), Family(&SineCosineCorrections(family)) {}
 
   // State := seed, exactly.
   void SetSeed(std::int32_t seed);
@@ -35,6 +41,7 @@ class TPortableGenerator {
   const TSineCosine& SineCosineOf(double argument);
 
   double& State;
+  const TSineCosineCorrections* Family;
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
   TSineCosine CachedValues;

@@ -70,30 +70,24 @@ namespace {
 
 // Runs action on the chosen generator, working on the program state's State.
 template <class TAction>
-void WithGenerator(TProgramState& state, TGeneratorChoice choice, TAction action) {
-  switch (choice) {
-    case TGeneratorChoice::X87: {
+void WithGenerator(TProgramState& state, TRounding rounding, TAction action) {
+  if (rounding == TRounding::Processor) {
 #if QUEST_X87
-      TSineCosineGenerator generator(state.State);
-      action(generator);
-      return;
+    TSineCosineGenerator generator(state.State);
+    action(generator);
+    return;
 #else
-      throw std::invalid_argument("this build has no x87 generator");
+    throw std::invalid_argument("this build has no x87 unit");
 #endif
-    }
-    case TGeneratorChoice::Portable: {
-      TPortableGenerator generator(state.State);
-      action(generator);
-      return;
-    }
   }
-  throw std::invalid_argument("no such generator");
+  TPortableGenerator generator(state.State, rounding);
+  action(generator);
 }
 
 }  // namespace
 
-void DrawVariant(TProgramState& state, TGeneratorChoice generator) {
-  WithGenerator(state, generator, [&](auto& g) {
+void DrawVariant(TProgramState& state, TRounding rounding) {
+  WithGenerator(state, rounding, [&](auto& g) {
     TProgramStateSink sink(state);
     RunDrawSequence(g, sink);
   });
@@ -112,13 +106,13 @@ std::string ScientificText(double value) {
 }
 
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
-                   TClock& clock, TReporter& reporter, TGeneratorChoice generator) {
+                   TClock& clock, TReporter& reporter, TRounding rounding) {
   try {
     state.SurnameText.assign(surname);
     state.TaskCodeText.assign(taskCode);
     DeriveTaskCode(state, clock, reporter);
-    WithGenerator(state, generator, [&](auto& g) { g.SetSeed(state.Seed); });
-    DrawVariant(state, generator);
+    WithGenerator(state, rounding, [&](auto& g) { g.SetSeed(state.Seed); });
+    DrawVariant(state, rounding);
     return true;
   } catch (const IoError& error) {
     reporter.ErrorBox(error);

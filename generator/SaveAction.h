@@ -3,16 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include "generator/GeneratorChoice.h"
+#include "generator/Rounding.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
 #include "shell/files/Reporter.h"
 
 // The fixed sequence of draws and loads that fills the variant from State:
-// 18 rows, run in order, with the build's generator unless told otherwise.
-// Raises IoError from a load and stops there; nothing is rolled back. A
-// generator the build lacks (x87 without the unit) is a std::invalid_argument.
-void DrawVariant(TProgramState& state, TGeneratorChoice generator = kBuildGenerator);
+// 18 rows, run in order, with the rounding that defines the variants unless
+// told otherwise. Raises IoError from a load and stops there; nothing is
+// rolled back. The processor's unit where the build has none is a
+// std::invalid_argument.
+void DrawVariant(TProgramState& state, TRounding rounding = kDefaultRounding);
 
 // The number of rows in the draw sequence.
 std::size_t DrawSequenceRows();
@@ -27,4 +28,4 @@ std::string ScientificText(double value);
 // Returns true when the action ran to its end.
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
                    TClock& clock, TReporter& reporter,
-                   TGeneratorChoice generator = kBuildGenerator);
+                   TRounding rounding = kDefaultRounding);

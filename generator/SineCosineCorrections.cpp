@@ -3,32 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <stdexcept>
 
 namespace {
 
-// kCorrections: argument bits, function, sign and biased exponent, significand.
-#include "generator/SineCosineCorrections.inc"
-
-constexpr bool IsSorted() {
-  for (std::size_t i = 1; i < kCorrections.size(); ++i) {
-    const auto& a = kCorrections[i - 1];
-    const auto& b = kCorrections[i];
-    if (a.Argument > b.Argument || (a.Argument == b.Argument && a.Function >= b.Function))
-      return false;
-  }
-  return true;
-}
-static_assert(IsSorted(), "the correction table must be sorted by argument, then function");
-
-// Orders entries and argument bits by the argument alone.
-struct TByArgument {
-  bool operator()(const TSineCosineCorrection& c, std::uint64_t a) const { return c.Argument < a; }
-  bool operator()(std::uint64_t a, const TSineCosineCorrection& c) const { return a < c.Argument; }
-};
-
-// A bitmap of 2^20 bits (128 KiB) indexed by a hash of the argument: a clear
-// bit says at once that the table holds nothing for it. With some 30,000
-// arguments in the table, 3 % of the others still go on to the search.
+// A bitmap of 2^20 bits (128 KiB) per table, indexed by a hash of the
+// argument: a clear bit says at once that the table holds nothing for it.
+// With some 30,000 arguments in a table, 3 % of the others still go on to the
+// search; with some 95,000, 9 %.
 constexpr int kFilterBits = 20;
 
 constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
@@ -37,26 +19,72 @@ constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
 
 using TFilter = std::array<std::uint64_t, (std::size_t{1} << kFilterBits) / 64>;
 
-constexpr TFilter MakeFilter() {
+template <std::size_t N>
+constexpr TFilter MakeFilter(const std::uint64_t (&arguments)[N]) {
   TFilter filter{};
-  for (const auto& c : kCorrections) {
-    const std::uint32_t i = FilterIndex(c.Argument);
+  for (const std::uint64_t a : arguments) {
+    const std::uint32_t i = FilterIndex(a);
     filter[i / 64] |= std::uint64_t{1} << (i % 64);
   }
   return filter;
 }
 
-constexpr TFilter kFilter = MakeFilter();
+// Sorted by argument, a sine before a cosine of the same argument, and every
+// step one of "S+", "S-", "C+", "C-".
+template <std::size_t N, std::size_t M>
+constexpr bool WellFormed(const std::uint64_t (&arguments)[N], const char (&steps)[M]) {
+  if (M != 2 * N + 1) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    const char f = steps[2 * i];
+    const char way = steps[2 * i + 1];
+    if ((f != 'S' && f != 'C') || (way != '+' && way != '-')) return false;
+    if (i == 0) continue;
+    if (arguments[i - 1] > arguments[i]) return false;
+    if (arguments[i - 1] == arguments[i] && !(steps[2 * i - 2] == 'S' && f == 'C')) return false;
+  }
+  return true;
+}
+
+namespace amd {
+#include "generator/corrections/amd-family26.inc"
+static_assert(WellFormed(kArguments, kSteps), "the AMD table must be sorted and well formed");
+constexpr TFilter kFilter = MakeFilter(kArguments);
+}  // namespace amd
+
+namespace intel {
+#include "generator/corrections/intel-family6-model167.inc"
+static_assert(WellFormed(kArguments, kSteps), "the Intel table must be sorted and well formed");
+constexpr TFilter kFilter = MakeFilter(kArguments);
+}  // namespace intel
+
+const TSineCosineCorrections kAmd(amd::kArguments, {amd::kSteps, sizeof amd::kSteps - 1}, amd::kFilter.data(),
+                                  "AMD family 26");
+const TSineCosineCorrections kIntel(intel::kArguments, {intel::kSteps, sizeof intel::kSteps - 1},
+                                    intel::kFilter.data(), "Intel family 6, model 167");
 
 }  // namespace
 
-std::span<const TSineCosineCorrection> SineCosineCorrections() { return kCorrections; }
+TExtended Corrected(const TExtended& rule, const TSineCosineCorrection& correction) {
+  return correction.Up ? ExtendedNextUp(rule) : ExtendedNextDown(rule);
+}
 
-std::span<const TSineCosineCorrection> SineCosineCorrectionsOf(double argument) {
+TSineCosineCorrection TSineCosineCorrections::At(std::size_t i) const {
+  return {Arguments[i], Steps[2 * i] == 'S' ? TTrigFunction::Sine : TTrigFunction::Cosine, Steps[2 * i + 1] == '+'};
+}
+
+TSineCosineCorrections::TRange TSineCosineCorrections::Of(double argument) const {
   const auto bits = std::bit_cast<std::uint64_t>(argument);
   const std::uint32_t i = FilterIndex(bits);
-  if ((kFilter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
-  const auto [first, last] = std::equal_range(
-      kCorrections.begin(), kCorrections.end(), bits, TByArgument{});
-  return {first, last};
+  if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
+  const auto [first, last] = std::equal_range(Arguments.begin(), Arguments.end(), bits);
+  return {static_cast<std::size_t>(first - Arguments.begin()), static_cast<std::size_t>(last - Arguments.begin())};
+}
+
+const TSineCosineCorrections& SineCosineCorrections(TRounding family) {
+  switch (family) {
+    case TRounding::Amd: return kAmd;
+    case TRounding::Intel: return kIntel;
+    case TRounding::Processor: break;
+  }
+  throw std::invalid_argument("the processor's own unit has no correction table");
 }

@@ -1,27 +1,64 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "generator/Extended.h"
+#include "generator/Rounding.h"
 
 enum class TTrigFunction : std::uint8_t { Sine = 0, Cosine = 1 };
 
-// One place where FSIN or FCOS does not follow the rule of
+// One place where a family's FSIN or FCOS does not follow the rule of
 // ReducedSineCosine and the difference reaches a State or a drawn integer:
-// the argument (a double, by its bits), the function and the processor's
-// own result.
+// the argument (a double, by its bits), the function, and which neighbour of
+// the rule's value the processor gives. It is always a neighbour: the tables
+// are made so, and could not hold anything else.
 struct TSineCosineCorrection {
   std::uint64_t Argument;
   TTrigFunction Function;
-  TExtended Value;
+  bool Up;  // the next value toward +infinity; else toward -infinity
+
+  friend bool operator==(const TSineCosineCorrection&, const TSineCosineCorrection&) = default;
 };
 
-// The whole table, sorted by argument bits and then function. It is
-// generated from the processor by tools/MakeSineCosineCorrections.cpp over
-// every seed a task code can give, never edited by hand.
-std::span<const TSineCosineCorrection> SineCosineCorrections();
+// The processor's value for a correction, from the rule's value.
+TExtended Corrected(const TExtended& rule, const TSineCosineCorrection& correction);
 
-// The table's values for this argument: none, its sine, its cosine, or both
-// (sine first). Most arguments are answered by a bitmap without a search.
-std::span<const TSineCosineCorrection> SineCosineCorrectionsOf(double argument);
+// One family's table, sorted by argument bits and then function. Each is
+// generated from a processor of the family by tools/MakeSineCosineCorrections.cpp
+// over every seed a task code can give, never edited by hand. It is kept as
+// the sorted arguments and two characters each, so that a table of some
+// 100,000 values takes under a megabyte of the program.
+class TSineCosineCorrections {
+ public:
+  TSineCosineCorrections(std::span<const std::uint64_t> arguments, std::string_view steps,
+                         const std::uint64_t* filter, std::string_view processor)
+      : Arguments(arguments), Steps(steps), Filter(filter), Processor(processor) {}
+
+  std::size_t Size() const { return Arguments.size(); }
+  TSineCosineCorrection At(std::size_t i) const;
+
+  // The table's values for this argument: none, its sine, its cosine, or
+  // both (sine first), as a range of places. Most arguments are answered by
+  // a bitmap without a search.
+  struct TRange {
+    std::size_t First = 0;
+    std::size_t Last = 0;
+  };
+  TRange Of(double argument) const;
+
+  // The processor the table was made on, as its generator named it.
+  std::string_view MadeOn() const { return Processor; }
+
+ private:
+  std::span<const std::uint64_t> Arguments;
+  std::string_view Steps;
+  const std::uint64_t* Filter;
+  std::string_view Processor;
+};
+
+// The table of a family (TRounding::Amd or TRounding::Intel); the
+// processor's own unit has none (std::invalid_argument).
+const TSineCosineCorrections& SineCosineCorrections(TRounding family);

@@ -4,7 +4,10 @@
 
 #include "generator/Coefficients.h"
 
-// TSineCosineGenerator advances a double State by
+// TSineCosineGenerator is this processor's own x87 unit at work, kept to
+// compare a processor with the rounding families (TRounding::Processor); the
+// sheets are drawn by TPortableGenerator, since FSIN and FCOS do not round
+// alike on every x87 unit. It advances a double State by
 //   State := ((cos^2 S * c2) + (sin S * c1)) + (cos S * c3)
 // in x87 extended arithmetic (FSIN and FCOS, 64-bit precision, rounding to
 // nearest), rounded once to double, and draws whole numbers from the sine of

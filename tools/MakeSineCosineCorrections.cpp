@@ -1,5 +1,5 @@
-// Writes the correction table of the portable generator
-// (generator/SineCosineCorrections.inc) from this processor's FSIN and FCOS.
+// Writes the correction table of this processor's family
+// (generator/corrections/*.inc) from its FSIN and FCOS.
 //
 // It draws the variant of every seed in the range with the x87 generator, as
 // the window does, and at each draw looks at the step from the processor's
@@ -8,9 +8,15 @@
 // or the drawn integer, the processor's value goes into the table. Every step
 // is also recomputed in software from the processor's sine and cosine and
 // must give the processor's State and integer, so a run checks the software
-// arithmetic on every step of the range as well.
+// arithmetic on every step of the range as well. Each value found must be one
+// unit in the last place from the rule's, the only difference a table holds.
 //
-//   make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE]
+// With --compare it writes nothing and checks instead that every value found
+// is in the table of the family the processor rounds as (on a slice of the
+// seeds, quickly): exit 0 when all are, 1 when one is not, 77 when the
+// processor rounds as no known family.
+//
+//   make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE | --compare]
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +38,8 @@
 #include "generator/DrawSequence.h"
 #include "generator/EmulatedSineCosine.h"
 #include "generator/PortableGenerator.h"
+#include "generator/ProcessorRounding.h"
+#include "generator/ProcessorUnit.h"
 #include "generator/SineCosineCorrections.h"
 #include "generator/SineCosineGenerator.h"
 #include "generator/X87.h"
@@ -41,18 +49,6 @@ namespace {
 constexpr std::int32_t kFirstSeed = -999999;    // the code "-999999"
 constexpr std::int32_t kLastSeed = 16777215;    // the code "$FFFFFF"
 constexpr std::int32_t kSeedsPerBlock = 1 << 14;
-
-TExtended FromProcessor(long double value) {
-  TExtended x;
-  std::memcpy(&x.Significand, &value, sizeof x.Significand);
-  std::memcpy(&x.SignExponent, reinterpret_cast<const char*>(&value) + 8, sizeof x.SignExponent);
-  return x;
-}
-
-// FSIN and FCOS of one argument; the caller holds the control-word guard.
-TSineCosine ProcessorSineCosine(double argument) {
-  return {FromProcessor(X87::Sin(argument)), FromProcessor(X87::Cos(argument))};
-}
 
 struct TFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -64,9 +60,16 @@ std::string Hex(double value) {
   return text;
 }
 
+// A value of the processor's where the rule's would change the step.
+struct TFound {
+  std::uint64_t Argument;
+  TTrigFunction Function;
+  TExtended Value;
+};
+
 // Everything one worker found.
 struct TFindings {
-  std::vector<TSineCosineCorrection> Corrections;
+  std::vector<TFound> Corrections;
   std::uint64_t Draws = 0;
   std::uint64_t ValuesOffRule = 0;  // sines and cosines other than the rule's
 };
@@ -124,7 +127,7 @@ class TComparingGenerator {
  private:
   const TSineCosine& ProcessorOf(double argument) {
     if (!HardwareKept || std::bit_cast<std::uint64_t>(argument) != HardwareArgument) {
-      Hardware = ProcessorSineCosine(argument);
+      Hardware = *ProcessorSineCosine(argument);
       HardwareArgument = std::bit_cast<std::uint64_t>(argument);
       HardwareKept = true;
     }
@@ -187,20 +190,23 @@ void Survey(std::int32_t from, std::int32_t to, std::atomic<std::int64_t>& nextB
   }
 }
 
-// "model name", "cpu family", "model" and "stepping" of the first processor.
-std::string ProcessorName() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::map<std::string, std::string> fields;
-  for (std::string line; std::getline(cpuinfo, line) && !line.empty();) {
-    const std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string key = line.substr(0, colon);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.pop_back();
-    std::string value = colon + 2 <= line.size() ? line.substr(colon + 2) : "";
-    fields[key] = value;
+// The table's entries: each value must be a neighbour of the rule's.
+std::vector<TSineCosineCorrection> Entries(const std::vector<TFound>& found) {
+  std::vector<TSineCosineCorrection> entries;
+  for (const TFound& f : found) {
+    const TSineCosine rule = ReducedSineCosine(std::bit_cast<double>(f.Argument));
+    const TExtended& ruled = f.Function == TTrigFunction::Sine ? rule.Sine : rule.Cosine;
+    TSineCosineCorrection entry{f.Argument, f.Function, true};
+    if (Corrected(ruled, entry) != f.Value) {
+      entry.Up = false;
+      if (Corrected(ruled, entry) != f.Value) {
+        throw TFailure("the processor's value at " + Hex(std::bit_cast<double>(f.Argument)) +
+                       " is more than one unit in the last place from the rule's; a table cannot hold it");
+      }
+    }
+    entries.push_back(entry);
   }
-  return fields["vendor_id"] + " " + fields["model name"] + ", family " + fields["cpu family"] +
-         ", model " + fields["model"] + ", stepping " + fields["stepping"];
+  return entries;
 }
 
 void WriteTable(std::FILE* out, const std::vector<TSineCosineCorrection>& table, std::int32_t from,
@@ -210,21 +216,60 @@ void WriteTable(std::FILE* out, const std::vector<TSineCosineCorrection>& table,
                "// how to make it again). FSIN and FCOS of %s\n"
                "// where they differ from the rule of ReducedSineCosine and the difference\n"
                "// reaches a State or a drawn integer, over the seeds %d to %d: %zu values.\n"
-               "constexpr std::array<TSineCosineCorrection, %zu> kCorrections{{\n",
-               ProcessorName().c_str(), from, to, table.size(), table.size());
-  for (const TSineCosineCorrection& c : table) {
-    const char* function = c.Function == TTrigFunction::Sine ? "Sine" : "Cosine";
-    std::fprintf(out, "    {0x%016llXu, TTrigFunction::%s, {0x%04Xu, 0x%016llXu}},\n",
-                 static_cast<unsigned long long>(c.Argument), function, c.Value.SignExponent,
-                 static_cast<unsigned long long>(c.Value.Significand));
+               "// Each is one unit in the last place from the rule's value: kArguments holds\n"
+               "// the arguments' bits in rising order, kSteps two characters for each, the\n"
+               "// function (S sine, C cosine) and the way from the rule's value (+ up, - down).\n"
+               "constexpr std::uint64_t kArguments[%zu] = {\n",
+               ProcessorDescription().c_str(), from, to, table.size(), table.size());
+  for (std::size_t i = 0; i < table.size(); i += 4) {
+    std::fputs("   ", out);
+    for (std::size_t k = i; k < std::min(table.size(), i + 4); ++k) {
+      std::fprintf(out, " 0x%016llXu,", static_cast<unsigned long long>(table[k].Argument));
+    }
+    std::fputc('\n', out);
   }
-  std::fprintf(out, "}};\n");
+  std::fputs("};\nconstexpr char kSteps[] =\n", out);
+  for (std::size_t i = 0; i < table.size(); i += 32) {
+    std::fputs("    \"", out);
+    for (std::size_t k = i; k < std::min(table.size(), i + 32); ++k) {
+      std::fputc(table[k].Function == TTrigFunction::Sine ? 'S' : 'C', out);
+      std::fputc(table[k].Up ? '+' : '-', out);
+    }
+    std::fputs("\"\n", out);
+  }
+  std::fputs("    ;\n", out);
+}
+
+// Every entry found in the table of the family this processor rounds as.
+int Compare(const std::vector<TSineCosineCorrection>& found) {
+  const TProcessorTrial trial = TryProcessorRounding();
+  if (!trial.Family) {
+    std::fprintf(stderr, "make-sine-cosine-corrections: this processor rounds as no known family; "
+                         "make its table over the whole range instead\n");
+    return 77;
+  }
+  const TSineCosineCorrections& table = SineCosineCorrections(*trial.Family);
+  std::size_t missing = 0;
+  for (const TSineCosineCorrection& entry : found) {
+    const auto [first, last] = table.Of(std::bit_cast<double>(entry.Argument));
+    bool held = false;
+    for (std::size_t i = first; i < last; ++i) held = held || table.At(i) == entry;
+    if (held) continue;
+    if (++missing <= 10) {
+      std::fprintf(stderr, "not in the %s table: %s of %s, %s\n", std::string(RoundingName(*trial.Family)).c_str(),
+                   entry.Function == TTrigFunction::Sine ? "sine" : "cosine",
+                   Hex(std::bit_cast<double>(entry.Argument)).c_str(), entry.Up ? "up" : "down");
+    }
+  }
+  std::fprintf(stderr, "%zu values found, %zu of them not in the %s table\n", found.size(), missing,
+               std::string(RoundingName(*trial.Family)).c_str());
+  return missing == 0 ? 0 : 1;
 }
 
 [[noreturn]] void Usage(const char* message) {
   std::fprintf(stderr,
                "make-sine-cosine-corrections: %s\n"
-               "usage: make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE]\n",
+               "usage: make-sine-cosine-corrections [--from N] [--to N] [--jobs N] [--output FILE | --compare]\n",
                message);
   std::exit(2);
 }
@@ -236,8 +281,13 @@ int main(int argc, char** argv) {
   std::int32_t to = kLastSeed;
   unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
   std::string output;
+  bool compare = false;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    if (option == "--compare") {
+      compare = true;
+      continue;
+    }
     if (i + 1 >= argc) Usage(("no value for " + option).c_str());
     const char* value = argv[++i];
     char* end = nullptr;
@@ -277,19 +327,26 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<TSineCosineCorrection> table;
+  std::vector<TFound> found;
   std::uint64_t draws = 0;
   std::uint64_t offRule = 0;
   for (const TFindings& f : findings) {
-    table.insert(table.end(), f.Corrections.begin(), f.Corrections.end());
+    found.insert(found.end(), f.Corrections.begin(), f.Corrections.end());
     draws += f.Draws;
     offRule += f.ValuesOffRule;
   }
-  const auto key = [](const TSineCosineCorrection& c) { return std::pair{c.Argument, c.Function}; };
-  std::sort(table.begin(), table.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
-  table.erase(std::unique(table.begin(), table.end(),
-                          [&](const auto& a, const auto& b) { return key(a) == key(b); }),
-              table.end());
+  const auto key = [](const TFound& c) { return std::pair{c.Argument, c.Function}; };
+  std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  found.erase(std::unique(found.begin(), found.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+              found.end());
+  std::vector<TSineCosineCorrection> table;
+  try {
+    table = Entries(found);
+  } catch (const TFailure& f) {
+    std::fprintf(stderr, "make-sine-cosine-corrections: %s\n", f.what());
+    return 1;
+  }
+  if (compare) return Compare(table);
 
   std::FILE* out = output.empty() ? stdout : std::fopen(output.c_str(), "w");
   if (out == nullptr) {

@@ -121,11 +121,11 @@ int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int(
 std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
                                         std::string_view surname, std::string_view taskCode,
                                         TClock& clock, TReporter& reporter,
-                                        TGeneratorChoice generator) {
+                                        TRounding rounding) {
   try {
     OpenProgramFiles(state, names);
     TFailureKeeper keeper(reporter);
-    if (!RunSaveAction(state, surname, taskCode, clock, keeper, generator)) return keeper.Failure;
+    if (!RunSaveAction(state, surname, taskCode, clock, keeper, rounding)) return keeper.Failure;
     RunEndOfRunAction(state);
   } catch (const IoError& error) {
     return error;

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "generator/Clock.h"
-#include "generator/GeneratorChoice.h"
+#include "generator/Rounding.h"
 #include "shell/files/IoError.h"
 #include "shell/files/Reporter.h"
 #include "shell/state/ProgramState.h"
@@ -72,8 +72,8 @@ int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int(
 // Returns the first failure and stops there, so a failed Save action writes
 // no sheet; the files still open are released with the state. Warnings go to
 // reporter; failures are only returned. The variant is drawn with the given
-// generator, the build's own unless told otherwise.
+// rounding, the one that defines the variants unless told otherwise.
 std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
                                         std::string_view surname, std::string_view taskCode,
                                         TClock& clock, TReporter& reporter,
-                                        TGeneratorChoice generator = kBuildGenerator);
+                                        TRounding rounding = kDefaultRounding);

@@ -47,26 +47,28 @@ TEST(CliIssue, WritesTheWindowsSheetAndNothingElse) {
   EXPECT_TRUE(reporter.Calls.empty());
 }
 
-// The hand-checked sheet of code 23 from the portable generator as well; a
-// code whose first step needs the correction table gives the x87 generator's
-// sheet where the build has it.
-TEST(CliIssue, WritesTheSameSheetWithThePortableGenerator) {
+// Code 23 gives the hand-checked sheet with either family's rounding. Code
+// -999530 is the first that the families draw differently: its Intel sheet
+// was written by an Intel unit's own FSIN and FCOS (family 6, model 167,
+// quest-cli issue --rounding x87), not by the table, and the default
+// rounding gives another.
+TEST(CliIssue, WritesTheSheetOfTheRoundingAskedFor) {
   TTempFolder folder;
   TFixedClock clock;
   TRecordingReporter reporter;
-  TSheetRequest portable = Request("23", "portable.txt");
-  portable.Generator = TGeneratorChoice::Portable;
-  EXPECT_EQ(IssueSheet(portable, clock, reporter), "23");
-  EXPECT_EQ(folder.Read("portable.txt"), Fixture("sheet-23-ivanov.txt"));
-  if (kHasX87Generator) {
-    TSheetRequest x87 = Request("188419", "x87.txt");
-    x87.Generator = TGeneratorChoice::X87;
-    IssueSheet(x87, clock, reporter);
-    portable = Request("188419", "portable-188419.txt");
-    portable.Generator = TGeneratorChoice::Portable;
-    IssueSheet(portable, clock, reporter);
-    EXPECT_EQ(folder.Read("portable-188419.txt"), folder.Read("x87.txt"));
+  for (const TRounding rounding : kRoundingFamilies) {
+    const std::string name = std::string(RoundingName(rounding)) + "-23.txt";
+    TSheetRequest request = Request("23", name);
+    request.Rounding = rounding;
+    EXPECT_EQ(IssueSheet(request, clock, reporter), "23");
+    EXPECT_EQ(folder.Read(name), Fixture("sheet-23-ivanov.txt")) << name;
   }
+  TSheetRequest intel = Request("-999530", "intel.txt");
+  intel.Rounding = TRounding::Intel;
+  IssueSheet(intel, clock, reporter);
+  EXPECT_EQ(folder.Read("intel.txt"), Fixture("sheet-999530-ivanov-intel.txt"));
+  IssueSheet(Request("-999530", "default.txt"), clock, reporter);
+  EXPECT_NE(folder.Read("default.txt"), folder.Read("intel.txt"));
   EXPECT_TRUE(reporter.Calls.empty());
 }
 

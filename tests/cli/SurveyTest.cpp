@@ -10,6 +10,7 @@
 #include "cli/Sha256.h"
 #include "cli/SurveyListing.h"
 #include "cli/SurveyReport.h"
+#include "generator/ProcessorRounding.h"
 
 namespace {
 
@@ -33,14 +34,13 @@ struct TListed {
   std::string Listing;
 };
 
-TListed Survey(std::int32_t from, std::int32_t to, unsigned jobs = 2,
-               TSurveyGenerator generator = TSurveyGenerator::X87) {
+TListed Survey(std::int32_t from, std::int32_t to, unsigned jobs = 2, TRounding rounding = kDefaultRounding) {
   TListed listed;
   TSurveyRequest request;
   request.From = from;
   request.To = to;
   request.Jobs = jobs;
-  request.Generator = generator;
+  request.Rounding = rounding;
   request.Listing = [&](std::string_view piece) { listed.Listing += piece; };
   listed.Result = RunSurvey(request);
   return listed;
@@ -99,27 +99,49 @@ TEST(SurveyListing, ListsASmallRangeInSeedOrder) {
   EXPECT_EQ(lines[27].rfind("23,407,444,422,87,387,", 0), 0u) << lines[27];
 }
 
-// The digest is the SHA-256 of the listing, whichever threads drew it, and
-// the two x87 generators give the same listing.
-TEST(Survey, GivesOneListingWhateverTheJobsAndTheX87Generator) {
-  const TListed one = Survey(-40000, -30001, 1, TSurveyGenerator::X87Literal);
+// The digest is the SHA-256 of the listing, whichever threads drew it.
+TEST(Survey, GivesOneListingWhateverTheJobs) {
+  const TListed one = Survey(-40000, -30001, 1);
   EXPECT_EQ(one.Result.Digest, Sha256Hex(one.Listing));
   for (const unsigned jobs : {1u, 3u, 8u}) {
     SCOPED_TRACE(jobs);
-    const TListed other = Survey(-40000, -30001, jobs, TSurveyGenerator::X87);
+    const TListed other = Survey(-40000, -30001, jobs);
     EXPECT_EQ(other.Listing, one.Listing);
     EXPECT_EQ(other.Result.Digest, one.Result.Digest);
     EXPECT_EQ(SurveyReport(other.Result), SurveyReport(one.Result));
   }
 }
 
-// The portable generator lists what the x87 ones list; 188419 needs the
-// correction table in its first step.
-TEST(Survey, GivesTheX87ListingWithThePortableGenerator) {
-  const TListed x87 = Survey(188000, 190999, 2, TSurveyGenerator::X87);
-  const TListed portable = Survey(188000, 190999, 2, TSurveyGenerator::Portable);
-  EXPECT_EQ(portable.Listing, x87.Listing);
-  EXPECT_EQ(portable.Result.Digest, x87.Result.Digest);
+// The families part first at -999530 and -999143, as measured on an Intel
+// unit against the AMD one.
+TEST(Survey, ListsEachFamilysVariants) {
+  const TListed amd = Survey(-999999, -999000, 2, TRounding::Amd);
+  const TListed intel = Survey(-999999, -999000, 2, TRounding::Intel);
+  EXPECT_NE(amd.Result.Digest, intel.Result.Digest);
+  const std::vector<std::string> a = Split(amd.Listing, '\n');
+  const std::vector<std::string> b = Split(intel.Listing, '\n');
+  ASSERT_EQ(a.size(), b.size());
+  std::vector<std::string> parted;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) parted.push_back(a[i].substr(0, a[i].find(',')));
+  }
+  EXPECT_EQ(parted, (std::vector<std::string>{"-999530", "-999143"}));
+}
+
+// The processor's own unit lists its family's variants, where it is of a
+// known family.
+TEST(Survey, ListsTheProcessorsFamilyWithItsUnit) {
+  if (!kHasX87Unit) {
+    EXPECT_THROW(MakeSeedDrawer(TRounding::Processor), std::invalid_argument);
+    return;
+  }
+  const TProcessorTrial trial = TryProcessorRounding();
+  if (!trial.Family) GTEST_SKIP() << "this processor's x87 unit rounds as no known family (quest-cli processor)";
+  for (const auto& [from, to] : {std::pair{-999999, -997000}, std::pair{188000, 190999}}) {
+    SCOPED_TRACE(from);
+    const TListed unit = Survey(from, to, 2, TRounding::Processor);
+    EXPECT_EQ(unit.Listing, Survey(from, to, 2, *trial.Family).Listing);
+  }
 }
 
 TEST(Survey, CountsTheFieldsOfEveryDrawnValue) {

@@ -19,10 +19,10 @@ std::vector<std::int32_t> SpreadSeeds() {
   return seeds;
 }
 
-// The fast generator is held against the defining one draw by draw: the
-// same drawn integer and the same State, bit for bit, through a variant's
-// worth of draws of every scale the sequence uses.
-TEST(PairedSineCosineGenerator, DrawsWhatTheDefiningGeneratorDraws) {
+// The fast generator is held against the x87 one draw by draw: the same
+// drawn integer and the same State, bit for bit, through a variant's worth
+// of draws of every scale the sequence uses.
+TEST(PairedSineCosineGenerator, DrawsWhatTheX87GeneratorDraws) {
   const std::int32_t scales[] = {500, 255, 18, 337, 5, 10, 20, 17, 100, 300, 155, 4, 6};
   for (const std::int32_t seed : SpreadSeeds()) {
     SCOPED_TRACE(seed);
@@ -67,21 +67,14 @@ TEST(PairedSineCosineLanes, DrawEachSeedAsAlone) {
     TDrawnVariant* const into[2] = {&a, &b};
     DrawSeedsInLanes(lanes, pair, into);
     for (const auto& [variant, seed] : {std::pair{&a, pair[0]}, std::pair{&b, pair[1]}}) {
-      const TDrawnVariant alone = DrawnVariantOf(seed);
+      double state = 0;
+      TSineCosineGenerator x87(state);
+      TDrawnVariant alone;
+      DrawSeed(x87, seed, alone);
       EXPECT_TRUE(SameVariant(*variant, alone)) << seed;
       EXPECT_EQ(variant->LetterRedraws1, alone.LetterRedraws1) << seed;
       EXPECT_EQ(variant->LetterRedraws2, alone.LetterRedraws2) << seed;
     }
-  }
-}
-
-TEST(X87, FsincosGivesFsinAndFcos) {
-  X87::TControlWordGuard guard;
-  for (const long double x : {0.0L, 1.0L, -107.76478795600453L, 359.0703L, 16777215.0L, -999999.0L, 1e18L}) {
-    long double sine, cosine;
-    X87::SinCos(x, sine, cosine);
-    EXPECT_EQ(sine, X87::Sin(x)) << static_cast<double>(x);
-    EXPECT_EQ(cosine, X87::Cos(x)) << static_cast<double>(x);
   }
 }
 

@@ -1,7 +1,6 @@
-// The portable generator against the x87 one on this processor, draw for
-// draw. The correction table was made on one processor family (README.md);
-// on an x87 unit whose FSIN or FCOS rounds differently elsewhere, this test
-// shows where the two builds part.
+// The portable generator with this processor's family against the x87 one,
+// draw for draw: the family's table must hold every value of the unit's
+// that reaches a draw. A processor of no known family is said and skipped.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +9,7 @@
 
 #include "generator/DrawSequence.h"
 #include "generator/PortableGenerator.h"
+#include "generator/ProcessorRounding.h"
 #include "generator/SineCosineGenerator.h"
 
 namespace {
@@ -20,7 +20,7 @@ std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 // portable one against it.
 class TSideBySide {
  public:
-  TSideBySide() : X87(X87State), Portable(PortableState) {}
+  explicit TSideBySide(TRounding family) : X87(X87State), Portable(PortableState, family) {}
   void SetSeed(std::int32_t seed) {
     X87.SetSeed(seed);
     Portable.SetSeed(seed);
@@ -52,11 +52,15 @@ struct TNoSink {
   void Letter(TDrawTarget, char, std::int32_t) {}
 };
 
-TEST(PortableGenerator, DrawsAsTheX87GeneratorOnThisProcessor) {
+TEST(PortableGenerator, DrawsAsTheX87GeneratorWithThisProcessorsFamily) {
+  const TProcessorTrial trial = TryProcessorRounding();
+  if (!trial.Family) GTEST_SKIP() << "this processor's x87 unit rounds as no known family (quest-cli processor)";
   std::vector<std::int32_t> seeds;
   for (std::int32_t seed = -2000; seed <= 2000; ++seed) seeds.push_back(seed);
+  // The first seeds whose variants the families draw differently.
+  for (std::int32_t seed = -999999; seed <= -998000; ++seed) seeds.push_back(seed);
   for (std::int32_t seed = -999999; seed <= 16777215; seed += 4099) seeds.push_back(seed);
-  TSideBySide generators;
+  TSideBySide generators(*trial.Family);
   TNoSink sink;
   for (std::int32_t seed : seeds) {
     SCOPED_TRACE(seed);

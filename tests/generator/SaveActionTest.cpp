@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
 
-#include "generator/DefaultGenerator.h"
+#include "generator/PortableGenerator.h"
+#include "generator/ProcessorRounding.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
@@ -59,7 +63,7 @@ TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
 }
 
 // The draw sequence written out once more, row by row, straight on the
-// generator the build draws with: the action must make exactly these draws
+// generator every sheet is drawn with: the action must make exactly these draws
 // in exactly this order.
 TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
   for (const char* code : {"23", "-5", "$abcdef", "9999999", "4783117", "0"}) {
@@ -69,7 +73,7 @@ TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
     ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
 
     double state = 0;
-    TDefaultGenerator g(state);
+    TPortableGenerator g(state);
     g.SetSeed(fresh.Seed);
     for (std::size_t i = 1; i <= 16; ++i)
       EXPECT_EQ(fresh.LvCoords[i].Text, std::to_string(g.Draw(500, TAddOne::Yes))) << "LvCoords " << i;
@@ -155,33 +159,54 @@ TEST_F(SaveAction, AnEmptyCodeIsDerivedFromTheClockAndReissuesTheSameVariant) {
   EXPECT_TRUE(Reporter.Calls.empty());
 }
 
-// The variant and the last State of a code drawn with the given generator;
+// The variant and the last State of a code drawn with the given rounding;
 // the program's files are closed again before it returns.
-std::string VariantWith(std::string_view code, TGeneratorChoice generator, TClock& clock,
+// Without a rounding, the Save action's own choice.
+std::string VariantWith(std::string_view code, std::optional<TRounding> rounding, TClock& clock,
                         TReporter& reporter) {
   TProgramState state;
   OpenProgramFiles(state);
-  EXPECT_TRUE(RunSaveAction(state, "S", code, clock, reporter, generator));
+  EXPECT_TRUE(rounding ? RunSaveAction(state, "S", code, clock, reporter, *rounding)
+                       : RunSaveAction(state, "S", code, clock, reporter));
   EXPECT_NE(state.SubstationLetter1, '\0');
   char last[32];
   std::snprintf(last, sizeof last, " %a", state.State);
   return Summary(state) + last;
 }
 
-// Among the codes, 43290 and 188419 need the portable generator's correction
-// table in their first step.
-TEST_F(SaveAction, DrawsTheSameVariantWithEitherGeneratorWhereTheBuildHasBoth) {
-  for (const char* code : {"23", "43290", "188419", "4783117", "-999999", "$FFFFFF"}) {
+// 43290 and 188419 need the amd table in their first step (and 43290 parts
+// the families); -999530,
+// -999143 and -998479 are the first codes whose variants the two families'
+// units draw differently (measured on an Intel unit against the AMD one).
+constexpr const char* kCodes[] = {"23", "43290", "188419", "4783117", "-999999", "$FFFFFF"};
+constexpr const char* kCodesTheFamiliesPart[] = {"-999530", "-999143", "-998479"};
+
+TEST_F(SaveAction, DrawsWithTheAmdRoundingUnlessToldOtherwise) {
+  for (const char* code : kCodesTheFamiliesPart) {
     SCOPED_TRACE(code);
-    const std::string portable = VariantWith(code, TGeneratorChoice::Portable, Clock, Reporter);
-    if (kHasX87Generator) {
-      EXPECT_EQ(VariantWith(code, TGeneratorChoice::X87, Clock, Reporter), portable);
-    } else {
-      TProgramState state;
-      OpenProgramFiles(state);
-      EXPECT_THROW(RunSaveAction(state, "S", code, Clock, Reporter, TGeneratorChoice::X87),
-                   std::invalid_argument);
-    }
+    const std::string amd = VariantWith(code, TRounding::Amd, Clock, Reporter);
+    EXPECT_EQ(VariantWith(code, std::nullopt, Clock, Reporter), amd);
+    EXPECT_NE(VariantWith(code, TRounding::Intel, Clock, Reporter), amd);
+  }
+}
+
+// The processor's own unit draws as the family it rounds as, where that is a
+// known one; this machine may be of either family, or of none.
+TEST_F(SaveAction, DrawsWithTheProcessorsUnitAsItsFamily) {
+  if (!kHasX87Unit) {
+    TProgramState state;
+    OpenProgramFiles(state);
+    EXPECT_THROW(RunSaveAction(state, "S", "23", Clock, Reporter, TRounding::Processor), std::invalid_argument);
+    return;
+  }
+  const TProcessorTrial trial = TryProcessorRounding();
+  if (!trial.Family) GTEST_SKIP() << "this processor's x87 unit rounds as no known family (quest-cli processor)";
+  std::vector<const char*> codes(std::begin(kCodes), std::end(kCodes));
+  codes.insert(codes.end(), std::begin(kCodesTheFamiliesPart), std::end(kCodesTheFamiliesPart));
+  for (const char* code : codes) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(VariantWith(code, TRounding::Processor, Clock, Reporter),
+              VariantWith(code, *trial.Family, Clock, Reporter));
   }
 }
 

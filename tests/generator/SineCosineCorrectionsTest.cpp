@@ -1,6 +1,6 @@
-// The correction table: each value one unit in the last place from the
-// rule (the README says so), and found for its argument, and nothing found
-// for an argument the table does not hold.
+// The correction tables of both families: each value one unit in the last
+// place from the rule, found for its argument only, and the families told
+// apart by their tables.
 #include "generator/SineCosineCorrections.h"
 
 #include <gtest/gtest.h>
@@ -9,63 +9,134 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "generator/EmulatedSineCosine.h"
 
 namespace {
 
+// Within one sign, (exponent, significand without its leading bit) counts
+// the values in order of magnitude.
+unsigned __int128 MagnitudeOrder(const TExtended& x) {
+  return (static_cast<unsigned __int128>(x.SignExponent & 0x7FFFu) << 63) | (x.Significand & ~(std::uint64_t{1} << 63));
+}
+
 // How many 64-bit values lie from a to b, for two of the same sign.
 std::uint64_t UnitsApart(const TExtended& a, const TExtended& b) {
-  // Within one sign, (exponent, significand without its leading bit) counts
-  // the values in order.
-  const auto order = [](const TExtended& x) {
-    return (static_cast<unsigned __int128>(x.SignExponent & 0x7FFFu) << 63) |
-           (x.Significand & ~(std::uint64_t{1} << 63));
-  };
+  const auto order = MagnitudeOrder;
   if ((a.SignExponent & 0x8000) != (b.SignExponent & 0x8000)) return UINT64_MAX;
   const unsigned __int128 apart = order(a) > order(b) ? order(a) - order(b) : order(b) - order(a);
   return apart > UINT64_MAX ? UINT64_MAX : static_cast<std::uint64_t>(apart);
 }
 
-TEST(SineCosineCorrections, EachIsOneUnitFromTheRuleAndIsUsed) {
-  ASSERT_FALSE(SineCosineCorrections().empty());
-  for (const TSineCosineCorrection& c : SineCosineCorrections()) {
-    const double argument = std::bit_cast<double>(c.Argument);
-    SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
-    const TSineCosine rule = ReducedSineCosine(argument);
-    const TSineCosine emulated = EmulatedSineCosine(argument);
-    const bool sine = c.Function == TTrigFunction::Sine;
-    const TExtended ruled = sine ? rule.Sine : rule.Cosine;
-    EXPECT_EQ(sine ? emulated.Sine : emulated.Cosine, c.Value);
-    const std::uint64_t apart = UnitsApart(ruled, c.Value);
-    EXPECT_EQ(apart, 1u);
+TEST(ExtendedNeighbours, StepOneUnitAcrossPowersOfTwoAndSigns) {
+  constexpr std::uint64_t kOne = std::uint64_t{1} << 63;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  struct TCase {
+    const char* Name;
+    TExtended Value, Up, Down;
+  };
+  const TCase cases[] = {
+      {"1", {0x3FFF, kOne}, {0x3FFF, kOne + 1}, {0x3FFE, kAll}},
+      {"-1", {0xBFFF, kOne}, {0xBFFE, kAll}, {0xBFFF, kOne + 1}},
+      {"just below 2", {0x3FFF, kAll}, {0x4000, kOne}, {0x3FFF, kAll - 1}},
+      {"just above -2", {0xBFFF, kAll}, {0xBFFF, kAll - 1}, {0xC000, kOne}},
+      {"0.75", {0x3FFE, 0xC000000000000000u}, {0x3FFE, 0xC000000000000001u}, {0x3FFE, 0xBFFFFFFFFFFFFFFFu}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(ExtendedNextUp(c.Value), c.Up);
+    EXPECT_EQ(ExtendedNextDown(c.Value), c.Down);
   }
 }
 
-TEST(SineCosineCorrections, AreFoundForTheirArgumentOnly) {
-  const auto table = SineCosineCorrections();
-  const auto holds = [&](std::uint64_t bits) {
-    return std::any_of(table.begin(), table.end(),
-                       [&](const TSineCosineCorrection& c) { return c.Argument == bits; });
-  };
-  std::size_t checked = 0;
-  for (std::size_t i = 0; i < table.size(); i += 37) {
-    const TSineCosineCorrection& c = table[i];
+class FamilyTable : public testing::TestWithParam<TRounding> {
+ protected:
+  const TSineCosineCorrections& Table() const { return SineCosineCorrections(GetParam()); }
+};
+
+TEST_P(FamilyTable, EachIsOneUnitFromTheRuleAndIsUsed) {
+  const TSineCosineCorrections& table = Table();
+  ASSERT_GT(table.Size(), 1000u);
+  for (std::size_t i = 0; i < table.Size(); ++i) {
+    const TSineCosineCorrection c = table.At(i);
     const double argument = std::bit_cast<double>(c.Argument);
     SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
-    const auto found = SineCosineCorrectionsOf(argument);
-    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const TSineCosineCorrection& f) {
-      return f.Function == c.Function && f.Value == c.Value;
-    }));
-    for (const TSineCosineCorrection& f : found) EXPECT_EQ(f.Argument, c.Argument);
+    const TSineCosine rule = ReducedSineCosine(argument);
+    const TSineCosine emulated = EmulatedSineCosine(argument, table);
+    const bool sine = c.Function == TTrigFunction::Sine;
+    const TExtended& ruled = sine ? rule.Sine : rule.Cosine;
+    const TExtended& corrected = sine ? emulated.Sine : emulated.Cosine;
+    ASSERT_EQ(UnitsApart(ruled, corrected), 1u);
+    // Up is toward +infinity: a larger magnitude for a positive value.
+    const bool negative = (ruled.SignExponent & 0x8000) != 0;
+    const bool larger = MagnitudeOrder(corrected) > MagnitudeOrder(ruled);
+    ASSERT_EQ(c.Up, larger != negative);
+    // The other function keeps the rule's value unless the table holds it too.
+    const auto [first, last] = table.Of(argument);
+    if (last - first == 1) ASSERT_EQ(sine ? emulated.Cosine : emulated.Sine, sine ? rule.Cosine : rule.Sine);
+  }
+}
+
+TEST_P(FamilyTable, AreFoundForTheirArgumentOnly) {
+  const TSineCosineCorrections& table = Table();
+  std::vector<std::uint64_t> arguments;
+  for (std::size_t i = 0; i < table.Size(); ++i) arguments.push_back(table.At(i).Argument);
+  ASSERT_TRUE(std::is_sorted(arguments.begin(), arguments.end()));
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < table.Size(); i += 37) {
+    const TSineCosineCorrection c = table.At(i);
+    const double argument = std::bit_cast<double>(c.Argument);
+    SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
+    const auto [first, last] = table.Of(argument);
+    ASSERT_LT(first, last);
+    ASSERT_LE(last - first, 2u);
+    bool found = false;
+    for (std::size_t k = first; k < last; ++k) {
+      EXPECT_EQ(table.At(k).Argument, c.Argument);
+      found = found || table.At(k) == c;
+    }
+    EXPECT_TRUE(found);
     // The neighbouring doubles, unless the table holds them too.
     for (double next : {std::nextafter(argument, -1e300), std::nextafter(argument, 1e300)}) {
-      if (holds(std::bit_cast<std::uint64_t>(next))) continue;
-      EXPECT_TRUE(SineCosineCorrectionsOf(next).empty()) << std::hexfloat << next;
+      if (std::binary_search(arguments.begin(), arguments.end(), std::bit_cast<std::uint64_t>(next))) continue;
+      const auto [from, to] = table.Of(next);
+      EXPECT_EQ(from, to) << std::hexfloat << next;
       ++checked;
     }
   }
   EXPECT_GT(checked, 1000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, FamilyTable, testing::ValuesIn(kRoundingFamilies),
+                         [](const testing::TestParamInfo<TRounding>& info) {
+                           return std::string(RoundingName(info.param));
+                         });
+
+// The processor's family is found by the values of the tables: that works
+// only while each family's table holds values that the other family's
+// rounding gives otherwise.
+TEST(FamilyTables, EachHoldsValuesTheOtherFamilyGivesOtherwise) {
+  for (const TRounding family : kRoundingFamilies) {
+    const TSineCosineCorrections& own = SineCosineCorrections(family);
+    for (const TRounding other : kRoundingFamilies) {
+      if (other == family) continue;
+      const TSineCosineCorrections& theirs = SineCosineCorrections(other);
+      std::size_t differ = 0;
+      for (std::size_t i = 0; i < own.Size(); ++i) {
+        const double argument = std::bit_cast<double>(own.At(i).Argument);
+        const TSineCosine a = EmulatedSineCosine(argument, own);
+        const TSineCosine b = EmulatedSineCosine(argument, theirs);
+        differ += own.At(i).Function == TTrigFunction::Sine ? a.Sine != b.Sine : a.Cosine != b.Cosine;
+      }
+      EXPECT_GT(differ, 1000u) << RoundingName(family) << " against " << RoundingName(other);
+    }
+  }
+}
+
+TEST(FamilyTables, NoneForTheProcessorsOwnUnit) {
+  EXPECT_THROW(SineCosineCorrections(TRounding::Processor), std::invalid_argument);
 }
 
 }  // namespace
