@@ -128,6 +128,15 @@ for locale in C.UTF-8 ru_RU.UTF-8; do
   pdftotext "issued-ru-$locale.pdf" - | grep -qx "шаг сетки 1" || fail "print under $locale: no high-voltage plan"
 done
 
+# The survey's pictures neither: a decimal comma in an SVG coordinate is no number.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  run "$BUILT" "$locale" survey --from 0 --to 20 --jobs 1 --plots "plots-$locale"
+  [ "$STATUS" -eq 0 ] || fail "survey --plots under $locale"
+done
+grep -q ' width="[0-9]*\.[0-9][0-9]"' plots-C.UTF-8/house_count.svg || fail "no fractional coordinate to check"
+grep -lE '="-?[0-9]+,[0-9]' plots-ru_RU.UTF-8/*.svg >&2 && fail "a decimal comma in the pictures drawn under ru_RU.UTF-8"
+diff -r plots-C.UTF-8 plots-ru_RU.UTF-8 >&2 || fail "the pictures differ between the locales"
+
 # The prompt of ask, answered from stdin.
 for locale in C.UTF-8 ru_RU.UTF-8; do
   mkdir "asked-$locale"
