@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -362,7 +363,11 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
 
   // Codes: the register's stay; new students get the next ones free.
   std::set<std::int32_t> taken;
-  for (const TRegisterRow& row : previous.Rows) taken.insert(static_cast<std::int32_t>(std::stol(row.TaskCode)));
+  for (const TRegisterRow& row : previous.Rows) {
+    std::int32_t code = 0;  // 1 to 7 digits, as ParseRegister let through
+    std::from_chars(row.TaskCode.data(), row.TaskCode.data() + row.TaskCode.size(), code);
+    taken.insert(code);
+  }
   std::int32_t next = -1;
   const std::size_t lastLine = roster.Entries.back().LineNumber;
   TRounding newRounding = kDefaultRounding;

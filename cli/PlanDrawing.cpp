@@ -1,7 +1,8 @@
 #include "cli/PlanDrawing.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -10,12 +11,13 @@ constexpr double kTitleSize = 9;
 constexpr double kFigureSize = 7;
 constexpr double kPointRadius = 2.2;
 
-// An axis figure without trailing zeros: "500", "2.5", "-100".
+// An axis figure without trailing zeros: "500", "2.5", "-100". A point, as
+// in the sheet's coordinates beside the plan, whatever the locale says.
 std::string Figure(double value) {
   if (std::fabs(value) < 1e-9) value = 0;
   char text[32];
-  std::snprintf(text, sizeof text, "%.10g", value);
-  return text;
+  char* end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 10).ptr;
+  return std::string(text, end);
 }
 
 enum class TAlign { Left, Centre, Right };

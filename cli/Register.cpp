@@ -1,6 +1,7 @@
 #include "cli/Register.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 
 #include "cli/Utf8.h"
@@ -43,6 +44,14 @@ constexpr std::size_t kLargestRegister = 64 << 20;
 
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The value of at most nine digits that AllDigits accepted; std::from_chars
+// reads them the same under every locale.
+std::size_t DigitsValue(std::string_view digits) {
+  std::size_t value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return value;
 }
 
 }  // namespace
@@ -91,10 +100,10 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     }
     TRegisterRow entry;
     entry.FileLine = row.Line;
-    if (!AllDigits(fields[0]) || fields[0].size() > 9 || std::stoul(fields[0]) == 0) {
+    if (!AllDigits(fields[0]) || fields[0].size() > 9 || DigitsValue(fields[0]) == 0) {
       throw fail(row.Line, Format(_("\"%s\" in the first column is not a roster line number"), fields[0].c_str()));
     }
-    entry.LineNumber = std::stoul(fields[0]);
+    entry.LineNumber = DigitsValue(fields[0]);
     entry.SurnameUtf8 = fields[1];
     if (entry.SurnameUtf8.empty()) throw fail(row.Line, _("no surname"));
     if (Windows1251ToUtf8(Utf8ToWindows1251(entry.SurnameUtf8)) != entry.SurnameUtf8) {
@@ -108,7 +117,7 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     const std::size_t dash = entry.FileName.find('-');
     const bool plain = entry.FileName.find_first_of("/\\") == std::string::npos && !entry.FileName.starts_with('.');
     if (!plain || dash == std::string::npos || !AllDigits(entry.FileName.substr(0, dash)) || dash > 9 ||
-        std::stoul(entry.FileName.substr(0, dash)) != entry.LineNumber) {
+        DigitsValue(entry.FileName.substr(0, dash)) != entry.LineNumber) {
       throw fail(row.Line, Format(_("\"%s\" is not the name of the sheet of line %zu (a file in the register's "
                                     "folder whose name starts with %zu-)"),
                                   entry.FileName.c_str(), entry.LineNumber, entry.LineNumber));

@@ -1,8 +1,10 @@
 #include "cli/SurveyPlots.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -19,6 +21,14 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
+// A coordinate with that many decimals, through std::to_chars: printf would
+// follow the locale, and "12,50" is no number to an SVG renderer.
+std::string Fixed(double value, int decimals) {
+  char text[32];
+  char* end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals).ptr;
+  return std::string(text, end);
+}
+
 std::string Begin(int width, int height, const std::string& title) {
   return Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
                 "font-family=\"sans-serif\" font-size=\"12\">\n",
@@ -29,7 +39,8 @@ std::string Begin(int width, int height, const std::string& title) {
 }
 
 std::string Label(double x, double y, const std::string& text, const char* anchor = "middle") {
-  return Format("<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"%s\">", x, y, anchor) + text + "</text>\n";
+  return Format("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\">", Fixed(x, 1).c_str(), Fixed(y, 1).c_str(), anchor) +
+         text + "</text>\n";
 }
 
 std::string ValueText(const TDrawRow& row, std::int32_t value) {
@@ -64,8 +75,9 @@ std::string FieldPlot(const TFieldStats& field, std::uint64_t seeds) {
     const double h = static_cast<double>(plotHeight) * static_cast<double>(count) / static_cast<double>(most);
     const double x = kLeft + barWidth * (v - low);
     const bool exceptional = std::find(ordinary.begin(), ordinary.end(), v) == ordinary.end();
-    svg += Format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\"%s/>\n", x, kTop + plotHeight - h,
-                  std::max(barWidth * 0.9, 0.5), h, exceptional ? " fill=\"#c03030\"" : "");
+    svg += Format("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"%s/>\n", Fixed(x, 2).c_str(),
+                  Fixed(kTop + plotHeight - h, 2).c_str(), Fixed(std::max(barWidth * 0.9, 0.5), 2).c_str(),
+                  Fixed(h, 2).c_str(), exceptional ? " fill=\"#c03030\"" : "");
   }
   svg += "</g>\n";
   // Axes: counts up the left, values along the bottom.
@@ -106,9 +118,11 @@ std::string PointPlot(const TPointGrid& grid, const std::string& title) {
       std::size_t end = x + 1;
       while (end < grid.Side && Shade(grid.Counts[y * grid.Side + end], most) == shade) ++end;
       if (shade != 0) {
-        svg += Format("<rect x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" height=\"%.2f\" fill=\"rgb(%d,%d,%d)\"/>\n",
-                      kMargin + cell * static_cast<double>(x), kMargin + kSize - cell * static_cast<double>(y + 1),
-                      cell * static_cast<double>(end - x), cell, 240 - shade * 13, 245 - shade * 11, 255 - shade * 4);
+        svg += Format("<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"rgb(%d,%d,%d)\"/>\n",
+                      Fixed(kMargin + cell * static_cast<double>(x), 2).c_str(),
+                      Fixed(kMargin + kSize - cell * static_cast<double>(y + 1), 2).c_str(),
+                      Fixed(cell * static_cast<double>(end - x), 2).c_str(), Fixed(cell, 2).c_str(), 240 - shade * 13,
+                      245 - shade * 11, 255 - shade * 4);
       }
       x = end;
     }

@@ -1,10 +1,12 @@
 #include "generator/SaveAction.h"
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "generator/DrawSequence.h"
 #include "generator/PortableGenerator.h"
@@ -94,15 +96,20 @@ void DrawVariant(TProgramState& state, TRounding rounding) {
 }
 
 std::string ScientificText(double value) {
+  // std::to_chars, not printf: the window runs under the user's locale, and
+  // a Russian one would put "5,5" into the sheet.
   char digits[40];
-  std::snprintf(digits, sizeof digits, "%.14E", value);  // "5.50000000000000E+00"
-  std::string text(digits);
-  const std::size_t e = text.find('E');
-  const std::string mantissa = text.substr(0, e);
-  const int exponent = std::atoi(text.c_str() + e + 1);
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return (mantissa[0] == '-' ? mantissa : " " + mantissa) + tail;
+  const char* end = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::scientific, 14).ptr;
+  const std::string_view text(digits, end);  // "5.50000000000000e+00"
+  const std::size_t e = text.find('e');
+  int exponent = 0;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), end, exponent);
+  char figures[8];
+  const char* last = std::to_chars(std::begin(figures), std::end(figures), std::abs(exponent)).ptr;
+  std::string result = text[0] == '-' ? "" : " ";
+  result.append(text.substr(0, e)).append(exponent < 0 ? "E-" : "E+");
+  result.append(4 - static_cast<std::size_t>(last - figures), '0').append(std::string_view(figures, last));
+  return result;
 }
 
 bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,

@@ -75,7 +75,7 @@ if [ "${1:-run}" != run ]; then
     short=$(echo "$name" | sed 's/UTF-8/utf8/')
     locale -a 2>/dev/null | grep -qx "$short" && continue
     echo "Generating the locale $name"
-    if grep -q "^# *$name UTF-8" /etc/locale.gen; then
+    if grep -qs "^# *$name UTF-8" /etc/locale.gen; then
       $sudo sed -i "s/^# *$name UTF-8/$name UTF-8/" /etc/locale.gen
     else
       echo "$name UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null

@@ -115,6 +115,28 @@ diff -r --exclude=register.csv sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a 
 [ "$(head -n 1 sheets-ru_RU.UTF-8/register.csv)" = $'\xEF\xBB\xBFстрока;фамилия;шифр;файл\r' ] ||
   fail "the Russian register's header"
 
+# A sheet issued under the Russian locale reads back under either: verify
+# finds it unchanged, and print draws both plans from its coordinates, the
+# high-voltage plan from the "2.5"-like cells of lines 20 and 21.
+run "$BUILT" ru_RU.UTF-8 issue --surname Иванов --code 23 --data "$DATA" --out issued-ru.txt
+[ "$STATUS" -eq 0 ] || fail "issue under ru_RU.UTF-8"
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  run "$BUILT" "$locale" verify issued-ru.txt --data "$DATA"
+  [ "$STATUS" -eq 0 ] || fail "verify under $locale of the sheet issued under ru_RU.UTF-8"
+  run "$BUILT" "$locale" print issued-ru.txt --out "issued-ru-$locale.pdf"
+  [ "$STATUS" -eq 0 ] && [ ! -s .err ] || fail "print under $locale of the sheet issued under ru_RU.UTF-8"
+  pdftotext "issued-ru-$locale.pdf" - | grep -qx "шаг сетки 1" || fail "print under $locale: no high-voltage plan"
+done
+
+# The survey's pictures neither: a decimal comma in an SVG coordinate is no number.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  run "$BUILT" "$locale" survey --from 0 --to 20 --jobs 1 --plots "plots-$locale"
+  [ "$STATUS" -eq 0 ] || fail "survey --plots under $locale"
+done
+grep -q ' width="[0-9]*\.[0-9][0-9]"' plots-C.UTF-8/house_count.svg || fail "no fractional coordinate to check"
+grep -lE '="-?[0-9]+,[0-9]' plots-ru_RU.UTF-8/*.svg >&2 && fail "a decimal comma in the pictures drawn under ru_RU.UTF-8"
+diff -r plots-C.UTF-8 plots-ru_RU.UTF-8 >&2 || fail "the pictures differ between the locales"
+
 # The prompt of ask, answered from stdin.
 for locale in C.UTF-8 ru_RU.UTF-8; do
   mkdir "asked-$locale"

@@ -20,6 +20,17 @@ same_bytes "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" "$WORK/$SHEET"
 [ "$(sheet_line "$WORK/$SHEET" 13)" = "Н.В. сеть < X > :407   444   422   87   387   333   26   243   " ] ||
   fail "first coordinates of code 23"
 
+# The same code on a Russian desktop, whose locale writes decimal commas:
+# the sheet is the same to the byte, its coordinates "2.5", never "2,5".
+locale -a | grep -qx 'ru_RU.utf8' ||
+  fail "the locale ru_RU.UTF-8 is not generated (scripts/install-dependencies.sh test generates it)"
+QUEST_ENV="LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8"
+save_variant "Иванов" "23"
+sleep 0.3
+finish
+QUEST_ENV=""
+same_bytes "$SOURCE_DIR/tests/fixtures/sheet-23-ivanov.txt" "$WORK/$SHEET"
+
 # A malformed code warns, draws the variant of its digits and is printed as typed.
 save_variant "Сидоров" "12a"
 box=$(wait_window "^Warning$")

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <vector>
-
+#include <clocale>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "generator/PortableGenerator.h"
 #include "generator/ProcessorRounding.h"
@@ -243,11 +243,38 @@ TEST_F(SaveAction, AReadFailureAbandonsTheActionAndASecondOneReadsOn) {
   EXPECT_NE(State.SubstationLetter1, '\0');
 }
 
+struct TScientificCase {
+  double Value;
+  const char* Text;
+};
+
+constexpr TScientificCase kScientificCases[] = {
+    {5.5, " 5.50000000000000E+0000"},
+    {0.5, " 5.00000000000000E-0001"},
+    {9.5, " 9.50000000000000E+0000"},
+    {9.0, " 9.00000000000000E+0000"},
+    {-3.5, "-3.50000000000000E+0000"},
+    {123456.789012345, " 1.23456789012345E+0005"},  // 15 significant digits, none lost
+    {2.5e-300, " 2.50000000000000E-0300"},
+};
+
 TEST(ScientificText, GivesTwentyThreeCharactersWithAFourDigitExponent) {
-  EXPECT_EQ(ScientificText(5.5), " 5.50000000000000E+0000");
-  EXPECT_EQ(ScientificText(0.5), " 5.00000000000000E-0001");
-  EXPECT_EQ(ScientificText(9.5), " 9.50000000000000E+0000");
+  for (const auto& [value, text] : kScientificCases) EXPECT_EQ(ScientificText(value), text) << value;
   EXPECT_EQ(ScientificText(1.0).size(), 23u);
+}
+
+// The window runs under the user's locale (Qt takes it from the environment),
+// and a Russian one makes printf write "5,5": the sheet must not follow it.
+TEST(ScientificText, WritesAPointUnderALocaleWithADecimalComma) {
+  struct TLocaleGuard {
+    std::string Previous = std::setlocale(LC_ALL, nullptr);
+    ~TLocaleGuard() { std::setlocale(LC_ALL, Previous.c_str()); }
+  } guard;
+  if (std::setlocale(LC_ALL, "ru_RU.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale ru_RU.UTF-8 is not generated (scripts/install-dependencies.sh test generates it)";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",") << "ru_RU.UTF-8 no longer has a decimal comma";
+  for (const auto& [value, text] : kScientificCases) EXPECT_EQ(ScientificText(value), text) << value;
 }
 
 }  // namespace
