@@ -228,7 +228,7 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
   if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
-  if (check.Rounding != kDefaultRounding) {
+  if (check.Rounding != kDefaultRounding && !check.Differences.empty()) {
     report += "  " + Format(_("compared with the sheet of the %s rounding, the closest"),
                             std::string(RoundingName(check.Rounding)).c_str()) +
               "\n";

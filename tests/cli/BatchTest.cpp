@@ -10,6 +10,7 @@
 #include "cli/CliError.h"
 #include "cli/Interruption.h"
 #include "cli/Register.h"
+#include "cli/SheetIssuer.h"
 #include "shell/files/Windows1251.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/support/FailingFileSystem.h"
@@ -327,6 +328,56 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
                                                  "1;Иванов;23;01-Иванов.txt\r\n"
                                                  "2;Петров;24;02-Петров.txt\r\n"
                                                  "3;Сидорова;25;03-Сидорова.txt\r\n");
+}
+
+// 43290 is a code the two families draw differently. A batch with the intel
+// rounding says so in the register; a reissue keeps it, for new students
+// too, unless told otherwise, and a registered student never changes rounding.
+TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
+  TTempFolder folder;
+  WriteText("group.txt", "Иванов\r\n");
+  TBatchRequest request = Request();
+  request.FirstCode = 43290;
+  request.Rounding = TRounding::Intel;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  IssueBatch(request, clock, reporter);
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;intel\r\n");
+  TSheetRequest alone;
+  alone.Surname = Utf8ToWindows1251("Иванов");
+  alone.TaskCode = "43290";
+  alone.DataFolder = kSampleData;
+  alone.Target = "intel.txt";
+  alone.Rounding = TRounding::Intel;
+  IssueSheet(alone, clock, reporter);
+  alone.Target = "amd.txt";
+  alone.Rounding = TRounding::Amd;
+  IssueSheet(alone, clock, reporter);
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), folder.Read("intel.txt"));
+  EXPECT_NE(folder.Read("intel.txt"), folder.Read("amd.txt"));
+
+  // Reissued without a rounding: the sheet is kept as it is, the new student gets intel too.
+  TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 50);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(1u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n"
+                                             "1;Иванов;43290;01-Иванов.txt;intel\r\n"
+                                             "2;Петров;50;02-Петров.txt;intel\r\n");
+
+  // Asked for amd: only the new student gets it, and the teacher hears why.
+  WriteText("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
+  request.FirstCode = 60;
+  request.Rounding = TRounding::Amd;
+  reporter.Calls.clear();
+  result = IssueBatch(request, clock, reporter);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n"
+                                             "1;Иванов;43290;01-Иванов.txt;intel\r\n"
+                                             "2;Петров;50;02-Петров.txt;intel\r\n"
+                                             "3;Сидорова;60;03-Сидорова.txt;amd\r\n");
+  EXPECT_EQ(reporter.Calls, std::vector<std::string>{
+                                "warning: 2 registered students keep the rounding the register gives, not amd: a "
+                                "code's sheet never changes"});
 }
 
 TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {

@@ -56,6 +56,42 @@ TEST(CliRegister, WritesBomHeaderAndOneRowPerSheetWithTheRostersColumns) {
   }
 }
 
+// A rounding other than amd gets a column of its own, named alike in every
+// language, before the roster's; read back, every row keeps its rounding.
+TEST(CliRegister, RecordsARoundingOtherThanTheDefault) {
+  std::vector<TRegisterRow> rows = {
+      {1, "Иванов", "43290", "01-Иванов.txt", {"ПИ-41"}},
+      {2, "Петров", "43291", "02-Петров.txt", {"ПИ-42"}},
+  };
+  rows[0].Rounding = TRounding::Intel;
+  const std::string text = RegisterText(rows, {"Группа"}, ';');
+  EXPECT_EQ(text,
+            "\xEF\xBB\xBF"
+            "line;surname;code;file;FSIN/FCOS;Группа\r\n"
+            "1;Иванов;43290;01-Иванов.txt;intel;ПИ-41\r\n"
+            "2;Петров;43291;02-Петров.txt;amd;ПИ-42\r\n");
+  const TRegister reg = ParseRegister(text, "register.csv");
+  ASSERT_EQ(reg.Rows.size(), 2u);
+  EXPECT_EQ(reg.Rows[0].Rounding, TRounding::Intel);
+  EXPECT_EQ(reg.Rows[1].Rounding, TRounding::Amd);
+  EXPECT_EQ(reg.Extras, std::vector<std::string>{"Группа"});
+  EXPECT_EQ(reg.Rows[1].ExtrasUtf8, std::vector<std::string>{"ПИ-42"});
+  // A Russian header reads the same: only the rounding column is named alike everywhere.
+  EXPECT_EQ(ParseRegister("строка;фамилия;шифр;файл;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;intel\r\n", "r.csv")
+                .Rows[0]
+                .Rounding,
+            TRounding::Intel);
+  for (const char* value : {"x87", "", "AMD"}) {
+    SCOPED_TRACE(value);
+    EXPECT_THAT([&] {
+      ParseRegister(std::string("line;surname;code;file;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;") + value + "\r\n",
+                    "r.csv");
+    },
+                ThrowsMessage<CliError>(std::string("r.csv: line 2: \"") + value +
+                                        "\" in the column FSIN/FCOS is not a rounding (amd or intel)"));
+  }
+}
+
 TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
   TTempFolder folder;
   folder.Write("abc", "abc");

@@ -155,6 +155,55 @@ TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
   }
 }
 
+// The sheet of code -999530 written by an Intel unit, which the amd rounding
+// draws otherwise: found with either family tried, and named.
+TEST(CliCheck, FindsTheRoundingThatDrewASheet) {
+  const std::string intel = Fixture("sheet-999530-ivanov-intel.txt");
+  TSheetCheck check = Check(intel);
+  EXPECT_EQ(check.Status, TCheckStatus::Matches);
+  EXPECT_EQ(check.Rounding, TRounding::Intel);
+  EXPECT_EQ(FormatCheck("s.txt", check), "s.txt: matches (Иванов, code -999530); drawn with the intel rounding\n");
+
+  // Told to compare with amd alone, it differs.
+  TTempFolder folder;
+  folder.Write("sheet.txt", intel);
+  TFixedClock clock;
+  const TRounding amd = TRounding::Amd;
+  EXPECT_EQ(CheckSheet("sheet.txt", kSampleData, clock, std::span(&amd, 1)).Status, TCheckStatus::Differs);
+
+  // One line changed: the intel sheet is the closest, and only that line is named.
+  const std::string changed = Replaced(intel, Utf8ToWindows1251("Кемерово"), Utf8ToWindows1251("Кемерова"));
+  folder.Write("sheet.txt", changed);
+  check = CheckSheet("sheet.txt", kSampleData, clock);
+  EXPECT_EQ(check.Status, TCheckStatus::Differs);
+  EXPECT_EQ(check.Rounding, TRounding::Intel);
+  ASSERT_EQ(check.Differences.size(), 1u);
+  EXPECT_THAT(FormatCheck("s.txt", check),
+              ::testing::HasSubstr("\n  compared with the sheet of the intel rounding, the closest\n  line 36 expected:"));
+}
+
+// With a register, the row's rounding decides.
+TEST(CliCheck, HoldsTheRoundingToTheRegister) {
+  TTempFolder folder;
+  folder.Write("sheet.txt", Fixture("sheet-999530-ivanov-intel.txt"));
+  TFixedClock clock;
+  TRegister reg;
+  reg.Rows = {{1, "Иванов", "-999530", "01-Иванов.txt"}};
+  reg.Rows[0].Rounding = TRounding::Intel;
+  EXPECT_EQ(FormatCheck("s.txt", CheckRegisteredSheet("sheet.txt", kSampleData, clock, reg)),
+            "s.txt: matches (Иванов, code -999530); drawn with the intel rounding\n");
+  reg.Rows[0].Rounding = TRounding::Amd;
+  EXPECT_EQ(FormatCheck("s.txt", CheckRegisteredSheet("sheet.txt", kSampleData, clock, reg)),
+            "s.txt: DIFFERS (Иванов, code -999530)\n  the register issued the code -999530 with the amd rounding, but "
+            "this is the sheet of the intel rounding\n");
+  // The golden sheet of code 23 is every rounding's: registered as intel, it matches too.
+  folder.Write("sheet.txt", Fixture("sheet-23-ivanov.txt"));
+  reg.Rows = {{1, "Иванов", "23", "01-Иванов.txt"}};
+  reg.Rows[0].Rounding = TRounding::Intel;
+  EXPECT_EQ(FormatCheck("s.txt", CheckRegisteredSheet("sheet.txt", kSampleData, clock, reg)),
+            "s.txt: matches (Иванов, code 23); drawn with the intel rounding\n");
+}
+
 TEST(CliCheck, NamesWhatCannotBeRead) {
   TTempFolder folder;
   TFixedClock clock;

@@ -281,4 +281,30 @@ expect_status 0 "issue with a malformed code"
 grep -qx "quest-cli: warning: Error at position: 3" .err || fail "no warning for 12a"
 [ "$(iconv -f WINDOWS-1251 -t UTF-8 malformed.txt | sed -n 47p | tr -d '\r')" = "Шифр задания :  12a" ] ||
   fail "code line of 12a"
+
+# Sheets issued on an Intel computer in the past: code -999530 is one the two
+# families draw differently. Its intel sheet is the one an Intel unit wrote;
+# verify finds the rounding without being told, and the default differs.
+run issue --surname Иванов --code=-999530 --rounding intel --data "$DATA" --out intel.txt
+expect_status 0 "issue --rounding intel"
+cmp intel.txt "$SOURCE_DIR/tests/fixtures/sheet-999530-ivanov-intel.txt" || fail "not the Intel unit's sheet"
+run issue --surname Иванов --code=-999530 --data "$DATA" --out default.txt
+cmp -s default.txt intel.txt && fail "the default rounding gives the intel sheet of -999530"
+run verify intel.txt --data "$DATA"
+expect_status 0 "verify of an intel sheet"
+grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding" .out ||
+  fail "verify does not name the intel rounding"
+run verify intel.txt --data "$DATA" --rounding amd
+expect_status 1 "verify of an intel sheet with --rounding amd"
+run issue --surname Иванов --code 23 --rounding pentium --data "$DATA" --out x.txt
+expect_status 2 "issue --rounding pentium"
+[ ! -e x.txt ] || fail "a sheet for an unknown rounding"
+
+# Which family this processor is: a known one or none, said either way.
+run processor
+case $STATUS in
+  0) grep -qE "^this x87 unit rounds FSIN and FCOS as the (amd|intel) family" .out || fail "processor: no family named" ;;
+  1) grep -qE "no known family|no x87 unit" .out || fail "processor: exit 1 without saying why" ;;
+  *) fail "processor: exit $STATUS" ;;
+esac
 echo "quest-cli process: ok"
