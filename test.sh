@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: unit and
 # widget tests (Qt's offscreen platform), the fuzzer for a bounded time, and
-# the real program under an X server (Xvfb), and on x86 the portable generator
-# cross-built for 64-bit ARM and run under qemu-user against the x87 one.
+# the real program under an X server (Xvfb), and on x86 the generator
+# cross-built for 64-bit ARM and run under qemu-user against this machine's.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
