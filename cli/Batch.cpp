@@ -19,6 +19,7 @@
 #include "cli/ReferenceCheck.h"
 #include "cli/Register.h"
 #include "cli/Roster.h"
+#include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "cli/Survey.h"
 #include "shell/state/ProgramState.h"
@@ -184,6 +185,7 @@ struct TPlannedSheet {
   TRounding Rounding = kDefaultRounding;
   std::string FileName;               // where the sheet is to be
   std::string RenamedFrom;            // its registered name, when Renumber moves it
+  bool Recovered = false;             // no register: the code read back from the sheet already there
   TSheetAction Action = TSheetAction::Write;
 };
 
@@ -263,6 +265,110 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
   }
   return warnings;
 }
+
+namespace {
+
+// Moves renumbered sheets to their new names through hidden ones, so that
+// two may swap. A signal does not stop it (renames are quick; the caller
+// honours the signal after them), and a failure part way moves every sheet
+// back to its old name: the folder is the old one or the new one, and no
+// hidden file is left either way.
+void RenameSheets(const std::filesystem::path& out, const std::vector<const TPlannedSheet*>& sheets,
+                  TFileSystem& files) {
+  std::vector<std::filesystem::path> hidden;
+  std::size_t placed = 0;
+  // Back to the old names, best effort: the newest moves first, so that a
+  // name is free again before it is needed.
+  const auto rollBack = [&] {
+    for (std::size_t k = placed; k-- > 0;) {
+      files.Rename((out / sheets[k]->FileName).c_str(), (out / sheets[k]->RenamedFrom).c_str(), false);
+    }
+    for (std::size_t k = placed; k < hidden.size(); ++k) {
+      files.Rename(hidden[k].c_str(), (out / sheets[k]->RenamedFrom).c_str(), false);
+    }
+  };
+  for (const TPlannedSheet* sheet : sheets) {
+    std::filesystem::path aside;
+    const int fd = CreateTemporaryBeside(out / sheet->FileName, aside, files);
+    files.Close(fd);
+    if (files.Rename((out / sheet->RenamedFrom).c_str(), aside.c_str(), true) != 0) {
+      const int failure = errno;
+      Discard(aside, files);
+      rollBack();
+      throw CliError(DescribeErrno((out / sheet->RenamedFrom).string(), _("cannot rename"), failure) + "; " +
+                     _("nothing written"));
+    }
+    hidden.push_back(aside);
+  }
+  for (; placed < sheets.size(); ++placed) {
+    if (files.Rename(hidden[placed].c_str(), (out / sheets[placed]->FileName).c_str(), false) != 0) {
+      const int failure = errno;
+      rollBack();
+      throw CliError(DescribeErrno((out / sheets[placed]->FileName).string(), _("cannot rename into"), failure) +
+                     "; " + _("nothing written"));
+    }
+  }
+}
+
+bool IsBatchCode(std::string_view code) {
+  return !code.empty() && code.size() <= 7 && code.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Reads back the code of each student's sheet that is already at its place
+// in a folder without a register, trying each rounding from the batch's;
+// the sheet must be the student's, with a code a batch gives, and no two
+// the same. A file that is not a task sheet is left to the checks of files
+// in the way. Returns how many codes were read back.
+std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, std::size_t lastLine,
+                         const std::filesystem::path& dataFolder, TRounding rounding,
+                         const std::filesystem::path& out, TClock& clock, TFileSystem& files) {
+  std::vector<TRounding> roundings{rounding};
+  for (const TRounding family : kRoundingFamilies) {
+    if (family != rounding) roundings.push_back(family);
+  }
+  std::map<std::string, const TPlannedSheet*> codes;
+  std::vector<std::string> problems;
+  std::size_t recovered = 0;
+  for (TPlannedSheet& sheet : plan) {
+    const std::string name = SheetFileName(sheet.Entry->LineNumber, lastLine, sheet.Entry->SurnameUtf8);
+    const std::filesystem::path path = out / name;
+    if (TargetKind(path, files) != TTargetKind::RegularFile) continue;
+    const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
+    if (check.Status == TCheckStatus::Unreadable) continue;
+    if (check.SurnameUtf8 != sheet.Entry->SurnameUtf8) {
+      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), path.c_str(),
+                                check.SurnameUtf8.c_str(), check.TaskCodeUtf8.c_str(),
+                                sheet.Entry->SurnameUtf8.c_str()));
+      continue;
+    }
+    if (!IsBatchCode(check.TaskCodeUtf8)) {
+      problems.push_back(Format(_("%s prints the code %s, which is not a code of a batch (1 to 7 digits)"),
+                                path.c_str(), check.TaskCodeUtf8.c_str()));
+      continue;
+    }
+    const auto [other, fresh] = codes.emplace(check.TaskCodeUtf8, &sheet);
+    if (!fresh) {
+      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), path.c_str(),
+                                check.TaskCodeUtf8.c_str(), other->second->Entry->SurnameUtf8.c_str()));
+      continue;
+    }
+    sheet.Code = check.TaskCodeUtf8;
+    // A sheet some rounding gives keeps that rounding; an edited one gets
+    // the batch's when it is written again.
+    sheet.Rounding = check.Status == TCheckStatus::Matches ? check.Rounding : rounding;
+    sheet.Recovered = true;
+    ++recovered;
+  }
+  if (!problems.empty()) {
+    throw CliError(ProblemList(problems, Format(_("nothing written: %s is missing, and a code already handed out "
+                                                  "never passes to another student; put the register back, or move "
+                                                  "these sheets away"),
+                                                kRegisterFileName)));
+  }
+  return recovered;
+}
+
+}  // namespace
 
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress,
@@ -361,14 +467,6 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
   }
 
-  // Codes: the register's stay; new students get the next ones free.
-  std::set<std::int32_t> taken;
-  for (const TRegisterRow& row : previous.Rows) {
-    std::int32_t code = 0;  // 1 to 7 digits, as ParseRegister let through
-    std::from_chars(row.TaskCode.data(), row.TaskCode.data() + row.TaskCode.size(), code);
-    taken.insert(code);
-  }
-  std::int32_t next = -1;
   const std::size_t lastLine = roster.Entries.back().LineNumber;
   TRounding newRounding = kDefaultRounding;
   if (request.Rounding) {
@@ -378,6 +476,33 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
                          [&](const TRegisterRow& row) { return row.Rounding == previous.Rows.front().Rounding; })) {
     newRounding = previous.Rows.front().Rounding;
   }
+
+  // Without a register, a sheet already at a student's place keeps the code
+  // it prints: a lost register must never hand a student a second code.
+  if (!result.Reissued) {
+    result.Recovered = RecoverCodes(plan, lastLine, request.DataFolder, newRounding, out, clock, files);
+    if (result.Recovered > 0) {
+      reporter.Warning(Format(ngettext("%s is missing: the code of %zu sheet already in the folder is read back "
+                                       "from it",
+                                       "%s is missing: the codes of %zu sheets already in the folder are read back "
+                                       "from them",
+                                       result.Recovered),
+                              result.RegisterPath.c_str(), result.Recovered));
+    }
+  }
+
+  // Codes: the register's and the sheets' stay; new students get the next ones free.
+  std::set<std::int32_t> taken;
+  const auto codeValue = [](const std::string& code) {
+    std::int32_t value = 0;  // 1 to 7 digits, as ParseRegister and RecoverCodes let through
+    std::from_chars(code.data(), code.data() + code.size(), value);
+    return value;
+  };
+  for (const TRegisterRow& row : previous.Rows) taken.insert(codeValue(row.TaskCode));
+  for (const TPlannedSheet& sheet : plan) {
+    if (sheet.Recovered) taken.insert(codeValue(sheet.Code));
+  }
+  std::int32_t next = -1;
   std::size_t keepOwnRounding = 0;
   for (TPlannedSheet& sheet : plan) {
     if (sheet.Row != nullptr) {
@@ -386,6 +511,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       if (request.Rounding && sheet.Rounding != *request.Rounding) ++keepOwnRounding;
       continue;
     }
+    if (sheet.Recovered) continue;
     sheet.Rounding = newRounding;
     if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
     if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
@@ -458,7 +584,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   };
   for (TPlannedSheet& sheet : plan) {
     const std::filesystem::path target = out / sheet.FileName;
-    if (sheet.Row == nullptr) {
+    if (sheet.Row == nullptr && !sheet.Recovered) {
       if (there(sheet.FileName)) {
         others.push_back(sheet.FileName);
         sheet.Action = TSheetAction::Rewrite;
@@ -500,6 +626,14 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   if (!result.Reissued) {
     others.push_back(kRegisterFileName);
     others.push_back(kReferenceListingFileName);
+  } else {
+    // A reissue replaces both; each must be a file it may replace, known
+    // before any sheet is written.
+    std::vector<std::string> own;
+    for (const char* name : {kReferenceListingFileName, kRegisterFileName}) {
+      if (Exists(out / name, files)) own.push_back(name);
+    }
+    CheckTargets(out, own, true, files);
   }
   if (request.Pdf) others.push_back(kBatchPdfName);
   std::vector<std::string> present;
@@ -508,29 +642,77 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   }
   CheckTargets(out, present, request.Force, files);
 
-  // Writing: renames first (through hidden names, so that two sheets may
-  // swap), then the sheets, then the checksums and the register.
-  std::vector<std::pair<std::filesystem::path, const TPlannedSheet*>> aside;
+  // The register: the roster's students in line order, with the rows of
+  // those who left, and every column either of them had.
+  std::vector<std::string> extras = roster.Extras;
+  for (const std::string& name : previous.Extras) {
+    if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
+  }
+  const auto valuesFor = [&](const std::vector<std::string>& names, const std::vector<std::string>& values,
+                             std::vector<std::string>& into) {
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      const auto at = std::find(names.begin(), names.end(), extras[i]);
+      if (at != names.end() && static_cast<std::size_t>(at - names.begin()) < values.size()) {
+        into[i] = values[static_cast<std::size_t>(at - names.begin())];
+      }
+    }
+  };
+  std::vector<TRegisterRow> rows;
   for (const TPlannedSheet& sheet : plan) {
-    if (sheet.RenamedFrom.empty()) continue;
-    ThrowIfInterrupted(_("interrupted"));
-    std::filesystem::path hidden;
-    const int fd = CreateTemporaryBeside(out / sheet.FileName, hidden, files);
-    files.Close(fd);
-    if (files.Rename((out / sheet.RenamedFrom).c_str(), hidden.c_str(), true) != 0) {
-      const int failure = errno;
-      Discard(hidden, files);
-      throw CliError(DescribeErrno((out / sheet.RenamedFrom).string(), _("cannot rename"), failure));
-    }
-    aside.emplace_back(hidden, &sheet);
+    TRegisterRow row;
+    row.LineNumber = sheet.Entry->LineNumber;
+    row.SurnameUtf8 = sheet.Entry->SurnameUtf8;
+    row.TaskCode = sheet.Code;
+    row.FileName = sheet.FileName;
+    row.Rounding = sheet.Rounding;
+    row.ExtrasUtf8.assign(extras.size(), std::string());
+    if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
+    rows.push_back(std::move(row));
   }
-  for (const auto& [hidden, sheet] : aside) {
-    if (files.Rename(hidden.c_str(), (out / sheet->FileName).c_str(), false) != 0) {
-      throw CliError(DescribeErrno((out / sheet->FileName).string(), _("cannot rename into"), errno));
-    }
-    ++result.Renamed;
+  for (const TRegisterRow* kept : left) {
+    TRegisterRow row = *kept;
+    row.ExtrasUtf8.assign(extras.size(), std::string());
+    valuesFor(previous.Extras, kept->ExtrasUtf8, row.ExtrasUtf8);
+    rows.push_back(std::move(row));
+    ++result.Left;
   }
-  if (!aside.empty()) folder.Sync();
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TRegisterRow& a, const TRegisterRow& b) { return a.LineNumber < b.LineNumber; });
+  if (result.Left > 0) {
+    std::string names;
+    for (const TRegisterRow* row : left) {
+      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber);
+    }
+    reporter.Warning(Format(ngettext("%zu student of the register is no longer in the roster: the row and the "
+                                     "sheet stay (%s)",
+                                     "%zu students of the register are no longer in the roster: their rows and "
+                                     "sheets stay (%s)",
+                                     result.Left),
+                            result.Left, names.c_str()));
+  }
+  const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;
+  // Writing: renames first, then the sheets, then the checksums and the
+  // register.
+  std::vector<const TPlannedSheet*> renamed;
+  for (const TPlannedSheet& sheet : plan) {
+    if (!sheet.RenamedFrom.empty()) renamed.push_back(&sheet);
+  }
+  const std::string registerText = RegisterText(rows, extras, separator);
+  if (!renamed.empty()) {
+    const TInterruptionHold hold;
+    RenameSheets(out, renamed, files);
+    result.Renamed = renamed.size();
+    // The register follows the renames at once, so that the folder is the
+    // new one whatever ends the batch from here; a sheet still to be
+    // written is one a rerun writes with its registered code.
+    try {
+      WriteFileAtomically(result.RegisterPath, registerText, true, files);
+    } catch (const CliError& failure) {
+      throw CliError(Format(_("%s; the sheets were renamed, but the register is as it was"), failure.what()));
+    }
+    folder.Sync();
+  }
 
   // The sheets to write, drafted and made durable a chunk at a time.
   std::vector<std::size_t> pending;
@@ -592,60 +774,10 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
   }
 
-  // The register: the roster's students in line order, with the rows of
-  // those who left, and every column either of them had.
-  std::vector<std::string> extras = roster.Extras;
-  for (const std::string& name : previous.Extras) {
-    if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
-  }
-  const auto valuesFor = [&](const std::vector<std::string>& names, const std::vector<std::string>& values,
-                             std::vector<std::string>& into) {
-    for (std::size_t i = 0; i < extras.size(); ++i) {
-      const auto at = std::find(names.begin(), names.end(), extras[i]);
-      if (at != names.end() && static_cast<std::size_t>(at - names.begin()) < values.size()) {
-        into[i] = values[static_cast<std::size_t>(at - names.begin())];
-      }
-    }
-  };
-  std::vector<TRegisterRow> rows;
-  for (const TPlannedSheet& sheet : plan) {
-    TRegisterRow row;
-    row.LineNumber = sheet.Entry->LineNumber;
-    row.SurnameUtf8 = sheet.Entry->SurnameUtf8;
-    row.TaskCode = sheet.Code;
-    row.FileName = sheet.FileName;
-    row.Rounding = sheet.Rounding;
-    row.ExtrasUtf8.assign(extras.size(), std::string());
-    if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
-    valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
-    rows.push_back(std::move(row));
-  }
-  for (const TRegisterRow* kept : left) {
-    TRegisterRow row = *kept;
-    row.ExtrasUtf8.assign(extras.size(), std::string());
-    valuesFor(previous.Extras, kept->ExtrasUtf8, row.ExtrasUtf8);
-    rows.push_back(std::move(row));
-    ++result.Left;
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const TRegisterRow& a, const TRegisterRow& b) { return a.LineNumber < b.LineNumber; });
-  if (result.Left > 0) {
-    std::string names;
-    for (const TRegisterRow* row : left) {
-      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber);
-    }
-    reporter.Warning(Format(ngettext("%zu student of the register is no longer in the roster: the row and the "
-                                     "sheet stay (%s)",
-                                     "%zu students of the register are no longer in the roster: their rows and "
-                                     "sheets stay (%s)",
-                                     result.Left),
-                            result.Left, names.c_str()));
-  }
-  const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;
   try {
     // The register last: once it is there, the batch is complete.
     WriteFileAtomically(result.ListingPath, listing, true, files);
-    WriteFileAtomically(result.RegisterPath, RegisterText(rows, extras, separator), true, files);
+    WriteFileAtomically(result.RegisterPath, registerText, true, files);
   } catch (const CliError& failure) {
     Rethrow(failure, std::string(failure.what()) + "; " +
                          (result.Reissued ? std::string(_("the sheets were written, but the register is as it was"))

@@ -32,6 +32,8 @@
 // would pass to another student. Rows of students no longer in the roster
 // stay, as do their sheets. Force rewrites sheets that differ from what their
 // codes give, and files the register does not know; it never changes a code.
+// Into a folder whose register is lost, a student's sheet already at its
+// place keeps the code it prints, as if the register held it.
 //
 // A registered student's sheet keeps the rounding the register gives it; new
 // students get the requested rounding, or when none is asked for, the one
@@ -61,6 +63,7 @@ struct TBatchResult {
   std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
   std::size_t Renamed = 0;    // sheets renamed to their new line (Renumber)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
+  std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
   std::string FirstCode;      // the first and last code given now; empty when none
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used

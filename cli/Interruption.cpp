@@ -35,6 +35,12 @@ void ThrowIfInterrupted(const std::string& message) {
   if (Interrupted()) throw Interruption(message);
 }
 
+TInterruptionHold::TInterruptionHold() : Held(NotedSignal) { NotedSignal = 0; }
+
+TInterruptionHold::~TInterruptionHold() {
+  if (NotedSignal == 0) NotedSignal = Held;
+}
+
 void EndIfInterrupted() {
   const int sig = NotedSignal;
   if (sig == 0) return;

@@ -28,3 +28,17 @@ void ThrowIfInterrupted(const std::string& message);
 // Ends the process by the noted signal, with its default action; returns
 // when none was noted.
 void EndIfInterrupted();
+
+// Holds a noted signal back for its lifetime, for steps that must run to
+// their end once begun; a signal noted before or during the hold is noted
+// again when it ends.
+class TInterruptionHold {
+ public:
+  TInterruptionHold();
+  ~TInterruptionHold();
+  TInterruptionHold(const TInterruptionHold&) = delete;
+  TInterruptionHold& operator=(const TInterruptionHold&) = delete;
+
+ private:
+  int Held;
+};

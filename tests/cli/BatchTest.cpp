@@ -423,6 +423,104 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
 }
 
+// Renumbering moves sheets through hidden names. A failed rename at any
+// point moves every sheet back; a signal waits for the renames and the
+// register that follows them. Either way no hidden file is left, and the
+// register names the files that are there.
+TEST(CliBatch, RenumberingEndsInTheOldFolderOrTheNewOneWhole) {
+  const char* const before = "Иванов\r\nПетров\r\nСидорова\r\n";
+  const char* const after = "Сидорова\r\nИванов\r\nПетров\r\n";
+  // Three sheets move, so the first six renames are theirs.
+  for (int failAt = 1; failAt <= 6; ++failAt) {
+    SCOPED_TRACE(failAt);
+    TTempFolder folder;
+    IssueGroup(before, 23);
+    const std::map<std::string, std::string> old = Snapshot("out");
+    WriteText("group.txt", after);
+    TBatchRequest request = Request();
+    request.Renumber = true;
+    TFailingFileSystem files;
+    files.FailingCall = TFailingFileSystem::TCall::Rename;
+    files.FailAt = failAt;
+    TFixedClock clock;
+    TRecordingReporter reporter;
+    EXPECT_THROW(IssueBatch(request, clock, reporter, {}, files), CliError);
+    EXPECT_EQ(Snapshot("out"), old);
+  }
+  TTempFolder folder;
+  IssueGroup(before, 23);
+  const std::map<std::string, std::string> old = Snapshot("out");
+  WriteText("group.txt", after + std::string("Кузнецов\r\n"));
+  TBatchRequest request = Request();
+  request.Renumber = true;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  NoteInterruption(SIGINT);
+  EXPECT_THROW(IssueBatch(request, clock, reporter), Interruption);
+  NoteInterruption(0);
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Сидорова.txt", "02-Иванов.txt", "03-Петров.txt",
+                                                      "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/01-Сидорова.txt"), old.at("03-Сидорова.txt"));
+  EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("01-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Сидорова;25;01-Сидорова.txt\r\n"
+                                                 "2;Иванов;23;02-Иванов.txt\r\n"
+                                                 "3;Петров;24;03-Петров.txt\r\n"
+                                                 "4;Кузнецов;26;04-Кузнецов.txt\r\n");
+  // The sheet the signal kept from being written comes with the rerun.
+  const TBatchResult rerun = IssueGroup(after + std::string("Кузнецов\r\n"), 40, false, true);
+  EXPECT_EQ(std::make_tuple(rerun.Kept, rerun.Written, rerun.New), std::make_tuple(3u, 1u, 0u));
+}
+
+// With the register lost, the sheets still print their codes: the batch
+// reads them back instead of handing out new ones, even with --force, and
+// refuses a sheet at a student's place that is another's.
+TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  std::filesystem::remove("out/register.csv");
+  std::vector<std::string> warnings;
+  TBatchResult result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23, true, false, &warnings);
+  EXPECT_EQ(std::make_tuple(result.Recovered, result.New), std::make_tuple(2u, 1u));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+  EXPECT_EQ(warnings, std::vector<std::string>{"warning: out/register.csv is missing: the codes of 2 sheets already "
+                                               "in the folder are read back from them"});
+
+  // Another student's sheet at a place: refused, forced or not, and nothing changes.
+  std::filesystem::remove("out/register.csv");
+  std::filesystem::copy_file("out/02-Петров.txt", "out/01-Иванов.txt",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::map<std::string, std::string> mixed = Snapshot("out");
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    EXPECT_EQ(Refusal("Иванов\r\nПетров\r\nСидорова\r\n", 23, force),
+              "out/01-Иванов.txt is the sheet of Петров (code 24), not of Иванов; nothing written: register.csv is "
+              "missing, and a code already handed out never passes to another student; put the register back, or "
+              "move these sheets away");
+    EXPECT_EQ(Snapshot("out"), mixed);
+  }
+}
+
+// A reissue replaces the checksums and the register: one that is not a
+// regular file is refused before any sheet is rewritten, forced or not.
+TEST(CliBatch, ChecksTheRegistersOwnFilesBeforeWritingAnySheet) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  std::filesystem::rename("out/reference-files.sha256", "sums");
+  std::filesystem::create_symlink("../sums", "out/reference-files.sha256");
+  folder.Write("out/01-Иванов.txt", "edited");
+  const std::map<std::string, std::string> edited = Snapshot("out");
+  EXPECT_EQ(Refusal("Иванов\r\nПетров\r\n", 23, true),
+            "out/reference-files.sha256: not a regular file (--force replaces regular files only); nothing written");
+  EXPECT_EQ(Snapshot("out"), edited);
+}
+
 TEST(CliBatch, ReadsARegisterASpreadsheetSavedAndKeepsItsColumns) {
   TTempFolder folder;
   IssueGroup("Иванов\r\nПетров\r\n", 23);
