@@ -190,7 +190,11 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
                          zeros.size()),
                 ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(zeros).c_str()));
   }
-  if (report.Read < layout.Entries) {
+  if (report.Read == 0) {
+    // Every student's sheet would print the same defaults: surely not meant.
+    warn(Format(_("no entry at all: all %zu take the default \"%s\", the same on every sheet"), layout.Entries,
+                ShownWindows1251(layout.EndDefault).c_str()));
+  } else if (report.Read < layout.Entries) {
     const std::size_t defaults = layout.Entries - report.Read;
     note(Format(ngettext("%zu entry takes the default \"%s\": the file ends after %zu entries",
                          "%zu entries take the default \"%s\": the file ends after %zu entries", defaults),

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -105,6 +106,29 @@ void CheckPlotsFolder(const fs::path& folder, bool force) {
   });
 }
 
+// All the pictures or none: each is written whole and durable to a hidden
+// temporary file first, and only then are they all put in place; a failure
+// on the way (a full disk) removes the temporary files again.
+void WritePlots(const fs::path& folder, const std::vector<TPlot>& plots, bool force, TFileSystem& files) {
+  std::vector<std::unique_ptr<TTemporary>> temporaries;
+  for (const TPlot& plot : plots) {
+    const fs::path target = folder / plot.FileName;
+    CheckTarget(target, force, files);
+    fs::path temporary;
+    const int fd = CreateTemporaryBeside(target, temporary, files);
+    temporaries.push_back(std::make_unique<TTemporary>(temporary));
+    int error = WriteAll(fd, plot.Svg, files) ? 0 : errno;
+    if (error == 0 && files.Sync(fd) != 0) error = errno;
+    if (files.Close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) throw CliError(DescribeErrno(target.string(), _("cannot write"), error));
+  }
+  for (std::size_t i = 0; i < plots.size(); ++i) {
+    PlaceFile(temporaries[i]->Name(), folder / plots[i].FileName, force, files);
+    temporaries[i]->Placed();
+  }
+  SyncFolder(folder, files);
+}
+
 }  // namespace
 
 void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal) {
@@ -189,11 +213,14 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     listTemporary->Placed();
     SyncFolder(FolderOf(listTarget), files);
   }
+  // The report comes whatever becomes of the pictures: the survey's work is done.
+  std::optional<CliError> plotsFailure;
   if (options.Plots) {
-    for (const TPlot& plot : SurveyPlots(result)) {
-      WriteFileAtomically(fs::path(*options.Plots) / plot.FileName, plot.Svg, options.Force, files);
+    try {
+      WritePlots(*options.Plots, SurveyPlots(result), options.Force, files);
+    } catch (const CliError& failure) {
+      plotsFailure = CliError(Format(_("%s; no picture was written"), failure.what()));
     }
-    SyncFolder(*options.Plots, files);
   }
   std::FILE* reportStream = listToStdout ? err : out;
   std::fputs(SurveyReport(result).c_str(), reportStream);
@@ -201,4 +228,5 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     throw CliError(DescribeErrno(listToStdout ? _("standard error") : _("standard output"), _("cannot write the report"),
                                  errno == 0 ? EIO : errno));
   }
+  if (plotsFailure) throw *plotsFailure;
 }

@@ -112,6 +112,18 @@ expect_status 143 "survey interrupted"
 grep -qx "quest-cli: interrupted; no listing and no picture were written" .err || fail "no word on the interruption"
 ls -A | grep -q 'big\.csv' && fail "an interrupted survey left $(ls -A | grep big)"
 
+# A disk that fills up while the pictures are written (a file size limit
+# stands in for it, with SIGXFSZ ignored so that writes fail with EFBIG):
+# no picture at all, no hidden file, and the report all the same, exit 1.
+set +e
+(trap '' XFSZ; ulimit -f 20; exec "$CLI" survey --from 0 --to 2000 --plots full >.out 2>.err)
+STATUS=$?
+set -e
+expect_status 1 "survey --plots on a full disk"
+grep -q "no picture was written" .err || fail "no word on the pictures not written"
+grep -q '^listing SHA-256: ' .out || fail "no report when the pictures failed"
+[ -z "$(ls -A full)" ] || fail "a full disk left $(ls -A full)"
+
 # --force replaces the listing and the pictures.
 run survey --from 0 --to 3 --list out.csv --plots plots --force
 expect_status 0 "survey --force"
