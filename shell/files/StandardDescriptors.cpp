@@ -3,6 +3,19 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
+
+bool DescriptorsFree(int count) {
+  std::vector<int> copies;
+  for (int i = 0; i < count; ++i) {
+    const int fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) break;
+    copies.push_back(fd);
+  }
+  const bool enough = static_cast<int>(copies.size()) == count;
+  for (const int fd : copies) ::close(fd);
+  return enough;
+}
 
 void OpenStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {

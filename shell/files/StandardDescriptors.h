@@ -7,3 +7,7 @@
 // /dev/null cannot be opened in its place, the process ends with exit code 1
 // before it has touched any file.
 void OpenStandardDescriptors();
+
+// Whether at least count more descriptors can be opened: tried by
+// duplicating descriptor 0 that many times and closing the copies again.
+bool DescriptorsFree(int count);

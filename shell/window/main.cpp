@@ -10,6 +10,7 @@
 
 #include "generator/TaskCode.h"
 #include "shell/files/ApplicationTitle.h"
+#include "shell/files/Reporter.h"
 #include "shell/files/StandardDescriptors.h"
 #include "shell/run/Run.h"
 #include "shell/state/ProgramState.h"
@@ -36,6 +37,17 @@ int main(int, char** argv) {
   // A display that goes away ends the process through Qt's exit(), where the
   // run still ends, and never by SIGPIPE on a write to its socket.
   std::signal(SIGPIPE, SIG_IGN);
+
+  // Below this many free descriptors GLib aborts the process inside Qt's
+  // start-up (it cannot make its wake-up pipes), and a few more are needed
+  // for the five files and the display. The shortage is told here, before
+  // any file is opened or emptied.
+  constexpr int kDescriptorsNeeded = 12;
+  if (!DescriptorsFree(kDescriptorsNeeded)) {
+    std::fprintf(stderr, "quest: too few file descriptors: at least %d more must be free (ulimit -n)\n",
+                 kDescriptorsNeeded);
+    return kFatalExitCode;
+  }
 
   // Qt's backing store receives a descriptor from the X server for each
   // shared-memory image; with none left to take it, it would wait for the

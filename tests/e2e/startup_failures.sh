@@ -19,6 +19,20 @@ for missing in "${DATA_FILES[@]}"; do
   same_bytes "$BLANK" "$WORK/$SHEET"
 done
 
+# Too few file descriptors: said on stderr before any file is opened, the
+# fatal report's exit code, and the sheet there before is untouched (GLib
+# used to abort the process inside Qt's start-up).
+new_work_dir
+printf 'an earlier sheet' >"$WORK/$SHEET"
+(cd "$WORK" && ulimit -n 8 && exec "$QUEST" >"$WORK/.stdout" 2>"$WORK/.stderr") &
+PID=$!
+QUEST_PIDS+=("$PID")
+wait_exit "$PID"
+[ "$STATUS" -eq 217 ] || fail "exit code $STATUS with ulimit -n 8"
+grep -qx "quest: too few file descriptors: at least 12 more must be free (ulimit -n)" "$WORK/.stderr" ||
+  fail "stderr lacks the descriptor line: $(cat "$WORK/.stderr")"
+[ "$(cat "$WORK/$SHEET")" = "an earlier sheet" ] || fail "the sheet was touched with too few descriptors"
+
 # A second copy in the same folder finds the sheet held by the first one.
 new_work_dir
 start_quest
