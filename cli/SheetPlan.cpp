@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "cli/Translation.h"
+#include "cli/Utf8.h"
+#include "shell/files/Windows1251.h"
 
 namespace {
 
@@ -27,9 +29,11 @@ constexpr TNetworkLines kNetworks[] = {
 // spans both ends and rounds them outwards, could overflow.
 constexpr double kFarthestCoordinate = 1e6;
 
-std::string Quoted(std::string_view text) {
+// Text of the sheet in a message: control characters shown as \xNN, as
+// verify shows them, so that none reaches the terminal.
+std::string Quoted(std::string_view textUtf8) {
   std::string quoted = "\"";
-  quoted += text;
+  quoted += ShownWindows1251(Utf8ToWindows1251(textUtf8));
   quoted += '"';
   return quoted;
 }

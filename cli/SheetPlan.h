@@ -33,7 +33,8 @@ struct TSheetPlan {
 // points of "Н.В. сеть" from lines 13 (X) and 14 (Y), the 6 of "В. сеть"
 // from lines 20 and 21. Each line must begin with its label and hold exactly
 // that many cells, each a decimal number ("407", " 2.5") at most 1000000 away
-// from 0; anything else is a problem named by its line.
+// from 0; anything else is a problem named by its line, with the cell's
+// control characters shown as \xNN.
 TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8);
 
 // A decimal number as a sheet cell holds it: an optional "-", digits, and

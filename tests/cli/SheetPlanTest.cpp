@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::string> GoldenLines() { return PageLines(Fixture("sheet-23-ivanov.txt"), false); }
 
 std::string Describe(const TPlanPoint& point) {
@@ -54,6 +56,13 @@ TEST(CliPlan, NamesTheLineThatCannotBeRead) {
       {20, "В. сеть < Y > : 2.5   8.5   8.5   9.0   8.5   7.0  ", 20, "does not begin with \"В. сеть < X > :\""},
       {21, "        < Y > : 1,0   2.0   7.0   7.0   8.5   7.5  ", 21, "cell 1, \"1,0\", is not a number"},
       {21, "        < Y > : 1.0   2.0   7.0   7.0   8.5   .5  ", 21, "cell 6, \".5\", is not a number"},
+      // Control bytes in a cell reach the terminal as verify shows them, not
+      // as an escape sequence that clears the screen, nor a NUL that ends
+      // the message there.
+      {14, "          < Y > :166   243   \x1B[2J\x1B]0;owned\x07   81   361   498   410   245   ", 14,
+       "cell 3, \"\\x1B[2J\\x1B]0;owned\\x07\", is not a number"},
+      {14, "          < Y > :166   243   5\0""00   81   361   498   410   245   "s, 14,
+       "cell 3, \"5\\x0000\", is not a number"},
       // Coordinates whose scale would overflow; a sheet holds up to 500.
       {14, "          < Y > :166   243   " + huge + "   81   361   498   410   245   ", 14,
        "cell 3, \"" + huge + "\", is more than 1000000 away from 0, too far to draw"},
