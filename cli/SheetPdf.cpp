@@ -225,5 +225,9 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
     throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
   }
   PlaceFile(temporary, target, force, files);
-  SyncFolder(FolderOf(target), files);
+  try {
+    SyncFolder(FolderOf(target), files);
+  } catch (const CliError& failure) {
+    throw CliError(Format(_("%s; the PDF is in place, but a power cut may undo that"), failure.what()));
+  }
 }
