@@ -34,5 +34,6 @@ struct TPrintResult {
 
 // Reads the sheets and writes the PDF unless every file was refused, or one
 // was and Strict is set. Throws CliError when the PDF cannot be written or
-// Out exists without Force, before reading any sheet.
+// Out exists without Force, before reading any sheet; Interruption when a
+// signal is noted while the pages are drawn, with nothing left behind.
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files = SystemFileSystem());

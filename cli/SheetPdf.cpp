@@ -75,10 +75,14 @@ struct TOutput {
   TFileSystem* Files = nullptr;
   int Fd = -1;
   int Error = 0;
+  // The file will be removed: what cairo still writes as the surface is
+  // destroyed (the rest of the document) is not worth the time.
+  bool Abandoned = false;
 };
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length) {
   auto* output = static_cast<TOutput*>(closure);
+  if (output->Abandoned) return CAIRO_STATUS_WRITE_ERROR;
   const std::string_view bytes(reinterpret_cast<const char*>(data), length);
   if (output->Error == 0 && !WriteAll(output->Fd, bytes, *output->Files)) output->Error = errno;
   return output->Error == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
@@ -189,6 +193,12 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
       TContext cr(cairo_create(surface.get()));
       RequirePageFont(cr.get());
       for (const TSheetPage& page : pages) {
+        // Between two pages, as issue and batch stop between two sheets: a
+        // group's PDF takes seconds to draw.
+        if (Interrupted()) {
+          output.Abandoned = true;
+          throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
+        }
         DrawPage(cr.get(), page);
         cairo_show_page(cr.get());
       }
@@ -215,5 +225,9 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
     throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
   }
   PlaceFile(temporary, target, force, files);
-  SyncFolder(FolderOf(target), files);
+  try {
+    SyncFolder(FolderOf(target), files);
+  } catch (const CliError& failure) {
+    throw CliError(Format(_("%s; the PDF is in place, but a power cut may undo that"), failure.what()));
+  }
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "cli/Translation.h"
+#include "cli/Utf8.h"
+#include "shell/files/Windows1251.h"
 
 namespace {
 
@@ -22,9 +24,16 @@ constexpr TNetworkLines kNetworks[] = {
     {"В. сеть", 20, "В. сеть < X > :", "        < Y > :", 6},
 };
 
-std::string Quoted(std::string_view text) {
+// A sheet holds coordinates up to 500 either way; a sheet edited by hand may
+// go further and is still drawn, but not so far that the plan's scale, which
+// spans both ends and rounds them outwards, could overflow.
+constexpr double kFarthestCoordinate = 1e6;
+
+// Text of the sheet in a message: control characters shown as \xNN, as
+// verify shows them, so that none reaches the terminal.
+std::string Quoted(std::string_view textUtf8) {
   std::string quoted = "\"";
-  quoted += text;
+  quoted += ShownWindows1251(Utf8ToWindows1251(textUtf8));
   quoted += '"';
   return quoted;
 }
@@ -55,6 +64,10 @@ std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t
     double value;
     if (!ReadCellNumber(cells[i], value)) {
       return Format(_("cell %zu, %s, is not a number"), i + 1, Quoted(cells[i]).c_str());
+    }
+    if (std::fabs(value) > kFarthestCoordinate) {
+      return Format(_("cell %zu, %s, is more than %.0f away from 0, too far to draw"), i + 1,
+                    Quoted(cells[i]).c_str(), kFarthestCoordinate);
     }
     values.push_back(value);
   }

@@ -32,8 +32,9 @@ struct TSheetPlan {
 // Reads the networks from a sheet's lines (UTF-8, without their ends): the 8
 // points of "Н.В. сеть" from lines 13 (X) and 14 (Y), the 6 of "В. сеть"
 // from lines 20 and 21. Each line must begin with its label and hold exactly
-// that many cells, each a decimal number ("407", " 2.5"); anything else is a
-// problem named by its line.
+// that many cells, each a decimal number ("407", " 2.5") at most 1000000 away
+// from 0; anything else is a problem named by its line, with the cell's
+// control characters shown as \xNN.
 TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8);
 
 // A decimal number as a sheet cell holds it: an optional "-", digits, and
@@ -43,7 +44,8 @@ bool ReadCellNumber(std::string_view cell, double& value);
 // The range that both axes of one plan share, so that the plan keeps its
 // proportions, in grid steps of 1, 2 or 5 times a power of ten, at most 10 of
 // them: from 0 (lower for a negative value) up to usualUpper or further, to
-// take in every point. Upper - Lower is a whole number of steps.
+// take in every point. Upper - Lower is a whole number of steps. The points
+// are those ReadSheetPlan reads, at most 1000000 away from 0.
 struct TAxisScale {
   double Lower = 0;
   double Upper = 0;

@@ -299,6 +299,7 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
 
 // Exit 2 when a file was refused, as verify does for a sheet it cannot check.
 int Print(const TPrintRequest& request) {
+  CatchInterruptions();
   const TPrintResult result = PrintSheets(request);
   for (const TPrintNotice& notice : result.Notices) {
     const std::string text = notice.Refused ? notice.Text : Format(_("warning: %s"), notice.Text.c_str());

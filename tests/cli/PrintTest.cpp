@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,9 +14,11 @@
 
 #include "cli/Batch.h"
 #include "cli/CliError.h"
+#include "cli/Interruption.h"
 #include "cli/SheetPdf.h"
 #include "shell/files/Windows1251.h"
 #include "tests/cli/CliSupport.h"
+#include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 
 // The PDF as a reader sees it, through poppler's tools (Debian's
@@ -306,6 +309,68 @@ TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   folder.Write("again/sheets.pdf", "an older PDF");
   EXPECT_THROW(IssueBatch(again, clock, reporter), CliError);
   EXPECT_EQ(Listing("again"), (std::vector<std::string>{"sheets.pdf"}));
+}
+
+// The file system, with SIGTERM noted as the PDF's temporary file is made:
+// Ctrl-C while the pages are about to be drawn.
+class TSignalAtPdf : public TFailingFileSystem {
+ public:
+  int WritesAtSignal = -1;
+
+  int CreateUnique(std::string& path) override {
+    const int fd = TFailingFileSystem::CreateUnique(path);
+    if (fd >= 0 && path.find(".pdf.") != std::string::npos) {
+      NoteInterruption(SIGTERM);
+      WritesAtSignal = Writes;
+    }
+    return fd;
+  }
+};
+
+// A group's PDF takes seconds to draw: an interruption stops it before the
+// next page, nothing more is written, the temporary file goes, and the
+// failure is an Interruption, so that the process ends by the signal.
+TEST(CliPrint, AnInterruptionStopsThePdfBeforeItsNextPage) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFileSystem&)> Run;
+    const char* Message;
+    const char* Folder;                  // what is left there
+    std::vector<std::string> Left;
+  };
+  const TCase cases[] = {
+      {"print",
+       [](TFileSystem& files) {
+         PrintSheets(Request(std::vector<std::filesystem::path>(20, "golden.txt")), files);
+       },
+       "out.pdf: interrupted before it was written", ".", {"golden.txt", "group.txt"}},
+      {"batch --pdf",
+       [](TFileSystem& files) {
+         TBatchRequest request;
+         request.Roster = "group.txt";
+         request.DataFolder = kSampleData;
+         request.OutFolder = "out";
+         request.FirstCode = 23;
+         request.Pdf = true;
+         TFixedClock clock;
+         TRecordingReporter reporter;
+         IssueBatch(request, clock, reporter, {}, files);
+       },
+       "out/sheets.pdf: interrupted before it was written; the sheets and the register were written, but no PDF",
+       "out", {"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt", "reference-files.sha256", "register.csv"}},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    TTempFolder folder;
+    folder.Write("golden.txt", Fixture("sheet-23-ivanov.txt"));
+    folder.Write("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
+    TSignalAtPdf files;
+    EXPECT_THAT([&] { test.Run(files); }, ThrowsMessage<Interruption>(test.Message));
+    NoteInterruption(0);
+    EXPECT_GE(files.WritesAtSignal, 0) << "no PDF was begun";
+    EXPECT_EQ(files.Writes, files.WritesAtSignal) << "pages drawn after the signal";
+    EXPECT_EQ(Listing(test.Folder), test.Left);
+  }
 }
 
 // A page's lines from a sheet re-saved as UTF-8 with broken bytes: each byte

@@ -10,6 +10,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 std::vector<std::string> GoldenLines() { return PageLines(Fixture("sheet-23-ivanov.txt"), false); }
 
 std::string Describe(const TPlanPoint& point) {
@@ -41,10 +43,11 @@ TEST(CliPlan, ReadsTheNetworksAsTheSheetPrintsThem) {
 TEST(CliPlan, NamesTheLineThatCannotBeRead) {
   struct TCase {
     std::size_t Line;         // replaced, 1-based
-    const char* Replacement;
+    std::string Replacement;
     std::size_t ProblemLine;
-    const char* Problem;
+    std::string Problem;
   };
+  const std::string huge = "17" + std::string(307, '0');  // 1.7e308, the largest double is 1.8e308
   const TCase cases[] = {
       {14, "          < Y > :166   243   4a1   81   361   498   410   245   ", 14, "cell 3, \"4a1\", is not a number"},
       {13, "Н.В. сеть < X > :407   444   422   87   387   333   26   ", 13, "holds 7 coordinates, not 8"},
@@ -53,6 +56,21 @@ TEST(CliPlan, NamesTheLineThatCannotBeRead) {
       {20, "В. сеть < Y > : 2.5   8.5   8.5   9.0   8.5   7.0  ", 20, "does not begin with \"В. сеть < X > :\""},
       {21, "        < Y > : 1,0   2.0   7.0   7.0   8.5   7.5  ", 21, "cell 1, \"1,0\", is not a number"},
       {21, "        < Y > : 1.0   2.0   7.0   7.0   8.5   .5  ", 21, "cell 6, \".5\", is not a number"},
+      // Control bytes in a cell reach the terminal as verify shows them, not
+      // as an escape sequence that clears the screen, nor a NUL that ends
+      // the message there.
+      {14, "          < Y > :166   243   \x1B[2J\x1B]0;owned\x07   81   361   498   410   245   ", 14,
+       "cell 3, \"\\x1B[2J\\x1B]0;owned\\x07\", is not a number"},
+      {14, "          < Y > :166   243   5\0""00   81   361   498   410   245   "s, 14,
+       "cell 3, \"5\\x0000\", is not a number"},
+      // Coordinates whose scale would overflow; a sheet holds up to 500.
+      {14, "          < Y > :166   243   " + huge + "   81   361   498   410   245   ", 14,
+       "cell 3, \"" + huge + "\", is more than 1000000 away from 0, too far to draw"},
+      {13, "Н.В. сеть < X > :407   -9" + std::string(307, '0') + "   422   87   387   333   9" + std::string(307, '0') +
+               "   243   ",
+       13, "cell 2, \"-9" + std::string(307, '0') + "\", is more than 1000000 away from 0, too far to draw"},
+      {13, "Н.В. сеть < X > :407   444   422   87   387   333   -1000000.5   243   ", 13,
+       "cell 7, \"-1000000.5\", is more than 1000000 away from 0, too far to draw"},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Replacement);
@@ -100,6 +118,8 @@ TEST(CliPlan, ScaleTakesInEveryPointInAtMostTenSteps) {
       {{{2500, 1}}, 500, 0, 2500, 500},
       // 10 steps of 1 from -1 to 10 would be 11: the next step size
       {{{-0.5, 1}}, 9.5, -2, 10, 2},
+      // The farthest a sheet's cell may lie, either way.
+      {{{-1000000, 1000000}}, 500, -1000000, 1000000, 200000},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(testing::PrintToString(test.Upper));

@@ -1,10 +1,13 @@
-// Every file operation of `issue` and `batch` made to fail in turn, as storage
-// engines test themselves: one run without a fault counts the calls through
-// the file seam, then one run per call fails exactly that call. Each time the
-// command either succeeds or names the cause, and the folders hold only
-// whole files: the sheets and register of a run without faults, or what was
-// there before; never a hidden temporary file, and the reference files and
-// the roster unchanged.
+// Every file operation of `issue`, `batch` (with and without --pdf) and
+// `print` made to fail in turn, as storage engines test themselves: one run
+// without a fault counts the calls through the file seam, then one run per
+// call fails exactly that call. Each time the command either succeeds or
+// names the cause, and the folders hold only whole files: the sheets,
+// register and PDF of a run without faults, or what was there before; never
+// a hidden temporary file, and the reference files and the roster unchanged.
+// cairo hands the PDF to a callback that writes it through the seam, so each
+// of its writes is failed too; only the font, read by fontconfig and
+// FreeType, is read around the seam.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 
 #include "cli/Batch.h"
 #include "cli/CliError.h"
+#include "cli/Print.h"
 #include "cli/SheetIssuer.h"
 #include "tests/cli/CliSupport.h"
 #include "tests/support/FailingFileSystem.h"
@@ -25,12 +29,30 @@ using TCall = TFailingFileSystem::TCall;
 // Иванов in Windows-1251.
 const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";
 
+// A file's bytes as two whole copies of it agree on: cairo stamps a PDF with
+// the second it was made, which is blanked.
+std::string Comparable(const std::string& name, std::string bytes) {
+  if (!name.ends_with(".pdf")) return bytes;
+  const std::string stamp = "/CreationDate (D:";
+  const std::size_t at = bytes.find(stamp);
+  if (at == std::string::npos) return bytes;
+  const std::size_t end = bytes.find(')', at);
+  if (end == std::string::npos) return bytes;
+  return bytes.replace(at + stamp.size(), end - at - stamp.size(), "(made)");
+}
+
 // The files of a folder, hidden ones included, with their bytes.
 std::map<std::string, std::string> Contents(const std::filesystem::path& folder) {
   std::map<std::string, std::string> contents;
-  for (const std::string& name : Listing(folder)) contents[name] = TTempFolder::ReadFile(folder / name);
+  for (const std::string& name : Listing(folder)) {
+    contents[name] = Comparable(name, TTempFolder::ReadFile(folder / name));
+  }
   return contents;
 }
+
+// True for what a PDF writer leaves only when it has finished: the header
+// first and the end-of-file marker last.
+bool LooksWhole(const std::string& pdf) { return pdf.starts_with("%PDF-") && pdf.ends_with("%%EOF\n"); }
 
 constexpr const char* kDataFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
                                        kCityFileName};
@@ -129,63 +151,136 @@ TEST(CliSweep, IssueLeavesTheWholeSheetOrWhatWasThere) {
 }
 
 TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
-  const std::string roster = "Иванов\r\nПетров\r\nСидорова\r\n";
-  // The batch without a fault, checked against the golden sheet.
-  std::map<std::string, std::string> whole;
+  for (const bool pdf : {false, true}) {
+    SCOPED_TRACE(pdf ? "batch --pdf" : "batch");
+    const std::string roster = "Иванов\r\nПетров\r\nСидорова\r\n";
+    // The batch without a fault, checked against the golden sheet.
+    std::map<std::string, std::string> whole;
+    {
+      TTempFolder folder;
+      folder.Write("group.txt", roster);
+      TBatchRequest request;
+      request.Roster = "group.txt";
+      request.DataFolder = kSampleData;
+      request.OutFolder = "out";
+      request.FirstCode = 23;
+      request.Pdf = pdf;
+      TFixedClock clock;
+      TRecordingReporter reporter;
+      IssueBatch(request, clock, reporter);
+      whole = Contents("out");
+      // three sheets, the reference files' checksums, the register, the PDF
+      ASSERT_EQ(whole.size(), pdf ? 6u : 5u);
+      ASSERT_EQ(whole["01-Иванов.txt"], Fixture("sheet-23-ivanov.txt"));
+      if (pdf) ASSERT_TRUE(LooksWhole(whole["sheets.pdf"]));
+    }
+    const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {
+      CopyData(folder);
+      folder.Write("group.txt", roster);
+      TBatchRequest request;
+      request.Roster = "group.txt";
+      request.DataFolder = "data";
+      request.OutFolder = "out";
+      request.FirstCode = 23;
+      request.Pdf = pdf;
+      TFixedClock clock;
+      TRecordingReporter reporter;
+      try {
+        IssueBatch(request, clock, reporter, {}, files);
+        return std::nullopt;
+      } catch (const CliError& error) {
+        std::string failure = error.what();
+        // A sheet that cannot be read back for the PDF is named, with the
+        // cause, in a warning before the failure.
+        if (pdf) {
+          for (const std::string& call : reporter.Calls) failure += "; " + call;
+        }
+        return failure;
+      }
+    };
+    const auto check = [&](const TTempFolder& folder, const std::optional<std::string>& failure) {
+      EXPECT_EQ(folder.Read("group.txt"), roster);
+      EXPECT_TRUE(DataUnchanged(folder));
+      if (!std::filesystem::exists(folder.Path() / "out")) {
+        EXPECT_TRUE(failure.has_value());
+        return;
+      }
+      const std::map<std::string, std::string> found = Contents(folder.Path() / "out");
+      if (!failure) {
+        EXPECT_EQ(found, whole);
+      }
+      for (const auto& [name, bytes] : found) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(whole.count(name), 1u) << "not a file of the batch";
+        EXPECT_EQ(bytes, whole.at(name));
+      }
+      // The register comes after the sheets: it is there only when every
+      // sheet is. The PDF comes after the register.
+      if (found.count("register.csv") != 0) {
+        EXPECT_EQ(found.size() + (found.count("sheets.pdf") == 0 && pdf ? 1 : 0), whole.size());
+      } else {
+        EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      }
+    };
+    Sweep(run, check);
+  }
+}
+
+TEST(CliSweep, PrintLeavesTheWholePdfOrWhatWasThere) {
+  const std::string golden = Fixture("sheet-23-ivanov.txt");
+  // The PDF without a fault.
+  std::string whole;
   {
     TTempFolder folder;
-    folder.Write("group.txt", roster);
-    TBatchRequest request;
-    request.Roster = "group.txt";
-    request.DataFolder = kSampleData;
-    request.OutFolder = "out";
-    request.FirstCode = 23;
-    TFixedClock clock;
-    TRecordingReporter reporter;
-    IssueBatch(request, clock, reporter);
-    whole = Contents("out");
-    ASSERT_EQ(whole.size(), 5u);  // three sheets, the reference files' checksums, the register
-    ASSERT_EQ(whole["01-Иванов.txt"], Fixture("sheet-23-ivanov.txt"));
+    folder.Write("golden.txt", golden);
+    TPrintRequest request;
+    request.Sheets = {"golden.txt", "golden.txt"};
+    request.Out = "group.pdf";
+    ASSERT_EQ(PrintSheets(request).Pages, 2u);
+    whole = Contents(".")["group.pdf"];
+    ASSERT_TRUE(LooksWhole(whole));
   }
-  const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {
-    CopyData(folder);
-    folder.Write("group.txt", roster);
-    TBatchRequest request;
-    request.Roster = "group.txt";
-    request.DataFolder = "data";
-    request.OutFolder = "out";
-    request.FirstCode = 23;
-    TFixedClock clock;
-    TRecordingReporter reporter;
-    try {
-      IssueBatch(request, clock, reporter, {}, files);
-      return std::nullopt;
-    } catch (const CliError& error) {
-      return std::string(error.what());
-    }
-  };
-  const auto check = [&](const TTempFolder& folder, const std::optional<std::string>& failure) {
-    EXPECT_EQ(folder.Read("group.txt"), roster);
-    EXPECT_TRUE(DataUnchanged(folder));
-    if (!std::filesystem::exists(folder.Path() / "out")) {
-      EXPECT_TRUE(failure.has_value());
-      return;
-    }
-    const std::map<std::string, std::string> found = Contents(folder.Path() / "out");
-    if (!failure) {
-      EXPECT_EQ(found, whole);
-    }
-    for (const auto& [name, bytes] : found) {
-      SCOPED_TRACE(name);
-      ASSERT_EQ(whole.count(name), 1u) << "not a file of the batch";
-      EXPECT_EQ(bytes, whole.at(name));
-    }
-    // The register comes last: it is there only when every sheet is.
-    if (found.count("register.csv") != 0) {
-      EXPECT_EQ(found.size(), whole.size());
-    }
-  };
-  Sweep(run, check);
+  for (const bool replacing : {false, true}) {
+    SCOPED_TRACE(replacing ? "replacing an earlier PDF" : "a new PDF");
+    const std::string earlier = "last week's PDF";
+    const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {
+      folder.Write("golden.txt", golden);
+      std::filesystem::create_directory("out");
+      if (replacing) folder.Write("out/group.pdf", earlier);
+      TPrintRequest request;
+      request.Sheets = {"golden.txt", "golden.txt"};
+      request.Out = "out/group.pdf";
+      request.Force = replacing;
+      // As batch --pdf prints: a sheet that cannot be read means no PDF.
+      request.Strict = true;
+      try {
+        const TPrintResult result = PrintSheets(request, files);
+        if (result.Pages == 2) return std::nullopt;
+        std::string failure = "no PDF";
+        for (const TPrintNotice& notice : result.Notices) failure += "; " + notice.Text;
+        return failure;
+      } catch (const CliError& error) {
+        return std::string(error.what());
+      }
+    };
+    // After a failure the folder holds what it held, or the whole PDF when
+    // only making its name durable failed.
+    const auto check = [&](const TTempFolder& folder, const std::optional<std::string>& failure) {
+      const std::map<std::string, std::string> printed{{"group.pdf", whole}};
+      std::map<std::string, std::string> before;
+      if (replacing) before["group.pdf"] = earlier;
+      const std::map<std::string, std::string> found = Contents(folder.Path() / "out");
+      if (!failure) {
+        EXPECT_EQ(found, printed);
+      } else if (found != before) {
+        EXPECT_EQ(found, printed);
+        EXPECT_NE(failure->find("the PDF is in place, but a power cut may undo that"), std::string::npos)
+            << *failure;
+      }
+      EXPECT_EQ(folder.Read("golden.txt"), golden);
+    };
+    Sweep(run, check);
+  }
 }
 
 }  // namespace

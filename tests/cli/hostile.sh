@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # quest-cli as a hostile user runs it: full and closed standard streams,
 # files that are not files, two batches at once, signals in the middle of a
-# batch, and rosters that are almost UTF-8. Each case checks the exit code,
-# the message and what is left on disk.
+# batch or of a PDF, and rosters that are almost UTF-8. Each case checks the
+# exit code, the message and what is left on disk.
 # Usage: hostile.sh QUEST_CLI SOURCE_DIR
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -140,6 +140,53 @@ for sig in INT TERM; do
   written=$(all_whole "sig$sig")
   grep -q "^quest-cli: interrupted; $written of 5000 sheets were written, no register$" ".sig$sig.err" ||
     fail "SIG$sig: the message does not say $written sheets: $(cat ".sig$sig.err")"
+done
+
+# Interrupted while the PDF is drawn, by print or by batch --pdf: no hidden
+# temporary file and no PDF are left, the message names the PDF, and the
+# process ends by the signal.
+cp "$GOLDEN" g.txt
+sheets=()
+for _ in $(seq 1 3000); do sheets+=(g.txt); done
+for sig in INT TERM; do
+  expected=$((128 + $(kill -l "$sig")))
+  for command in print batch; do
+    folder="pdf$command$sig"
+    mkdir "$folder"
+    if [ "$command" = print ]; then
+      pdf="$folder/group.pdf"
+      "$CLI" print "${sheets[@]}" --out "$pdf" >".$folder.out" 2>".$folder.err" &
+    else
+      pdf="$folder/sheets.pdf"
+      "$CLI" batch big.txt --data "$DATA" --out "$folder" --first-code 100000 --pdf >".$folder.out" 2>".$folder.err" &
+    fi
+    PID=$!
+    tries=0
+    until [ -n "$(find "$folder" -maxdepth 1 -name ".$(basename "$pdf").*")" ]; do
+      tries=$((tries + 1))
+      [ $tries -le 1200 ] || fail "$command into $folder never began its PDF"
+      kill -0 "$PID" 2>/dev/null || fail "$command into $folder ended before it could be caught: $(cat ".$folder.err")"
+      sleep 0.05
+    done
+    kill -"$sig" "$PID"
+    if ! timeout 20 tail --pid="$PID" -f /dev/null; then
+      kill -KILL "$PID"
+      fail "$command, SIG$sig: still running 20 s after the signal"
+    fi
+    set +e
+    wait "$PID"
+    STATUS=$?
+    set -e
+    [ "$STATUS" -eq "$expected" ] ||
+      fail "$command, SIG$sig: exit status $STATUS, expected $expected: $(cat ".$folder.err")"
+    hidden=$(ls -A "$folder" | grep '^\.' || true)
+    [ -z "$hidden" ] || fail "$command, SIG$sig left hidden files: $(echo "$hidden" | head -n 3)"
+    [ ! -e "$pdf" ] || fail "$command, SIG$sig: a PDF after an interruption"
+    grep -q "^quest-cli: $pdf: interrupted before it was written" ".$folder.err" ||
+      fail "$command, SIG$sig: the message does not name the PDF: $(cat ".$folder.err")"
+  done
+  [ "$(all_whole "pdfbatch$sig")" -eq 5000 ] && [ -e "pdfbatch$sig/register.csv" ] ||
+    fail "batch --pdf, SIG$sig: the sheets and the register are not all there"
 done
 
 # Two batches into one folder: the second is refused while the first runs,

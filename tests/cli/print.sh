@@ -55,6 +55,32 @@ grep -qx 'quest-cli: warning: bad.txt: line 14: cell 3, "5O0", is not a number; 
   fail "no warning naming the sheet and line"
 [ "$(pages bad.pdf)" = 1 ] || fail "bad.pdf has $(pages bad.pdf) pages"
 
+# Cells edited to do harm: a coordinate whose scale would overflow (print
+# once ran on for ever at 100 % CPU), and control bytes that would clear the
+# screen and set the title, or a NUL that would cut the message short. The
+# page goes without its plan, print ends, and the warning holds the cell as
+# verify shows such bytes, with no control byte of its own.
+huge=17$(printf '%0307d' 0)
+cells=("$huge" '\x1b[2J\x1b]0;owned\x07' '5\x0000')
+shown=("\"$huge\", is more than 1000000 away from 0, too far to draw"
+  '"\x1B[2J\x1B]0;owned\x07", is not a number'
+  '"5\x0000", is not a number')
+for i in "${!cells[@]}"; do
+  iconv -f WINDOWS-1251 -t UTF-8 golden.txt | sed "14s/ 500 / ${cells[i]} /" >hostile.txt
+  rm -f hostile.pdf
+  set +e
+  timeout 20 "$CLI" print hostile.txt --out hostile.pdf >.out 2>.err
+  STATUS=$?
+  set -e
+  [ "$STATUS" -ne 124 ] || fail "print hangs on the cell ${shown[i]}"
+  expect_status 0 "print a sheet with the cell ${shown[i]}"
+  grep -qxF "quest-cli: warning: hostile.txt: line 14: cell 3, ${shown[i]}; its page has no plan" .err ||
+    fail "no printable warning for the cell ${shown[i]}"
+  ! tr -d '\n' <.err | LC_ALL=C grep -aq '[[:cntrl:]]' || fail "a control byte on stderr for ${shown[i]}"
+  [ "$(pages hostile.pdf)" = 1 ] || fail "hostile.pdf has $(pages hostile.pdf) pages"
+  [ -z "$(ls -A | grep '^\.hostile')" ] || fail "print left $(ls -A | grep '^\.hostile')"
+done
+
 # Without the font (fontconfig told of an empty font folder): exit 1, the
 # package named, no PDF and no temporary file left.
 mkdir nofonts
