@@ -803,6 +803,8 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       if (printed.Pages != count) {
         throw CliError(Format(_("%s: a sheet could not be read back"), result.PdfPath.c_str()));
       }
+    } catch (const NotDurable& failure) {
+      throw NotDurable(Format(_("%s; the sheets and the register were written too"), failure.what()));
     } catch (const CliError& failure) {
       Rethrow(failure, Format(_("%s; the sheets and the register were written, but no PDF"), failure.what()));
     }

@@ -19,6 +19,12 @@ struct CliUsageError : CliError {
   using CliError::CliError;
 };
 
+// A file that is whole and in its place, but whose folder could not be made
+// durable: the work is done, only a power cut may undo it.
+struct NotDurable : CliError {
+  using CliError::CliError;
+};
+
 // "data/massiv2.txt: cannot open for reading: File not found", from a failed
 // channel operation. shownName replaces the channel's file name, so that a
 // temporary sheet is reported under the name it was going to get.

@@ -228,6 +228,6 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   try {
     SyncFolder(FolderOf(target), files);
   } catch (const CliError& failure) {
-    throw CliError(Format(_("%s; the PDF is in place, but a power cut may undo that"), failure.what()));
+    throw NotDurable(Format(_("%s; the PDF is in place, but a power cut may undo that"), failure.what()));
   }
 }

@@ -221,6 +221,11 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       } else {
         EXPECT_EQ(found.count("sheets.pdf"), 0u);
       }
+      // What the message says of the PDF is what the folder holds.
+      if (failure && failure->find("but no PDF") != std::string::npos) EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      if (failure && failure->find("the PDF is in place") != std::string::npos) {
+        EXPECT_EQ(found.count("sheets.pdf"), 1u);
+      }
     };
     Sweep(run, check);
   }
