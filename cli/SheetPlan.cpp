@@ -6,23 +6,28 @@
 
 #include "cli/Translation.h"
 #include "cli/Utf8.h"
+#include "sheet/TaskSheet.h"
 #include "shell/files/Windows1251.h"
 
 namespace {
 
-// The lines of one network's coordinates and what they begin with (UTF-8).
+// One network's coordinates on the sheet: its label and its two rows, where
+// the sheet writer puts them.
 struct TNetworkLines {
   const char* Label;
-  std::size_t XLine;  // 1-based; the Y line follows it
-  const char* XPrefix;
-  const char* YPrefix;
-  std::size_t Count;
+  std::vector<TSheetCellsPlace> Rows;  // X, then Y; prefixes in UTF-8
 };
 
-constexpr TNetworkLines kNetworks[] = {
-    {"Н.В. сеть", 13, "Н.В. сеть < X > :", "          < Y > :", 8},
-    {"В. сеть", 20, "В. сеть < X > :", "        < Y > :", 6},
-};
+const std::vector<TNetworkLines>& Networks() {
+  static const std::vector<TNetworkLines> networks = [] {
+    std::vector<TNetworkLines> all = {{"Н.В. сеть", LvCoordsPlaces()}, {"В. сеть", HvCoordsPlaces()}};
+    for (TNetworkLines& network : all) {
+      for (TSheetCellsPlace& row : network.Rows) row.Prefix = Windows1251ToUtf8(row.Prefix);
+    }
+    return all;
+  }();
+  return networks;
+}
 
 // A sheet holds coordinates up to 500 either way; a sheet edited by hand may
 // go further and is still drawn, but not so far that the plan's scale, which
@@ -107,24 +112,23 @@ bool ReadCellNumber(std::string_view cell, double& value) {
 
 TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8) {
   TSheetPlan plan;
-  for (const TNetworkLines& lines : kNetworks) {
+  for (const TNetworkLines& lines : Networks()) {
     TPlanNetwork network;
     network.LabelUtf8 = lines.Label;
-    std::vector<double> xs, ys;
-    const std::pair<std::size_t, const char*> rows[] = {{lines.XLine, lines.XPrefix},
-                                                        {lines.XLine + 1, lines.YPrefix}};
-    for (const auto& [number, prefix] : rows) {
-      std::string problem = number <= linesUtf8.size()
-                                ? ReadLine(linesUtf8[number - 1], prefix, lines.Count, number == lines.XLine ? xs : ys)
+    std::vector<double> values[2];  // X, Y
+    for (std::size_t r = 0; r < 2; ++r) {
+      const TSheetCellsPlace& row = lines.Rows[r];
+      std::string problem = row.Line <= linesUtf8.size()
+                                ? ReadLine(linesUtf8[row.Line - 1], row.Prefix, row.Cells, values[r])
                                 : std::string(_("is missing"));
       if (!problem.empty()) {
         plan.Networks.clear();
-        plan.ProblemLine = number;
+        plan.ProblemLine = row.Line;
         plan.Problem = std::move(problem);
         return plan;
       }
     }
-    for (std::size_t i = 0; i < lines.Count; ++i) network.Points.push_back({xs[i], ys[i]});
+    for (std::size_t i = 0; i < lines.Rows[0].Cells; ++i) network.Points.push_back({values[0][i], values[1][i]});
     plan.Networks.push_back(std::move(network));
   }
   return plan;
