@@ -61,7 +61,7 @@ TRun::~TRun() {
   // Not a file's failure: lack of memory or a defect. It still ends in the
   // fatal report; the log line names what it was.
   const IoError failure(kOtherErrnoBase + error, std::string(step) + ": " + what,
-                        State.SheetFile.Name(), LocateInImage(__builtin_return_address(0)));
+                        State.SheetFile.Name(), LocateInImage(QUEST_RETURN_ADDRESS()));
   Reporter.LogFailure(failure);
   if (!Failure) Failure = failure;
 }

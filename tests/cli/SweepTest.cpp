@@ -172,7 +172,9 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       // three sheets, the reference files' checksums, the register, the PDF
       ASSERT_EQ(whole.size(), pdf ? 6u : 5u);
       ASSERT_EQ(whole["01-Иванов.txt"], Fixture("sheet-23-ivanov.txt"));
-      if (pdf) ASSERT_TRUE(LooksWhole(whole["sheets.pdf"]));
+      if (pdf) {
+        ASSERT_TRUE(LooksWhole(whole["sheets.pdf"]));
+      }
     }
     const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {
       CopyData(folder);
@@ -222,7 +224,9 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
         EXPECT_EQ(found.count("sheets.pdf"), 0u);
       }
       // What the message says of the PDF is what the folder holds.
-      if (failure && failure->find("but no PDF") != std::string::npos) EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      if (failure && failure->find("but no PDF") != std::string::npos) {
+        EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      }
       if (failure && failure->find("the PDF is in place") != std::string::npos) {
         EXPECT_EQ(found.count("sheets.pdf"), 1u);
       }
