@@ -228,4 +228,25 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
   }
 }
 
+// A row as wide as a roster's line may be, of two-byte letters: every field
+// is read, and a column at its far end is counted in characters.
+TEST(CliRoster, ReadsARowAsWideAsALineMayBe) {
+  constexpr std::size_t kColumns = 12000;
+  std::string header = "Фамилия", row = "Иванов";
+  for (std::size_t i = 0; i < kColumns; ++i) {
+    header += ";Ж";
+    row += ";" + std::string(i % 2 == 0 ? "ж" : "\"ж;\"");
+  }
+  const TRoster roster = ParseRoster(header + "\r\n" + row + "\r\n", "group.csv", "1");
+  ASSERT_EQ(roster.Entries.size(), 1u);
+  ASSERT_EQ(roster.Entries[0].ExtrasUtf8.size(), kColumns);
+  EXPECT_EQ(roster.Entries[0].ExtrasUtf8.front(), "ж");
+  EXPECT_EQ(roster.Entries[0].ExtrasUtf8.back(), "ж;");
+  // "Иванов", then 6,000 each of ";ж" and ";\"ж;\"" (54,012 bytes), then ";x":
+  // x is character 6 + 12,000 + 30,000 + 2.
+  EXPECT_THAT([&] { ParseRoster(header + "\r\n" + row + ";x\r\n", "group.csv", "1"); },
+              ThrowsMessage<CliError>("group.csv: line 2, column 42008: 12002 fields, but the first row (line 1) "
+                                      "names 12001 columns"));
+}
+
 }  // namespace
