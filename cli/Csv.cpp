@@ -70,6 +70,7 @@ std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf
   while (position < text.size()) {
     TCsvRow row;
     row.Line = line;
+    row.Record = rows.size() + 1;
     for (;;) {
       TCsvField field;
       field.Column = columnAt(position);

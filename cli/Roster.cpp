@@ -135,7 +135,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   const TCsvRow* header = nullptr;
   if (column.empty()) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
-      rows.push_back({index + 1, {{std::string(lines[index]), 1}}});
+      rows.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
     }
   } else {
     roster.Separator = DetectCsvSeparator(bytes);
@@ -216,7 +216,9 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                                 shown.c_str(), which.c_str()));
     }
     TRosterEntry entry;
-    entry.LineNumber = line;
+    // The row a spreadsheet shows, for the file name and the register; the
+    // messages above name the text line, where an editor finds the column.
+    entry.LineNumber = row.Record;
     if (utf8) {
       entry.SurnameUtf8 = surname;
       entry.Surname = Utf8ToWindows1251(surname);

@@ -450,6 +450,18 @@ TBatchResult IssueExport(const std::string& roster, std::int32_t first) {
   return IssueBatch(request, clock, reporter);
 }
 
+// A note of two lines in a cell: the sheets after it and their rows of the
+// register are numbered by the row the spreadsheet shows.
+TEST(CliBatch, NumbersTheStudentsByTheSpreadsheetsRows) {
+  TTempFolder folder;
+  IssueExport("Фамилия;Примечание\r\nИванов;\"две\r\nстроки\"\r\nПетров;\r\n", 23);
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "reference-files.sha256",
+                                                      "register.csv"}));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;Примечание\r\n"
+                                             "2;Иванов;23;02-Иванов.txt;\"две\nстроки\"\r\n"
+                                             "3;Петров;24;03-Петров.txt;\r\n");
+}
+
 // Every column of the export goes to its own place in the register, also
 // when two share a name, and the register's own columns stay beside them.
 TEST(CliBatch, PutsEveryColumnInItsPlace) {

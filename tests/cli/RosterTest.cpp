@@ -157,7 +157,11 @@ TEST(CliRoster, ReadsSpreadsheetExports) {
        {"№", "Группа"}, {{2, "Иванов", {"1", "ПИ-41"}}, {3, "Петров", {"2", ""}}}},
       {"a line end inside a quoted field, blank rows and blanks around fields",
        "\xEF\xBB\xBF" "ФАМИЛИЯ ; Примечание\r\n;\r\n Иванов ; \"две\r\nстроки\" \r\n\r\nПетров;  \"да\"\r\n",
-       "фамилия", ';', true, {"Примечание"}, {{3, "Иванов", {"две\nстроки"}}, {6, "Петров", {"да"}}}},
+       "фамилия", ';', true, {"Примечание"}, {{3, "Иванов", {"две\nстроки"}}, {5, "Петров", {"да"}}}},
+      // A note of three lines in a cell: the rows after it are numbered as a
+      // spreadsheet shows them, not by the lines of the text.
+      {"rows after a cell of three lines", "Surname,Note\r\nLee,\"one\rtwo\nthree\"\r\nKim,\r\n\r\nPak,\"\"\r\n",
+       "Surname", ',', true, {"Note"}, {{2, "Lee", {"one\ntwo\nthree"}}, {3, "Kim", {""}}, {5, "Pak", {""}}}},
       {"a single column", "Surname\r\nLee\r\n", "Surname", 0, true, {}, {{2, "Lee", {}}}},
       {"more ';' than ',' in the first row", "Иванов, Иван;ПИ-41;1\r\n", "2", ';', false, {"column 1", "column 3"},
        {{1, "ПИ-41", {"Иванов, Иван", "1"}}}},
@@ -213,6 +217,10 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
       {"a column named twice", "Surname;Surname\r\nA;B\r\n", "Surname",
        "group.csv: the first row (line 1) names two columns \"Surname\": give its number instead"},
       {"column 0", "a;b\r\n", "0", "--column: columns count from 1"},
+      // Messages point into the text: after a cell of two lines, the line an
+      // editor shows, where the column counts.
+      {"no surname after a cell of two lines", "Surname;Note\r\nLee;\"a\r\nb\"\r\n;x\r\n", "1",
+       "group.csv: line 4, column 1: no surname in column 1"},
       {"a 10 MB line",
        [] {
          std::string bytes = "Lee\r\n";
