@@ -4,14 +4,13 @@
 
 #include "cli/CliError.h"
 #include "cli/Csv.h"
+#include "cli/Utf8.h"
 #include "cli/WholeFile.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "cli/Translation.h"
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // A roster of a whole university is well under a megabyte; this is far more
 // than any roster and little enough memory.
@@ -195,7 +194,11 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                                    row.Fields.size(), surnameColumn + 1));
     }
     const TCsvField& field = row.Fields[surnameColumn];
-    const std::string_view surname = TrimBlanks(field.Text);
+    // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
+    // Unicode blanks are known: a name pasted from a web page keeps them,
+    // and its sheet and register row would differ from the same name typed.
+    const std::string cell = toUtf8(TrimBlanks(field.Text));
+    const std::string_view surname = TrimUnicodeBlanks(cell);
     if (surname.empty()) {
       if (column.empty()) continue;
       throw failAt(line, field.Column, Format(_("no surname in column %zu"), surnameColumn + 1));
@@ -205,7 +208,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
     const std::size_t separator = surname.find_first_of(kCsvSeparators);
     if (separator != std::string_view::npos) {
-      const std::string shown = toUtf8(surname);
+      const std::string shown(surname);
       const std::string which = SeparatorName(surname[separator]);
       throw failAt(line, field.Column,
                    column.empty()
@@ -219,16 +222,11 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     // The row a spreadsheet shows, for the file name and the register; the
     // messages above name the text line, where an editor finds the column.
     entry.LineNumber = row.Record;
-    if (utf8) {
-      entry.SurnameUtf8 = surname;
-      entry.Surname = Utf8ToWindows1251(surname);
-      if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-        throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                                entry.SurnameUtf8.c_str()));
-      }
-    } else {
-      entry.Surname = surname;
-      entry.SurnameUtf8 = Windows1251ToUtf8(surname);
+    entry.SurnameUtf8 = surname;
+    entry.Surname = Utf8ToWindows1251(surname);
+    if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
+      throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                              ShownName(entry.SurnameUtf8).c_str()));
     }
     for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
       if (i == surnameColumn) continue;

@@ -500,6 +500,18 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
             "4;Сидорова;25;04-Сидорова.txt;g;;h;\r\n");
 }
 
+// A list pasted from a web page: the no-break spaces around a surname are
+// dropped, so a clean roster later reissues the same student.
+TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
+  TTempFolder folder;
+  IssueGroup("\u00A0Иванов\u00A0\r\nПетров\u2009\r\n", 23);
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256",
+                                                      "register.csv"}));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+  const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 0u));
+}
+
 TEST(CliBatch, RefusesARegisterEditedIntoNonsenseNamingItsLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"line;surname;code;file\r\nx;Иванов;23;01-Иванов.txt\r\n",

@@ -90,6 +90,8 @@ TEST(CliRoster, RefusesWhatItCannotIssueFrom) {
       {"UTF-16", "\xFF\xFEL\0e\0"s, "group.txt: UTF-16 text; save the roster as UTF-8 or Windows-1251"},
       {"a letter Windows-1251 lacks", "Lee\nŁukasz\n",
        "group.txt: line 2, column 1: \"Łukasz\" has a character that Windows-1251 lacks"},
+      {"a zero-width space inside a surname, shown", "Lee\nИва\u200Bнов\n",
+       "group.txt: line 2, column 1: \"Ива<U+200B>нов\" has a character that Windows-1251 lacks"},
   };
   for (const TBadRosterCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -221,6 +223,8 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
       // editor shows, where the column counts.
       {"no surname after a cell of two lines", "Surname;Note\r\nLee;\"a\r\nb\"\r\n;x\r\n", "1",
        "group.csv: line 4, column 1: no surname in column 1"},
+      {"a no-break space for a surname", "Surname;Note\r\n\u00A0;x\r\n", "1",
+       "group.csv: line 2, column 1: no surname in column 1"},
       {"a 10 MB line",
        [] {
          std::string bytes = "Lee\r\n";
@@ -233,6 +237,32 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_THAT([&] { ParseRoster(c.Bytes, "group.csv", c.Column); }, ThrowsMessage<CliError>(c.Message));
+  }
+}
+
+// A list pasted from a web page or a word processor: no-break spaces and
+// other Unicode blanks around a surname are dropped as ASCII ones are, so
+// that the surname, its sheet and its file name are those of the name typed.
+TEST(CliRoster, DropsUnicodeBlanksAroundASurname) {
+  const std::tuple<const char*, std::string, std::string, std::string> cases[] = {
+      // name, roster, column, the surname in UTF-8
+      {"no-break spaces", "\u00A0Иванов\u00A0\r\n", "", "Иванов"},
+      {"a no-break space after ASCII blanks", "Иванов \u00A0\t\r\n", "", "Иванов"},
+      {"em, thin and ideographic spaces", "\u2003\u2009Иванов\u3000\r\n", "", "Иванов"},
+      {"narrow no-break and medium mathematical spaces", "\u202FИванов\u205F\r\n", "", "Иванов"},
+      {"zero-width space, joiner and no-break space", "\u200BИванов\u2060\uFEFF\r\n", "", "Иванов"},
+      {"a soft hyphen and a direction mark", "Иванов\u00AD\u200E\r\n", "", "Иванов"},
+      {"Windows-1251: 0xA0 is the no-break space", "\xA0" + kIvanov1251 + "\xA0\xA0\r\n" + kPetrov1251 + "\r\n", "",
+       "Иванов"},
+      {"an export's cell", "Фамилия;Группа\r\n\u00A0Иванов\u00A0;ПИ-41\r\n", "Фамилия", "Иванов"},
+      {"a no-break space inside stays", "Иванов\u00A0Пётр\u00A0\r\n", "", "Иванов\u00A0Пётр"},
+  };
+  for (const auto& [name, bytes, column, surname] : cases) {
+    SCOPED_TRACE(name);
+    const TRoster roster = ParseRoster(bytes, "group.txt", column);
+    ASSERT_FALSE(roster.Entries.empty());
+    EXPECT_EQ(roster.Entries.front().SurnameUtf8, surname);
+    EXPECT_EQ(roster.Entries.front().Surname, Utf8ToWindows1251(surname));
   }
 }
 
