@@ -1,5 +1,7 @@
 #include "cli/Roster.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/CliError.h"
@@ -82,6 +84,10 @@ const char* EncodingName(TRosterEncoding encoding) {
   return "";
 }
 
+std::string ColumnFromZero(const std::string& typed) {
+  return Format(_("--column %s: columns count from 1, the first column is --column 1"), typed.c_str());
+}
+
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column) {
   const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
     return CliError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
@@ -131,6 +137,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   // The rows and, for an export, the surname's column (from 0) and the header.
   std::vector<TCsvRow> rows;
   std::size_t surnameColumn = 0;
+  std::string shownColumn;  // as typed, for messages
   const TCsvRow* header = nullptr;
   if (column.empty()) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
@@ -145,9 +152,12 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
     const bool number = column.find_first_not_of("0123456789") == std::string::npos;
     if (number) {
-      surnameColumn = static_cast<std::size_t>(std::stoul(column.substr(0, 9)));
-      if (surnameColumn == 0) throw CliError(_("--column: columns count from 1"));
+      // A number past any row's width stays past it, however many digits.
+      surnameColumn = SIZE_MAX;
+      std::from_chars(column.data(), column.data() + column.size(), surnameColumn);
+      if (column.find_first_not_of('0') == std::string::npos) throw CliUsageError(ColumnFromZero(column));
       --surnameColumn;
+      shownColumn = column;
       const std::vector<TCsvField>& first = rows.front().Fields;
       if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text)))) {
         header = &rows.front();
@@ -170,6 +180,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                               name.c_str(), header->Line, column.c_str()));
       }
       surnameColumn = found.front();
+      shownColumn = std::to_string(surnameColumn + 1);
     }
     roster.HasHeader = header != nullptr;
     std::size_t width = header ? header->Fields.size() : 0;
@@ -190,8 +201,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                           header->Line, header->Fields.size()));
     }
     if (surnameColumn >= row.Fields.size()) {
-      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %zu"),
-                                   row.Fields.size(), surnameColumn + 1));
+      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %s"),
+                                   row.Fields.size(), shownColumn.c_str()));
     }
     const TCsvField& field = row.Fields[surnameColumn];
     // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
@@ -201,7 +212,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     const std::string_view surname = TrimUnicodeBlanks(cell);
     if (surname.empty()) {
       if (column.empty()) continue;
-      throw failAt(line, field.Column, Format(_("no surname in column %zu"), surnameColumn + 1));
+      throw failAt(line, field.Column, Format(_("no surname in column %s"), shownColumn.c_str()));
     }
     if (surname.find('\n') != std::string_view::npos) {
       throw failAt(line, field.Column, _("a line end inside the surname"));

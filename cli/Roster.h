@@ -54,5 +54,8 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column 
 // The same for bytes already read; name is used in messages.
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {});
 
+// The refusal of a column number that is zero, as typed ("0", "00").
+std::string ColumnFromZero(const std::string& typed);
+
 // "UTF-8", "UTF-8 with BOM", "Windows-1251".
 const char* EncodingName(TRosterEncoding encoding);

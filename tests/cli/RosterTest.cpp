@@ -218,7 +218,16 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
        "group.csv: the first row (line 1) names no column \"Фамилия\"; it names \"ФИО\", \"Группа\""},
       {"a column named twice", "Surname;Surname\r\nA;B\r\n", "Surname",
        "group.csv: the first row (line 1) names two columns \"Surname\": give its number instead"},
-      {"column 0", "a;b\r\n", "0", "--column: columns count from 1"},
+      {"column 0", "a;b\r\n", "0", "--column 0: columns count from 1, the first column is --column 1"},
+      {"column 00", "a;b\r\n", "00", "--column 00: columns count from 1, the first column is --column 1"},
+      // The number as typed, neither cut to nine digits nor stripped of its zeros.
+      {"a column past every row", "a;b\r\n", "12345678901234567890123",
+       "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column "
+       "12345678901234567890123"},
+      {"a column number with zeros before it", "a;b\r\nc\r\n", "002",
+       "group.csv: line 2, column 1: no surname: the row has 1 fields, the surname is in column 002"},
+      {"a column number cut to nine digits would be 1", "a;b\r\n", "1000000001",
+       "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column 1000000001"},
       // Messages point into the text: after a cell of two lines, the line an
       // editor shows, where the column counts.
       {"no surname after a cell of two lines", "Surname;Note\r\nLee;\"a\r\nb\"\r\n;x\r\n", "1",
