@@ -648,13 +648,27 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   for (const std::string& name : previous.Extras) {
     if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
   }
-  const auto valuesFor = [&](const std::vector<std::string>& names, const std::vector<std::string>& values,
-                             std::vector<std::string>& into) {
-    for (std::size_t i = 0; i < extras.size(); ++i) {
-      const auto at = std::find(names.begin(), names.end(), extras[i]);
-      if (at != names.end() && static_cast<std::size_t>(at - names.begin()) < values.size()) {
-        into[i] = values[static_cast<std::size_t>(at - names.begin())];
+  // Where each of extras stands among names, found once for each list of
+  // names rather than again for every row: a row's width squared is 268
+  // million comparisons a student at a spreadsheet's 16,384 columns. Two
+  // columns of one name are told apart by their order: the second such in
+  // extras is the second such in names.
+  auto valuesFor = [&, places = std::map<const std::vector<std::string>*, std::vector<std::size_t>>()](
+                       const std::vector<std::string>& names, const std::vector<std::string>& values,
+                       std::vector<std::string>& into) mutable {
+    const auto [known, fresh] = places.try_emplace(&names);
+    if (fresh) {
+      std::map<std::string_view, std::vector<std::size_t>> at;
+      for (std::size_t k = 0; k < names.size(); ++k) at[names[k]].push_back(k);
+      std::map<std::string_view, std::size_t> seen;
+      for (const std::string& name : extras) {
+        const auto found = at.find(name);
+        const std::size_t nth = seen[name]++;
+        known->second.push_back(found != at.end() && nth < found->second.size() ? found->second[nth] : names.size());
       }
+    }
+    for (std::size_t i = 0; i < extras.size(); ++i) {
+      if (known->second[i] < values.size()) into[i] = values[known->second[i]];
     }
   };
   std::vector<TRegisterRow> rows;

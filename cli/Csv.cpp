@@ -47,25 +47,30 @@ char DetectCsvSeparator(std::string_view text) {
 
 std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf8, const TCsvFailure& fail) {
   std::vector<TCsvRow> rows;
-  std::size_t position = 0, line = 1, lineStart = 0;
+  std::size_t position = 0, line = 1;
+  // The column of counted, kept as the reading goes on, so that a row of
+  // many fields is not counted over again from its start for each of them.
+  std::size_t counted = 0, column = 1;
   const auto lineEndAt = [&](std::size_t at) { return text[at] == '\r' || text[at] == '\n'; };
   // Steps over the line end at position.
   const auto passLineEnd = [&] {
     position += text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
     ++line;
-    lineStart = position;
+    counted = position;
+    column = 1;
   };
-  // Columns count characters, as an editor does: UTF-8 continuation bytes do not count.
+  // Columns count characters, as an editor does: UTF-8 continuation bytes
+  // do not count. Asked only for places at or after the last one asked.
   const auto columnAt = [&](std::size_t at) {
-    std::size_t column = 1;
-    for (std::size_t i = lineStart; i < at; ++i) {
-      if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    for (; counted < at; ++counted) {
+      if (!utf8 || (static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80) ++column;
     }
     return column;
   };
   while (position < text.size()) {
     TCsvRow row;
     row.Line = line;
+    row.Record = rows.size() + 1;
     for (;;) {
       TCsvField field;
       field.Column = columnAt(position);

@@ -23,7 +23,8 @@ struct TCsvField {
 };
 
 struct TCsvRow {
-  std::size_t Line = 0;  // 1-based line where the row starts
+  std::size_t Line = 0;    // 1-based line of the text where the row starts, as an editor shows it
+  std::size_t Record = 0;  // 1-based row as a spreadsheet shows it: line ends inside quotes do not count
   std::vector<TCsvField> Fields;
 };
 

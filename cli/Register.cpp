@@ -107,7 +107,8 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     entry.SurnameUtf8 = fields[1];
     if (entry.SurnameUtf8.empty()) throw fail(row.Line, _("no surname"));
     if (Windows1251ToUtf8(Utf8ToWindows1251(entry.SurnameUtf8)) != entry.SurnameUtf8) {
-      throw fail(row.Line, Format(_("\"%s\" has a character that Windows-1251 lacks"), entry.SurnameUtf8.c_str()));
+      throw fail(row.Line, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                  ShownName(entry.SurnameUtf8).c_str()));
     }
     entry.TaskCode = fields[2];
     if (!AllDigits(entry.TaskCode) || entry.TaskCode.size() > 7) {

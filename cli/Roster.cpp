@@ -1,17 +1,18 @@
 #include "cli/Roster.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 
 #include "cli/CliError.h"
 #include "cli/Csv.h"
+#include "cli/Utf8.h"
 #include "cli/WholeFile.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "cli/Translation.h"
 
 namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // A roster of a whole university is well under a megabyte; this is far more
 // than any roster and little enough memory.
@@ -83,6 +84,10 @@ const char* EncodingName(TRosterEncoding encoding) {
   return "";
 }
 
+std::string ColumnFromZero(const std::string& typed) {
+  return Format(_("--column %s: columns count from 1, the first column is --column 1"), typed.c_str());
+}
+
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column) {
   const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
     return CliError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
@@ -132,10 +137,11 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   // The rows and, for an export, the surname's column (from 0) and the header.
   std::vector<TCsvRow> rows;
   std::size_t surnameColumn = 0;
+  std::string shownColumn;  // as typed, for messages
   const TCsvRow* header = nullptr;
   if (column.empty()) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
-      rows.push_back({index + 1, {{std::string(lines[index]), 1}}});
+      rows.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
     }
   } else {
     roster.Separator = DetectCsvSeparator(bytes);
@@ -146,9 +152,12 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
     const bool number = column.find_first_not_of("0123456789") == std::string::npos;
     if (number) {
-      surnameColumn = static_cast<std::size_t>(std::stoul(column.substr(0, 9)));
-      if (surnameColumn == 0) throw CliError(_("--column: columns count from 1"));
+      // A number past any row's width stays past it, however many digits.
+      surnameColumn = SIZE_MAX;
+      std::from_chars(column.data(), column.data() + column.size(), surnameColumn);
+      if (column.find_first_not_of('0') == std::string::npos) throw CliUsageError(ColumnFromZero(column));
       --surnameColumn;
+      shownColumn = column;
       const std::vector<TCsvField>& first = rows.front().Fields;
       if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text)))) {
         header = &rows.front();
@@ -171,6 +180,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                               name.c_str(), header->Line, column.c_str()));
       }
       surnameColumn = found.front();
+      shownColumn = std::to_string(surnameColumn + 1);
     }
     roster.HasHeader = header != nullptr;
     std::size_t width = header ? header->Fields.size() : 0;
@@ -191,21 +201,25 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                           header->Line, header->Fields.size()));
     }
     if (surnameColumn >= row.Fields.size()) {
-      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %zu"),
-                                   row.Fields.size(), surnameColumn + 1));
+      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %s"),
+                                   row.Fields.size(), shownColumn.c_str()));
     }
     const TCsvField& field = row.Fields[surnameColumn];
-    const std::string_view surname = TrimBlanks(field.Text);
+    // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
+    // Unicode blanks are known: a name pasted from a web page keeps them,
+    // and its sheet and register row would differ from the same name typed.
+    const std::string cell = toUtf8(TrimBlanks(field.Text));
+    const std::string_view surname = TrimUnicodeBlanks(cell);
     if (surname.empty()) {
       if (column.empty()) continue;
-      throw failAt(line, field.Column, Format(_("no surname in column %zu"), surnameColumn + 1));
+      throw failAt(line, field.Column, Format(_("no surname in column %s"), shownColumn.c_str()));
     }
     if (surname.find('\n') != std::string_view::npos) {
       throw failAt(line, field.Column, _("a line end inside the surname"));
     }
     const std::size_t separator = surname.find_first_of(kCsvSeparators);
     if (separator != std::string_view::npos) {
-      const std::string shown = toUtf8(surname);
+      const std::string shown(surname);
       const std::string which = SeparatorName(surname[separator]);
       throw failAt(line, field.Column,
                    column.empty()
@@ -216,17 +230,14 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
                                 shown.c_str(), which.c_str()));
     }
     TRosterEntry entry;
-    entry.LineNumber = line;
-    if (utf8) {
-      entry.SurnameUtf8 = surname;
-      entry.Surname = Utf8ToWindows1251(surname);
-      if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-        throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                                entry.SurnameUtf8.c_str()));
-      }
-    } else {
-      entry.Surname = surname;
-      entry.SurnameUtf8 = Windows1251ToUtf8(surname);
+    // The row a spreadsheet shows, for the file name and the register; the
+    // messages above name the text line, where an editor finds the column.
+    entry.LineNumber = row.Record;
+    entry.SurnameUtf8 = surname;
+    entry.Surname = Utf8ToWindows1251(surname);
+    if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
+      throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                              ShownName(entry.SurnameUtf8).c_str()));
     }
     for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
       if (i == surnameColumn) continue;

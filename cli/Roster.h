@@ -24,7 +24,7 @@ enum class TRosterEncoding { Utf8, Utf8WithBom, Windows1251 };
 // One student: where in the roster, the surname in both encodings, and the
 // further columns of an export.
 struct TRosterEntry {
-  std::size_t LineNumber = 0;           // 1-based line of the roster file where the row starts
+  std::size_t LineNumber = 0;           // 1-based row as a spreadsheet shows it (a plain list's line)
   std::string SurnameUtf8;              // for the register, file names and messages
   std::string Surname;                  // Windows-1251, for the sheet
   std::vector<std::string> ExtrasUtf8{};  // the other columns, as many as Extras names
@@ -53,6 +53,9 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column 
 
 // The same for bytes already read; name is used in messages.
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {});
+
+// The refusal of a column number that is zero, as typed ("0", "00").
+std::string ColumnFromZero(const std::string& typed);
 
 // "UTF-8", "UTF-8 with BOM", "Windows-1251".
 const char* EncodingName(TRosterEncoding encoding);

@@ -180,8 +180,8 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
     check.RegisterProblem = Format(_("not in the register: no row holds the code %s"), check.TaskCodeUtf8.c_str());
   } else if (row->SurnameUtf8 != check.SurnameUtf8) {
     check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
-                                   row->TaskCode.c_str(), row->SurnameUtf8.c_str(), row->LineNumber,
-                                   check.SurnameUtf8.c_str());
+                                   row->TaskCode.c_str(), ShownName(row->SurnameUtf8).c_str(), row->LineNumber,
+                                   ShownName(check.SurnameUtf8).c_str());
   } else if (row->Rounding != check.Rounding && check.Status == TCheckStatus::Matches) {
     check.RegisterProblem = Format(_("the register issued the code %s with the %s rounding, but this is the "
                                      "sheet of the %s rounding"),

@@ -21,6 +21,7 @@
 #include "cli/ProgressBar.h"
 #include "cli/ReferenceCheck.h"
 #include "cli/Register.h"
+#include "cli/Roster.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
 #include "cli/StandardStreams.h"
@@ -499,6 +500,11 @@ int main(int argc, char** argv) {
     if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
     if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
     if (*batch) {
+      // Refused before the roster is read: it is the command line that is wrong.
+      const std::string& column = batchRequest.RosterColumn;
+      if (!column.empty() && column.find_first_not_of('0') == std::string::npos) {
+        throw CLI::ValidationError(ColumnFromZero(column));
+      }
       batchRequest.SeparatorGiven = !separator.empty();
       batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
     }

@@ -537,6 +537,79 @@ TEST(CliBatch, ReadsARegisterASpreadsheetSavedAndKeepsItsColumns) {
                                              "3;Сидорова;25;03-Сидорова.txt;\r\n");
 }
 
+// A batch of an export with the surname's column named, as a test runs it.
+TBatchResult IssueExport(const std::string& roster, std::int32_t first) {
+  WriteText("group.txt", roster);
+  TBatchRequest request = Request();
+  request.RosterColumn = "Фамилия";
+  request.FirstCode = first;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  return IssueBatch(request, clock, reporter);
+}
+
+// A note of two lines in a cell: the sheets after it and their rows of the
+// register are numbered by the row the spreadsheet shows.
+TEST(CliBatch, NumbersTheStudentsByTheSpreadsheetsRows) {
+  TTempFolder folder;
+  IssueExport("Фамилия;Примечание\r\nИванов;\"две\r\nстроки\"\r\nПетров;\r\n", 23);
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "reference-files.sha256",
+                                                      "register.csv"}));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;Примечание\r\n"
+                                             "2;Иванов;23;02-Иванов.txt;\"две\nстроки\"\r\n"
+                                             "3;Петров;24;03-Петров.txt;\r\n");
+}
+
+// Every column of the export goes to its own place in the register, also
+// when two share a name, and the register's own columns stay beside them.
+TEST(CliBatch, PutsEveryColumnInItsPlace) {
+  // 12,000 columns, each value three characters of its own, as many as a
+  // roster's line of 64 KiB holds; unnamed in the first row, so "column N".
+  constexpr int kColumns = 12000;
+  const auto value = [](int i) {
+    const char* digits = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    return std::string{digits[i / 3844], digits[i / 62 % 62], digits[i % 62]};
+  };
+  std::string roster = "Фамилия" + std::string(kColumns - 1, ';') + "\r\nИванов";
+  std::string expected = "\xEF\xBB\xBFline;surname;code;file", row = "2;Иванов;23;02-Иванов.txt";
+  for (int i = 2; i <= kColumns; ++i) {
+    roster += ";" + value(i);
+    expected += ";column " + std::to_string(i);
+    row += ";" + value(i);
+  }
+  TTempFolder folder;
+  IssueExport(roster + "\r\n", 23);
+  EXPECT_EQ(folder.Read("out/register.csv"), expected + "\r\n" + row + "\r\n");
+
+  std::filesystem::remove_all("out");
+  IssueExport("Фамилия;Примечание;Группа;Примечание\r\nИванов;a;ПИ-41;b\r\nПетров;c;ПИ-42;d\r\n", 23);
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;Примечание;Группа;Примечание\r\n"
+                                             "2;Иванов;23;02-Иванов.txt;a;ПИ-41;b\r\n"
+                                             "3;Петров;24;03-Петров.txt;c;ПИ-42;d\r\n");
+  // A column of marks added in the spreadsheet; Петров leaves, Сидорова comes.
+  folder.Write("out/register.csv", "line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
+                                   "2;Иванов;23;02-Иванов.txt;a;ПИ-41;b;5\r\n"
+                                   "3;Петров;24;03-Петров.txt;c;ПИ-42;d;4\r\n");
+  IssueExport("Фамилия;Примечание;Группа;Примечание\r\nИванов;e;ПИ-41;f\r\n;;;\r\nСидорова;g;;h\r\n", 23);
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBFline;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
+            "2;Иванов;23;02-Иванов.txt;e;ПИ-41;f;5\r\n"
+            "3;Петров;24;03-Петров.txt;c;ПИ-42;d;4\r\n"
+            "4;Сидорова;25;04-Сидорова.txt;g;;h;\r\n");
+}
+
+// A list pasted from a web page: the no-break spaces around a surname are
+// dropped, so a clean roster later reissues the same student.
+TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
+  TTempFolder folder;
+  IssueGroup("\u00A0Иванов\u00A0\r\nПетров\u2009\r\n", 23);
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256",
+                                                      "register.csv"}));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
+  const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 0u));
+}
+
 TEST(CliBatch, RefusesARegisterEditedIntoNonsenseNamingItsLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"line;surname;code;file\r\nx;Иванов;23;01-Иванов.txt\r\n",

@@ -92,6 +92,25 @@ TEST(CliRegister, RecordsARoundingOtherThanTheDefault) {
   }
 }
 
+// A register of one row and 400,000 columns, 1.6 MB: a register has no
+// limit on a line's length, and each field's column is counted on from the
+// last, not from the start of the line.
+TEST(CliRegister, ReadsARowOfHundredsOfThousandsOfColumns) {
+  constexpr std::size_t kColumns = 400000;
+  std::string header = "line;surname;code;file", row = "1;Иванов;23;01-Иванов.txt";
+  for (std::size_t i = 0; i < kColumns; ++i) header += ";c";
+  for (std::size_t i = 1; i < kColumns; ++i) row += ";x";
+  const TRegister reg = ParseRegister(header + "\r\n" + row + ";\"y\"\r\n", "register.csv");
+  ASSERT_EQ(reg.Rows.size(), 1u);
+  EXPECT_EQ(reg.Extras.size(), kColumns);
+  ASSERT_EQ(reg.Rows[0].ExtrasUtf8.size(), kColumns);
+  EXPECT_EQ(reg.Rows[0].ExtrasUtf8.front(), "x");
+  EXPECT_EQ(reg.Rows[0].ExtrasUtf8.back(), "y");
+  // The row's 25 characters, 399,999 of ";x", then ";\"y\"": z is character 25 + 799,998 + 4 + 1.
+  EXPECT_THAT([&] { ParseRegister(header + "\r\n" + row + ";\"y\"z\r\n", "register.csv"); },
+              ThrowsMessage<CliError>("register.csv: line 2, column 800028: text after the closing quote of a field"));
+}
+
 TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
   TTempFolder folder;
   folder.Write("abc", "abc");

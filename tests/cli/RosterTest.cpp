@@ -90,6 +90,8 @@ TEST(CliRoster, RefusesWhatItCannotIssueFrom) {
       {"UTF-16", "\xFF\xFEL\0e\0"s, "group.txt: UTF-16 text; save the roster as UTF-8 or Windows-1251"},
       {"a letter Windows-1251 lacks", "Lee\nŁukasz\n",
        "group.txt: line 2, column 1: \"Łukasz\" has a character that Windows-1251 lacks"},
+      {"a zero-width space inside a surname, shown", "Lee\nИва\u200Bнов\n",
+       "group.txt: line 2, column 1: \"Ива<U+200B>нов\" has a character that Windows-1251 lacks"},
   };
   for (const TBadRosterCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -157,7 +159,11 @@ TEST(CliRoster, ReadsSpreadsheetExports) {
        {"№", "Группа"}, {{2, "Иванов", {"1", "ПИ-41"}}, {3, "Петров", {"2", ""}}}},
       {"a line end inside a quoted field, blank rows and blanks around fields",
        "\xEF\xBB\xBF" "ФАМИЛИЯ ; Примечание\r\n;\r\n Иванов ; \"две\r\nстроки\" \r\n\r\nПетров;  \"да\"\r\n",
-       "фамилия", ';', true, {"Примечание"}, {{3, "Иванов", {"две\nстроки"}}, {6, "Петров", {"да"}}}},
+       "фамилия", ';', true, {"Примечание"}, {{3, "Иванов", {"две\nстроки"}}, {5, "Петров", {"да"}}}},
+      // A note of three lines in a cell: the rows after it are numbered as a
+      // spreadsheet shows them, not by the lines of the text.
+      {"rows after a cell of three lines", "Surname,Note\r\nLee,\"one\rtwo\nthree\"\r\nKim,\r\n\r\nPak,\"\"\r\n",
+       "Surname", ',', true, {"Note"}, {{2, "Lee", {"one\ntwo\nthree"}}, {3, "Kim", {""}}, {5, "Pak", {""}}}},
       {"a single column", "Surname\r\nLee\r\n", "Surname", 0, true, {}, {{2, "Lee", {}}}},
       {"more ';' than ',' in the first row", "Иванов, Иван;ПИ-41;1\r\n", "2", ';', false, {"column 1", "column 3"},
        {{1, "ПИ-41", {"Иванов, Иван", "1"}}}},
@@ -212,7 +218,22 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
        "group.csv: the first row (line 1) names no column \"Фамилия\"; it names \"ФИО\", \"Группа\""},
       {"a column named twice", "Surname;Surname\r\nA;B\r\n", "Surname",
        "group.csv: the first row (line 1) names two columns \"Surname\": give its number instead"},
-      {"column 0", "a;b\r\n", "0", "--column: columns count from 1"},
+      {"column 0", "a;b\r\n", "0", "--column 0: columns count from 1, the first column is --column 1"},
+      {"column 00", "a;b\r\n", "00", "--column 00: columns count from 1, the first column is --column 1"},
+      // The number as typed, neither cut to nine digits nor stripped of its zeros.
+      {"a column past every row", "a;b\r\n", "12345678901234567890123",
+       "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column "
+       "12345678901234567890123"},
+      {"a column number with zeros before it", "a;b\r\nc\r\n", "002",
+       "group.csv: line 2, column 1: no surname: the row has 1 fields, the surname is in column 002"},
+      {"a column number cut to nine digits would be 1", "a;b\r\n", "1000000001",
+       "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column 1000000001"},
+      // Messages point into the text: after a cell of two lines, the line an
+      // editor shows, where the column counts.
+      {"no surname after a cell of two lines", "Surname;Note\r\nLee;\"a\r\nb\"\r\n;x\r\n", "1",
+       "group.csv: line 4, column 1: no surname in column 1"},
+      {"a no-break space for a surname", "Surname;Note\r\n\u00A0;x\r\n", "1",
+       "group.csv: line 2, column 1: no surname in column 1"},
       {"a 10 MB line",
        [] {
          std::string bytes = "Lee\r\n";
@@ -226,6 +247,53 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
     SCOPED_TRACE(c.Name);
     EXPECT_THAT([&] { ParseRoster(c.Bytes, "group.csv", c.Column); }, ThrowsMessage<CliError>(c.Message));
   }
+}
+
+// A list pasted from a web page or a word processor: no-break spaces and
+// other Unicode blanks around a surname are dropped as ASCII ones are, so
+// that the surname, its sheet and its file name are those of the name typed.
+TEST(CliRoster, DropsUnicodeBlanksAroundASurname) {
+  const std::tuple<const char*, std::string, std::string, std::string> cases[] = {
+      // name, roster, column, the surname in UTF-8
+      {"no-break spaces", "\u00A0Иванов\u00A0\r\n", "", "Иванов"},
+      {"a no-break space after ASCII blanks", "Иванов \u00A0\t\r\n", "", "Иванов"},
+      {"em, thin and ideographic spaces", "\u2003\u2009Иванов\u3000\r\n", "", "Иванов"},
+      {"narrow no-break and medium mathematical spaces", "\u202FИванов\u205F\r\n", "", "Иванов"},
+      {"zero-width space, joiner and no-break space", "\u200BИванов\u2060\uFEFF\r\n", "", "Иванов"},
+      {"a soft hyphen and a direction mark", "Иванов\u00AD\u200E\r\n", "", "Иванов"},
+      {"Windows-1251: 0xA0 is the no-break space", "\xA0" + kIvanov1251 + "\xA0\xA0\r\n" + kPetrov1251 + "\r\n", "",
+       "Иванов"},
+      {"an export's cell", "Фамилия;Группа\r\n\u00A0Иванов\u00A0;ПИ-41\r\n", "Фамилия", "Иванов"},
+      {"a no-break space inside stays", "Иванов\u00A0Пётр\u00A0\r\n", "", "Иванов\u00A0Пётр"},
+  };
+  for (const auto& [name, bytes, column, surname] : cases) {
+    SCOPED_TRACE(name);
+    const TRoster roster = ParseRoster(bytes, "group.txt", column);
+    ASSERT_FALSE(roster.Entries.empty());
+    EXPECT_EQ(roster.Entries.front().SurnameUtf8, surname);
+    EXPECT_EQ(roster.Entries.front().Surname, Utf8ToWindows1251(surname));
+  }
+}
+
+// A row as wide as a roster's line may be, of two-byte letters: every field
+// is read, and a column at its far end is counted in characters.
+TEST(CliRoster, ReadsARowAsWideAsALineMayBe) {
+  constexpr std::size_t kColumns = 12000;
+  std::string header = "Фамилия", row = "Иванов";
+  for (std::size_t i = 0; i < kColumns; ++i) {
+    header += ";Ж";
+    row += ";" + std::string(i % 2 == 0 ? "ж" : "\"ж;\"");
+  }
+  const TRoster roster = ParseRoster(header + "\r\n" + row + "\r\n", "group.csv", "1");
+  ASSERT_EQ(roster.Entries.size(), 1u);
+  ASSERT_EQ(roster.Entries[0].ExtrasUtf8.size(), kColumns);
+  EXPECT_EQ(roster.Entries[0].ExtrasUtf8.front(), "ж");
+  EXPECT_EQ(roster.Entries[0].ExtrasUtf8.back(), "ж;");
+  // "Иванов", then 6,000 each of ";ж" and ";\"ж;\"" (54,012 bytes), then ";x":
+  // x is character 6 + 12,000 + 30,000 + 2.
+  EXPECT_THAT([&] { ParseRoster(header + "\r\n" + row + ";x\r\n", "group.csv", "1"); },
+              ThrowsMessage<CliError>("group.csv: line 2, column 42008: 12002 fields, but the first row (line 1) "
+                                      "names 12001 columns"));
 }
 
 }  // namespace

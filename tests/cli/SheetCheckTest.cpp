@@ -144,6 +144,13 @@ TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
        "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to Петров (line 2), not to Иванов\n"},
       {{{1, "Иванов", "24", "01-Иванов.txt"}},
        "s.txt: DIFFERS (Иванов, code 23)\n  not in the register: no row holds the code 23\n"},
+      // A name that looks the same: what tells it apart is shown.
+      {{{1, "Иванов\u00A0", "23", "01-Иванов.txt"}},
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to Иванов<U+00A0> (line 1), not to "
+       "Иванов\n"},
+      {{{1, "\u200BИва\u2009нов", "23", "01-Иванов.txt"}},
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to <U+200B>Ива<U+2009>нов (line 1), "
+       "not to Иванов\n"},
   };
   for (const auto& [rows, report] : cases) {
     SCOPED_TRACE(report);
