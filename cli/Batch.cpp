@@ -21,6 +21,7 @@
 #include "cli/Roster.h"
 #include "cli/SheetCheck.h"
 #include "cli/SheetIssuer.h"
+#include "cli/Utf8.h"
 #include "cli/Survey.h"
 #include "shell/state/ProgramState.h"
 #include "cli/Translation.h"
@@ -337,8 +338,8 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, std::size_t lastLine,
     if (check.Status == TCheckStatus::Unreadable) continue;
     if (check.SurnameUtf8 != sheet.Entry->SurnameUtf8) {
       problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), path.c_str(),
-                                check.SurnameUtf8.c_str(), check.TaskCodeUtf8.c_str(),
-                                sheet.Entry->SurnameUtf8.c_str()));
+                                ShownName(check.SurnameUtf8).c_str(), check.TaskCodeUtf8.c_str(),
+                                ShownName(sheet.Entry->SurnameUtf8).c_str()));
       continue;
     }
     if (!IsBatchCode(check.TaskCodeUtf8)) {
@@ -451,8 +452,8 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
         if (sheet.Row == nullptr && other != nullptr) {
           conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
                                        "(code %s)"),
-                                     sheet.Entry->LineNumber, sheet.Entry->SurnameUtf8.c_str(),
-                                     other->SurnameUtf8.c_str(), other->TaskCode.c_str()));
+                                     sheet.Entry->LineNumber, ShownName(sheet.Entry->SurnameUtf8).c_str(),
+                                     ShownName(other->SurnameUtf8).c_str(), other->TaskCode.c_str()));
         }
       }
     }
@@ -696,7 +697,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   if (result.Left > 0) {
     std::string names;
     for (const TRegisterRow* row : left) {
-      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber);
+      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber);
     }
     reporter.Warning(Format(ngettext("%zu student of the register is no longer in the roster: the row and the "
                                      "sheet stay (%s)",

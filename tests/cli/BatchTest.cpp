@@ -608,6 +608,12 @@ TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
   const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 40);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 0u));
+  // A register from before, with the blank kept: the refusal shows it.
+  folder.Write("out/register.csv", "line;surname;code;file\r\n1;Иванов\u00A0;23;01-Иванов.txt\r\n"
+                                   "2;Петров;24;02-Петров.txt\r\n");
+  EXPECT_THAT(Refusal("Иванов\r\nПетров\r\n", 40),
+              ::testing::HasSubstr("line 1 of the roster holds Иванов, but the register gave that line to "
+                                   "Иванов<U+00A0> (code 23)"));
 }
 
 TEST(CliBatch, RefusesARegisterEditedIntoNonsenseNamingItsLine) {
