@@ -14,11 +14,11 @@
 #include <map>
 #include <optional>
 
-#include "cli/Batch.h"
-#include "cli/CliError.h"
+#include "group/Batch.h"
+#include "group/GroupError.h"
 #include "cli/Print.h"
-#include "cli/SheetIssuer.h"
-#include "tests/cli/CliSupport.h"
+#include "group/SheetIssuer.h"
+#include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 
@@ -126,7 +126,7 @@ TEST(CliSweep, IssueLeavesTheWholeSheetOrWhatWasThere) {
       try {
         IssueSheet(request, clock, reporter, files);
         return std::nullopt;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         return std::string(error.what());
       }
     };
@@ -164,7 +164,7 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       request.DataFolder = kSampleData;
       request.OutFolder = "out";
       request.FirstCode = 23;
-      request.Pdf = pdf;
+      if (pdf) request.Pdf = WriteBatchPdf;
       TFixedClock clock;
       TRecordingReporter reporter;
       IssueBatch(request, clock, reporter);
@@ -184,13 +184,13 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       request.DataFolder = "data";
       request.OutFolder = "out";
       request.FirstCode = 23;
-      request.Pdf = pdf;
+      if (pdf) request.Pdf = WriteBatchPdf;
       TFixedClock clock;
       TRecordingReporter reporter;
       try {
         IssueBatch(request, clock, reporter, {}, files);
         return std::nullopt;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         std::string failure = error.what();
         // A sheet that cannot be read back for the PDF is named, with the
         // cause, in a warning before the failure.
@@ -268,7 +268,7 @@ TEST(CliSweep, PrintLeavesTheWholePdfOrWhatWasThere) {
         std::string failure = "no PDF";
         for (const TPrintNotice& notice : result.Notices) failure += "; " + notice.Text;
         return failure;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         return std::string(error.what());
       }
     };
