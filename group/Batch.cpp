@@ -1,4 +1,5 @@
 #include "group/Batch.h"
+#include "group/BatchSteps.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -168,24 +169,6 @@ void WarnOfNamesakes(const TRoster& roster, TReporter& reporter) {
                             entry.SurnameUtf8.c_str(), NumberList(same).c_str()));
   }
 }
-
-// What becomes of one student's sheet.
-enum class TSheetAction {
-  Keep,     // there, as its code gives it
-  Write,    // missing, or a new student's
-  Rewrite,  // there but different, or a file the register does not know: replaced (Force)
-};
-
-struct TPlannedSheet {
-  const TRosterEntry* Entry = nullptr;
-  const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
-  std::string Code;
-  TRounding Rounding = kDefaultRounding;
-  std::string FileName;               // where the sheet is to be
-  std::string RenamedFrom;            // its registered name, when Renumber moves it
-  bool Recovered = false;             // no register: the code read back from the sheet already there
-  TSheetAction Action = TSheetAction::Write;
-};
 
 // A file of the batch's folder, whole: an earlier sheet or checksums.
 std::string ReadBytes(const std::filesystem::path& path, TFileSystem& files) {
@@ -368,35 +351,197 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, std::size_t lastLine,
 
 }  // namespace
 
-TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
-                        const std::function<void(std::size_t, std::size_t)>& progress,
-                        TFileSystem& files) {
-  const TRoster roster = ReadRoster(request.Roster, request.RosterColumn, files);
-  const std::size_t count = roster.Entries.size();
-  if (count > static_cast<std::size_t>(kCodeLimit)) {
+namespace {
+
+// The renames, then the register at once (see RenameSheets).
+void MoveRenumberedSheets(TBatchRun& run, const TFolderLock& folder) {
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::string& registerText = run.RegisterText;
+  // Writing: renames first, then the sheets, then the checksums and the
+  // register.
+  std::vector<const TPlannedSheet*> renamed;
+  for (const TPlannedSheet& sheet : plan) {
+    if (!sheet.RenamedFrom.empty()) renamed.push_back(&sheet);
+  }
+  if (!renamed.empty()) {
+    const TInterruptionHold hold;
+    RenameSheets(out, renamed, files);
+    result.Renamed = renamed.size();
+    // The register follows the renames at once, so that the folder is the
+    // new one whatever ends the batch from here; a sheet still to be
+    // written is one a rerun writes with its registered code.
+    try {
+      WriteFileAtomically(result.RegisterPath, registerText, true, files);
+    } catch (const GroupError& failure) {
+      throw GroupError(Format(_("%s; the sheets were renamed, but the register is as it was"), failure.what()));
+    }
+    folder.Sync();
+  }
+}
+
+// The sheets to write, drafted and made durable a chunk at a time; a
+// failure part way says how many were written.
+void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<void(std::size_t, std::size_t)>& progress) {
+  const TBatchRequest& request = run.Request;
+  TClock& clock = run.Clock;
+  TReporter& reporter = run.Reporter;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::size_t count = run.Roster.Entries.size();
+  // The sheets to write, drafted and made durable a chunk at a time.
+  std::vector<std::size_t> pending;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (plan[i].Action == TSheetAction::Keep) {
+      ++result.Kept;
+      if (progress) progress(i + 1, count);
+    } else {
+      pending.push_back(i);
+    }
+  }
+  std::size_t written = 0;
+  std::vector<TDraftSheet> drafts;
+  std::size_t placed = 0;
+  const auto failed = [&](const GroupError& failure) {
+    for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
+    Rethrow(failure, std::string(failure.what()) + "; " +
+                         (result.Reissued ? Format(WordingPlural("%zu of %zu sheet was written, the register is as it was",
+                                                            "%zu of %zu sheets were written, the register is as it was",
+                                                            pending.size()),
+                                                   written, pending.size())
+                                          : Format(WordingPlural("%zu of %zu sheet was written, no register",
+                                                            "%zu of %zu sheets were written, no register", count),
+                                                   written, count)));
+  };
+  for (std::size_t start = 0; start < pending.size(); start += kSheetsPerSync) {
+    const std::size_t end = std::min(pending.size(), start + kSheetsPerSync);
+    drafts.clear();
+    placed = 0;
+    try {
+      for (std::size_t k = start; k < end; ++k) {
+        ThrowIfInterrupted(_("interrupted"));
+        const TPlannedSheet& planned = plan[pending[k]];
+        TSheetRequest sheet;
+        sheet.Surname = planned.Entry->Surname;
+        sheet.TaskCode = planned.Code;
+        sheet.DataFolder = request.DataFolder;
+        sheet.Target = out / planned.FileName;
+        sheet.Force = planned.Action == TSheetAction::Rewrite;
+        sheet.Rounding = planned.Rounding;
+        drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
+      }
+      folder.SyncAll();
+      for (std::size_t k = start; k < end; ++k) {
+        ThrowIfInterrupted(_("interrupted"));
+        const TPlannedSheet& planned = plan[pending[k]];
+        // Counted as placed first: a failed placement removes its own file.
+        const TDraftSheet& draft = drafts[placed++];
+        PlaceFile(draft.Temporary, draft.Target, planned.Action == TSheetAction::Rewrite, files);
+        ++written;
+        if (planned.Row != nullptr) {
+          ++(planned.Action == TSheetAction::Write ? result.Written : result.Rewritten);
+        }
+        if (progress) progress(pending[k] + 1, count);
+      }
+      folder.Sync();
+    } catch (const GroupError& failure) {
+      failed(failure);
+    }
+  }
+}
+
+// The checksums and the register last (once the register is there, the
+// batch is complete), then the PDF when asked for.
+void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
+  const TBatchRequest& request = run.Request;
+  TReporter& reporter = run.Reporter;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::string& listing = run.Listing;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::size_t count = run.Roster.Entries.size();
+  const std::string& registerText = run.RegisterText;
+  try {
+    // The register last: once it is there, the batch is complete.
+    WriteFileAtomically(result.ListingPath, listing, true, files);
+    WriteFileAtomically(result.RegisterPath, registerText, true, files);
+  } catch (const GroupError& failure) {
+    Rethrow(failure, std::string(failure.what()) + "; " +
+                         (result.Reissued ? std::string(_("the sheets were written, but the register is as it was"))
+                                          : Format(WordingPlural("the sheet was written, but no register",
+                                                            "all %zu sheets were written, but no register", count),
+                                                   count)));
+  }
+  try {
+    folder.Sync();
+  } catch (const GroupError& failure) {
+    throw GroupError(Format(_("%s; the sheets and the register are in place, but a power cut may undo that"),
+                          failure.what()));
+  }
+  if (request.Pdf) {
+    std::vector<std::filesystem::path> sheets;
+    for (const TPlannedSheet& sheet : plan) sheets.push_back(out / sheet.FileName);
+    try {
+      request.Pdf(sheets, result.PdfPath, reporter, files);
+    } catch (const NotDurable& failure) {
+      throw NotDurable(Format(_("%s; the sheets and the register were written too"), failure.what()));
+    } catch (const GroupError& failure) {
+      Rethrow(failure, Format(_("%s; the sheets and the register were written, but no PDF"), failure.what()));
+    }
+  }
+  result.Sheets = count;
+}
+
+}  // namespace
+
+// The roster, the reference files usable, and their fingerprint.
+void ReadBatchInputs(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files);
+  if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
     throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }
-  RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, files);
-  TBatchResult result;
-  const std::string listing = ReferenceListing(request.DataFolder, files);
-  result.Fingerprint = TextSha256(listing);
+  RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, run.Files);
+  run.Listing = ReferenceListing(request.DataFolder, run.Files);
+  run.Result.Fingerprint = TextSha256(run.Listing);
+}
 
-  const std::filesystem::path& out = request.OutFolder;
-  MakeFolders(out, files);
-  const TFolderLock folder(out, files);
+// The register in the output folder, when there is one.
+void ReadPreviousRegister(TBatchRun& run) {
+  const std::filesystem::path& out = run.Request.OutFolder;
+  TBatchResult& result = run.Result;
   result.RegisterPath = out / kRegisterFileName;
   result.ListingPath = out / kReferenceListingFileName;
-  if (request.Pdf) result.PdfPath = out / kBatchPdfName;
+  if (run.Request.Pdf) result.PdfPath = out / kBatchPdfName;
   // A register that is not a regular file is no register: it is refused
   // below as any file in the way is.
-  result.Reissued = TargetKind(result.RegisterPath, files) == TTargetKind::RegularFile;
-  const TRegister previous = result.Reissued ? ReadRegister(result.RegisterPath, files) : TRegister{};
-  WarnOfNamesakes(roster, reporter);
+  result.Reissued = TargetKind(result.RegisterPath, run.Files) == TTargetKind::RegularFile;
+  if (result.Reissued) run.Previous = ReadRegister(result.RegisterPath, run.Files);
+  WarnOfNamesakes(run.Roster, run.Reporter);
+}
 
-  // Every student's row, code and file, decided before anything is written.
-  std::vector<TPlannedSheet> plan(count);
+// Each student with the register's row of the same line and surname (by
+// surname, namesakes in order, when renumbering); the rows left over are of
+// students no longer in the roster. A changed surname on a line is refused.
+// Refuses other reference files than the register's unless forced.
+void MatchRegisteredStudents(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TReporter& reporter = run.Reporter;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  const TRoster& roster = run.Roster;
+  const TRegister& previous = run.Previous;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  std::vector<const TRegisterRow*>& left = run.Left;
+  const std::string& listing = run.Listing;
+  const std::size_t count = run.Roster.Entries.size();
+  plan.resize(count);
   for (std::size_t i = 0; i < count; ++i) plan[i].Entry = &roster.Entries[i];
-  std::vector<const TRegisterRow*> left;
   if (result.Reissued) {
     if (Exists(result.ListingPath, files)) {
       const std::string before = ReadBytes(result.ListingPath, files);
@@ -464,8 +609,23 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
       if (!used[r]) left.push_back(&previous.Rows[r]);
     }
   }
+}
 
-  const std::size_t lastLine = roster.Entries.back().LineNumber;
+// Codes and roundings: the register's stay, a lost register's are read back
+// from the sheets, new students get the next codes free. Warns of students
+// who would get the same variant.
+void GiveCodes(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TClock& clock = run.Clock;
+  TReporter& reporter = run.Reporter;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  const TRoster& roster = run.Roster;
+  const TRegister& previous = run.Previous;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::size_t count = run.Roster.Entries.size();
+  const std::size_t lastLine = run.Roster.Entries.back().LineNumber;
   TRounding newRounding = kDefaultRounding;
   if (request.Rounding) {
     newRounding = *request.Rounding;
@@ -546,9 +706,19 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     }
     for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
   }
+}
 
+// Every sheet's file, and the renames renumbering asks for; refuses two
+// sheets for one file, and a sheet over that of a student who left.
+void NameSheetFiles(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TFileSystem& files = run.Files;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  std::vector<const TRegisterRow*>& left = run.Left;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::size_t lastLine = run.Roster.Entries.back().LineNumber;
+  std::set<std::string>& renamedAway = run.RenamedAway;
   // Files: what is there, what each sheet needs, and nothing lost.
-  std::set<std::string> renamedAway;
   for (TPlannedSheet& sheet : plan) {
     const TRosterEntry& entry = *sheet.Entry;
     sheet.FileName = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
@@ -575,6 +745,19 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
                             request.Roster.c_str(), (out / row->FileName).c_str(), row->SurnameUtf8.c_str()));
     }
   }
+}
+
+// What becomes of each file (kept, written, rewritten), with everything that
+// can refuse checked before anything is written: sheets that differ from
+// their codes' (unless forced), files in the way, the register's own files.
+void CheckBeforeWriting(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TClock& clock = run.Clock;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  std::set<std::string>& renamedAway = run.RenamedAway;
   std::vector<std::string> differing;
   std::vector<std::string> others;  // names written over, for CheckTargets
   const auto there = [&](const std::string& name) {
@@ -639,7 +822,18 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
     if (Exists(out / name, files)) present.push_back(name);
   }
   CheckTargets(out, present, request.Force, files);
+}
 
+// The register's text: the roster's students in line order, with the rows
+// of those who left, and every column either of them had.
+void DraftRegister(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TReporter& reporter = run.Reporter;
+  TBatchResult& result = run.Result;
+  const TRoster& roster = run.Roster;
+  const TRegister& previous = run.Previous;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  std::vector<const TRegisterRow*>& left = run.Left;
   // The register: the roster's students in line order, with the rows of
   // those who left, and every column either of them had.
   std::vector<std::string> extras = roster.Extras;
@@ -704,116 +898,28 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
                             result.Left, names.c_str()));
   }
   const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;
+  run.RegisterText = RegisterText(rows, extras, separator);
+}
+
+TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
+                        const std::function<void(std::size_t, std::size_t)>& progress,
+                        TFileSystem& files) {
+  TBatchRun run{request, clock, reporter, files};
+  ReadBatchInputs(run);
+  MakeFolders(request.OutFolder, files);
+  const TFolderLock folder(request.OutFolder, files);
+  ReadPreviousRegister(run);
+  // Every student's row, code and file, decided and checked before anything
+  // is written.
+  MatchRegisteredStudents(run);
+  GiveCodes(run);
+  NameSheetFiles(run);
+  CheckBeforeWriting(run);
+  DraftRegister(run);
   // Writing: renames first, then the sheets, then the checksums and the
   // register.
-  std::vector<const TPlannedSheet*> renamed;
-  for (const TPlannedSheet& sheet : plan) {
-    if (!sheet.RenamedFrom.empty()) renamed.push_back(&sheet);
-  }
-  const std::string registerText = RegisterText(rows, extras, separator);
-  if (!renamed.empty()) {
-    const TInterruptionHold hold;
-    RenameSheets(out, renamed, files);
-    result.Renamed = renamed.size();
-    // The register follows the renames at once, so that the folder is the
-    // new one whatever ends the batch from here; a sheet still to be
-    // written is one a rerun writes with its registered code.
-    try {
-      WriteFileAtomically(result.RegisterPath, registerText, true, files);
-    } catch (const GroupError& failure) {
-      throw GroupError(Format(_("%s; the sheets were renamed, but the register is as it was"), failure.what()));
-    }
-    folder.Sync();
-  }
-
-  // The sheets to write, drafted and made durable a chunk at a time.
-  std::vector<std::size_t> pending;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (plan[i].Action == TSheetAction::Keep) {
-      ++result.Kept;
-      if (progress) progress(i + 1, count);
-    } else {
-      pending.push_back(i);
-    }
-  }
-  std::size_t written = 0;
-  std::vector<TDraftSheet> drafts;
-  std::size_t placed = 0;
-  const auto failed = [&](const GroupError& failure) {
-    for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
-    Rethrow(failure, std::string(failure.what()) + "; " +
-                         (result.Reissued ? Format(WordingPlural("%zu of %zu sheet was written, the register is as it was",
-                                                            "%zu of %zu sheets were written, the register is as it was",
-                                                            pending.size()),
-                                                   written, pending.size())
-                                          : Format(WordingPlural("%zu of %zu sheet was written, no register",
-                                                            "%zu of %zu sheets were written, no register", count),
-                                                   written, count)));
-  };
-  for (std::size_t start = 0; start < pending.size(); start += kSheetsPerSync) {
-    const std::size_t end = std::min(pending.size(), start + kSheetsPerSync);
-    drafts.clear();
-    placed = 0;
-    try {
-      for (std::size_t k = start; k < end; ++k) {
-        ThrowIfInterrupted(_("interrupted"));
-        const TPlannedSheet& planned = plan[pending[k]];
-        TSheetRequest sheet;
-        sheet.Surname = planned.Entry->Surname;
-        sheet.TaskCode = planned.Code;
-        sheet.DataFolder = request.DataFolder;
-        sheet.Target = out / planned.FileName;
-        sheet.Force = planned.Action == TSheetAction::Rewrite;
-        sheet.Rounding = planned.Rounding;
-        drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
-      }
-      folder.SyncAll();
-      for (std::size_t k = start; k < end; ++k) {
-        ThrowIfInterrupted(_("interrupted"));
-        const TPlannedSheet& planned = plan[pending[k]];
-        // Counted as placed first: a failed placement removes its own file.
-        const TDraftSheet& draft = drafts[placed++];
-        PlaceFile(draft.Temporary, draft.Target, planned.Action == TSheetAction::Rewrite, files);
-        ++written;
-        if (planned.Row != nullptr) {
-          ++(planned.Action == TSheetAction::Write ? result.Written : result.Rewritten);
-        }
-        if (progress) progress(pending[k] + 1, count);
-      }
-      folder.Sync();
-    } catch (const GroupError& failure) {
-      failed(failure);
-    }
-  }
-
-  try {
-    // The register last: once it is there, the batch is complete.
-    WriteFileAtomically(result.ListingPath, listing, true, files);
-    WriteFileAtomically(result.RegisterPath, registerText, true, files);
-  } catch (const GroupError& failure) {
-    Rethrow(failure, std::string(failure.what()) + "; " +
-                         (result.Reissued ? std::string(_("the sheets were written, but the register is as it was"))
-                                          : Format(WordingPlural("the sheet was written, but no register",
-                                                            "all %zu sheets were written, but no register", count),
-                                                   count)));
-  }
-  try {
-    folder.Sync();
-  } catch (const GroupError& failure) {
-    throw GroupError(Format(_("%s; the sheets and the register are in place, but a power cut may undo that"),
-                          failure.what()));
-  }
-  if (request.Pdf) {
-    std::vector<std::filesystem::path> sheets;
-    for (const TPlannedSheet& sheet : plan) sheets.push_back(out / sheet.FileName);
-    try {
-      request.Pdf(sheets, result.PdfPath, reporter, files);
-    } catch (const NotDurable& failure) {
-      throw NotDurable(Format(_("%s; the sheets and the register were written too"), failure.what()));
-    } catch (const GroupError& failure) {
-      Rethrow(failure, Format(_("%s; the sheets and the register were written, but no PDF"), failure.what()));
-    }
-  }
-  result.Sheets = count;
-  return result;
+  MoveRenumberedSheets(run, folder);
+  WriteSheets(run, folder, progress);
+  RecordBatch(run, folder);
+  return std::move(run.Result);
 }

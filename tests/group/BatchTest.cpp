@@ -1,4 +1,5 @@
 #include "group/Batch.h"
+#include "group/BatchSteps.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -421,6 +422,38 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   // Now the lines agree with the register again: no --renumber needed.
   result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
+}
+
+// The steps before writing decide every code, file and action, and check,
+// without writing anything.
+TEST(CliBatch, DecidesEverythingBeforeWritingAnything) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  WriteText("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
+  const std::map<std::string, std::string> before = Snapshot("out");
+  TBatchRequest request = Request();
+  request.FirstCode = 40;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  TBatchRun run{request, clock, reporter, SystemFileSystem()};
+  ReadBatchInputs(run);
+  ReadPreviousRegister(run);
+  MatchRegisteredStudents(run);
+  GiveCodes(run);
+  NameSheetFiles(run);
+  CheckBeforeWriting(run);
+  DraftRegister(run);
+  std::vector<std::tuple<std::string, std::string, TSheetAction>> decided;
+  for (const TPlannedSheet& sheet : run.Plan) decided.emplace_back(sheet.Code, sheet.FileName, sheet.Action);
+  EXPECT_EQ(decided, (std::vector<std::tuple<std::string, std::string, TSheetAction>>{
+                         {"23", "01-Иванов.txt", TSheetAction::Keep},
+                         {"24", "02-Петров.txt", TSheetAction::Keep},
+                         {"40", "03-Сидорова.txt", TSheetAction::Write}}));
+  EXPECT_EQ(run.RegisterText, std::string(kRegisterHeader) +
+                                  "1;Иванов;23;01-Иванов.txt\r\n"
+                                  "2;Петров;24;02-Петров.txt\r\n"
+                                  "3;Сидорова;40;03-Сидорова.txt\r\n");
+  EXPECT_EQ(Snapshot("out"), before);
 }
 
 // Renumbering moves sheets through hidden names. A failed rename at any
