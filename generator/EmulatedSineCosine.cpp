@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "generator/BitCast.h"
 #include "generator/SineCosineCorrections.h"
 
 namespace {
@@ -91,7 +92,7 @@ constexpr auto kGrid = MakeGrid();
 }  // namespace
 
 TSineCosine ReducedSineCosine(double argument) {
-  const auto bits = std::bit_cast<std::uint64_t>(argument);
+  const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);

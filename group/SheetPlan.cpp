@@ -6,6 +6,7 @@
 
 #include "group/Wording.h"
 #include "group/Utf8.h"
+#include "shell/files/DecimalText.h"
 #include "sheet/TaskSheet.h"
 #include "shell/files/Windows1251.h"
 
@@ -106,8 +107,7 @@ bool ReadCellNumber(std::string_view cell, double& value) {
     if (cell[integerEnd] != '.' || integerEnd + 1 == cell.size()) return false;
     if (cell.find_first_not_of("0123456789", integerEnd + 1) != std::string_view::npos) return false;
   }
-  const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-  return error == std::errc() && end == cell.data() + cell.size() && std::isfinite(value);
+  return ParseDecimal(cell, value) && std::isfinite(value);
 }
 
 TSheetPlan ReadSheetPlan(const std::vector<std::string>& linesUtf8) {

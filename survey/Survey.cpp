@@ -108,7 +108,8 @@ struct TPiece {
     if (Room - Size < kMaxListingLine) {
       const std::size_t room = std::max({Room + Room / 2, Size + kMaxListingLine,
                                          static_cast<std::size_t>(kChunkSeeds) * kUsualListingLine});
-      auto bytes = std::make_unique_for_overwrite<char[]>(room);
+      // Uninitialised, as make_unique_for_overwrite gives it (which libc++ 13 lacks).
+      std::unique_ptr<char[]> bytes(new char[room]);
       std::copy(Bytes.get(), Bytes.get() + Size, bytes.get());
       Bytes = std::move(bytes);
       Room = room;

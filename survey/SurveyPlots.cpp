@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "shell/files/DecimalText.h"
+
 namespace {
 
 constexpr int kWidth = 760;
@@ -21,13 +23,9 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-// A coordinate with that many decimals, through std::to_chars: printf would
+// A coordinate with that many decimals, with a point: printf would
 // follow the locale, and "12,50" is no number to an SVG renderer.
-std::string Fixed(double value, int decimals) {
-  char text[32];
-  char* end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, decimals).ptr;
-  return std::string(text, end);
-}
+std::string Fixed(double value, int decimals) { return FixedDecimal(value, decimals); }
 
 std::string Begin(int width, int height, const std::string& title) {
   return Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
@@ -68,7 +66,7 @@ std::string FieldPlot(const TFieldStats& field, std::uint64_t seeds) {
   const double barWidth = static_cast<double>(plotWidth) / (high - low + 1);
   const std::string title = FieldName(row.Target) + ": how often each value occurs (" + Count(seeds) + " seeds)";
   std::string svg = Begin(kWidth, kHeight, title);
-  svg += Format("<g fill=\"#4a72b0\">\n");
+  svg += "<g fill=\"#4a72b0\">\n";
   for (std::int32_t v = low; v <= high; ++v) {
     const std::uint64_t count = field.Counts[static_cast<std::size_t>(v)];
     if (count == 0) continue;

@@ -12,10 +12,11 @@
 
 #include "generator/DrawSequence.h"
 #include "tests/generator/WorkedExamplesSuite.h"
+#include "generator/BitCast.h"
 
 namespace {
 
-std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Portable, WorkedExamples, TPortableGenerator);
 

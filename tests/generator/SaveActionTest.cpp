@@ -16,6 +16,7 @@
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST_F(SaveAction, EndsWhereTheDrawSequenceEnds) {
     }
     ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
     ASSERT_EQ(fresh.Seed, f.Seed);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(fresh.State), f.LastState);
+    EXPECT_EQ(BitCast<std::uint64_t>(fresh.State), f.LastState);
   }
 }
 
