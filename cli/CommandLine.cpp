@@ -168,12 +168,17 @@ std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI:
       if (!command->get_footer().empty()) out += WrapText(command->get_footer(), kWidth, 0) + "\n";
     }
   }
-  out += "\n" + Format(_("Report bugs to: %s"), BugAddress.c_str()) + "\n";
+  out += "\n" + WrapText(Format(_("Report bugs to: %s"), BugAddress.c_str()), kWidth, 0) + "\n";
   return out;
 }
 
 std::string VersionText(const std::string& version) {
-  return "quest-cli (quest) " + version + "\nCopyright (C) 2026 quest maintainers.\n";
+  // The same in every language, as GNU programs' first lines are.
+  return "quest-cli (quest) " + version +
+         "\nCopyright (C) 2026 the quest authors.\n"
+         "License MIT <https://opensource.org/license/mit>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string TranslateParseError(const std::string& message) {

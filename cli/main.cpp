@@ -356,7 +356,10 @@ int main(int argc, char** argv) {
                  "code and reference files."),
                "quest-cli"};
   // Set before the commands are added: they take both over from the program.
-  app.formatter(std::make_shared<TGnuFormatter>(QUEST_BUG_ADDRESS));
+  // TRANSLATORS: completes "Report bugs to: %s"; the section's name is the
+  // one the README's part in the language gives it.
+  app.formatter(std::make_shared<TGnuFormatter>(
+      Format(_("the quest authors, as the section \"Reporting a problem\" of %s says"), QUEST_INSTALLED_README)));
   app.failure_message(ParseFailureText);
   app.set_help_flag("-h,--help", _("show this help and exit"));
   app.set_help_all_flag("--help-all", _("show the help of every command and exit"));
@@ -420,7 +423,8 @@ int main(int argc, char** argv) {
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
   batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0. Into a folder "
                   "that holds a register, a batch reissues: every student keeps the registered code, only new "
-                  "students get codes, and a line whose surname changed is refused (see --renumber)."));
+                  "students get codes, and a line whose surname changed is refused (see --renumber). Exit codes: 0 "
+                  "done; 1 failed; 2 wrong usage."));
 
   std::vector<std::string> sheets;
   std::string verifyData = ".";

@@ -113,6 +113,8 @@ TEST(CliCommandLine, VersionFollowsGnuStandards) {
   const std::string text = VersionText("1.0");
   EXPECT_EQ(text.substr(0, text.find('\n')), "quest-cli (quest) 1.0");
   EXPECT_EQ(text.substr(text.find('\n') + 1, 14), "Copyright (C) ");
+  // The holder and the licence, as LICENSE and packaging/copyright name them.
+  EXPECT_NE(text.find("Copyright (C) 2026 the quest authors.\nLicense MIT "), std::string::npos) << text;
 }
 
 TEST(CliTranslation, CatalogueHoldsTheCoresMessagesAsTheCoreWritesThem) {

@@ -62,7 +62,8 @@ mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
 # meet each other's files.
 cases=(
   "0|out|Usage: quest-cli COMMAND [OPTION]...|Использование: quest-cli КОМАНДА [ПАРАМЕТР]...|--help"
-  "0|out|Report bugs to: quest@example.org|Об ошибках сообщайте по адресу: quest@example.org|verify --help"
+  "0|out|Report bugs to: the quest authors, as the section \"Reporting a problem\" of|Об ошибках сообщайте по адресу: авторам quest, как сказано в разделе «Как|verify --help"
+  "0|out|/usr/share/doc/quest/README.md says|сообщить о проблеме» файла /usr/share/doc/quest/README.md|batch --help"
   "0|out|  -h, --help                  show this help and exit|  -h, --help                  показать эту справку и выйти|batch --help"
   "2|err|quest-cli: --surname is required|quest-cli: не указан обязательный --surname|issue"
   "2|err|Try 'quest-cli issue --help' for more information.|Подробнее: «quest-cli issue --help».|issue"
@@ -96,6 +97,17 @@ for program in "$BUILT" "$INSTALLED"; do
       [ "$STATUS" -eq "$status" ] || fail "$program under $locale: exit $STATUS, expected $status: ${words[*]}"
       grep -qxF -- "$expected" ".$stream" || fail "$program under $locale: no line '$expected' for: ${words[*]}"
     done
+  done
+done
+
+# Every command's help ends with its exit codes, wrapped into its footer.
+for command in issue ask batch verify print check survey processor; do
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    phrase="Exit codes: 0"
+    [ "$locale" = ru_RU.UTF-8 ] && phrase="Коды завершения: 0"
+    run "$BUILT" "$locale" "$command" --help
+    grep -qF -- "$phrase" <(tr '\n' ' ' <.out | tr -s ' ') ||
+      fail "$command --help under $locale gives no exit codes"
   done
 done
 

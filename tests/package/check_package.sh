@@ -39,6 +39,7 @@ expected=(
   ./usr/share/applications/quest.desktop
   ./usr/share/icons/hicolor/32x32/apps/quest.png
   ./usr/share/quest/data/README.md
+  ./usr/share/quest/data/README.ru.md
 )
 for name in "${reference_files[@]}"; do expected+=("./usr/share/quest/data/$name"); done
 # The documentation folder, and a manual page per program and language.
@@ -98,7 +99,7 @@ grep -qE '^Categories=(.*;)?Education;' "$root/usr/share/applications/quest.desk
   fail "the menu entry is not in the category Education"
 file -b "$root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG image data, 32 x 32,' ||
   fail "the icon is not a 32x32 PNG"
-for name in "${reference_files[@]}" README.md; do
+for name in "${reference_files[@]}" README.md README.ru.md; do
   cmp -s "$source/data/$name" "$root/usr/share/quest/data/$name" || fail "the installed $name is not data/$name"
 done
 doc="$root/usr/share/doc/quest"
@@ -106,6 +107,13 @@ cmp -s "$source/README.md" "$doc/README.md" || fail "the installed README.md is 
 cmp -s "$source/packaging/copyright" "$doc/copyright" || fail "the installed copyright is not packaging/copyright"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "the copyright file is not in the machine-readable format"
+# The licence as LICENSE holds it: its text from the permission on, as the
+# copyright file's stand-alone paragraph gives it (" ." for a blank line).
+sed -n '/^License: Expat$/,$p' "$doc/copyright" | sed -n '/^ Permission/,$p' | sed 's/^ //; s/^\.$//' >"$scratch/licence"
+tail -n +5 "$source/LICENSE" | cmp -s - "$scratch/licence" || fail "the copyright file's licence is not LICENSE's"
+grep -qx 'Copyright (c) 2026 the quest authors' "$source/LICENSE" || fail "LICENSE names another holder"
+[ "$(grep -c '^Copyright: 2026 the quest authors$' "$doc/copyright")" = 2 ] || fail "the copyright file names another holder"
+! grep -rlI 'example\.org' "$root/usr" >&2 || fail "a placeholder address in the installed files"
 gzip -dc "$doc/changelog.gz" >"$scratch/changelog"
 [ "$(dpkg-parsechangelog -l "$scratch/changelog" -S Version)" = "$version" ] ||
   fail "the changelog's version is not $version"
@@ -119,6 +127,12 @@ for page in "${manuals[@]}"; do
     *) heading=NAME ;;
   esac
   gzip -dc "$path" | grep -qx ".SH $heading" || fail "$page has no section $heading"
+  case $page in
+    */ru/*) heading='"АВТОРСКИЕ ПРАВА"' licence='лицензии MIT' ;;
+    *) heading=COPYRIGHT licence='License MIT' ;;
+  esac
+  gzip -dc "$path" | sed -n "/^\.SH $heading\$/,/^\.SH /p" | grep -qF "$licence" ||
+    fail "$page has no section $heading naming the licence"
 done
 if [ "$with_cli" = 1 ]; then
   # quest-cli's page holds every command, from its --help-all.
