@@ -227,6 +227,10 @@ int Batch(const TBatchRequest& request) {
     part(result.Renamed, Format(ngettext("%zu renamed to its new line", "%zu renamed to their new lines",
                                          result.Renamed),
                                 result.Renamed));
+    part(result.Respelled, Format(ngettext("%zu written again with the corrected surname, the old file removed",
+                                           "%zu written again with the corrected surnames, the old files removed",
+                                           result.Respelled),
+                                  result.Respelled));
     part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
                             result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
   }
@@ -405,6 +409,10 @@ int main(int argc, char** argv) {
   batch->add_flag("--renumber", batchRequest.Renumber,
                   _("match the register's students by surname, not by line: after lines were added, removed or "
                     "moved in the roster"));
+  batch->add_flag("--respell", batchRequest.Respell,
+                  _("a line whose surname's spelling was corrected is the same student: the code stays, the sheet "
+                    "is written again with the new spelling under its new name, the old file is removed and the "
+                    "register's row corrected"));
   std::string separator;
   batch->add_option("--separator", separator,
                     _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
@@ -420,7 +428,9 @@ int main(int argc, char** argv) {
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
   batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0. Into a folder "
                   "that holds a register, a batch reissues: every student keeps the registered code, only new "
-                  "students get codes, and a line whose surname changed is refused (see --renumber)."));
+                  "students get codes, and a line whose surname changed is refused, listing every such line and what "
+                  "--renumber would do: --respell for a corrected spelling, --renumber after lines were added, "
+                  "removed or moved."));
 
   std::vector<std::string> sheets;
   std::string verifyData = ".";

@@ -187,8 +187,19 @@ grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the n
 { printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
 run batch group-moved.txt --data "$DATA" --out sheets
 expect_status 1 "batch of a roster whose lines moved"
-grep -q "^quest-cli: group-moved.txt: line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*), and [0-9]* more; nothing written: a code handed out never passes to another student; if lines were added, removed or moved, --renumber matches the students by surname$" .err ||
+grep -q "^quest-cli: group-moved.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
   fail "no word on the moved lines"
+# Every line that moved, one a line, as many as the first line counts, and
+# what --renumber would do with each sheet before it is asked to.
+moved=$(sed -n 's/^quest-cli: group-moved.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
+[ "$(grep -c '^  line [0-9]* of the roster holds ' .err)" -eq "$moved" ] || fail "not every moved line is listed"
+grep -qx "  line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*)" .err ||
+  fail "the first moved line is not named"
+grep -qx "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:" .err ||
+  fail "no word on what --renumber would do"
+grep -qx "  Абрамов, line 1: a new student, a new code" .err || fail "--renumber's new student not foretold"
+grep -qx "  Иванов, code [0-9]*: 01-Иванов.txt becomes 02-Иванов.txt" .err || fail "--renumber's renames not foretold"
+grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
 grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed sheets"
@@ -202,9 +213,29 @@ sum_before=$(cat sheets/* | sha256sum)
 printf 'Шмидт\r\nБраун\r\n' >other-group.txt
 run batch other-group.txt --data "$DATA" --out sheets --force
 expect_status 1 "another group's roster"
-grep -q "^quest-cli: other-group.txt: line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*), and 1 more; nothing written" .err ||
+grep -q "^quest-cli: other-group.txt: 2 lines of the roster hold other students than the register gives them; nothing written" .err ||
   fail "no word on another group's roster"
+grep -qx "  line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*)" .err ||
+  fail "another group's first line not named"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "another group's roster touched the batch"
+# A surname's spelling corrected: refused with a word on --respell, forced or
+# not; with --respell the student keeps the code under the new name, once.
+sed 's/^Михайлов\r$/Михаилов\r/' group-moved.txt >group-respelled.txt
+mikhailov=$(grep ',Михайлов,' sheets/register.csv | tr -d '\r')
+run batch group-respelled.txt --data "$DATA" --out sheets --force
+expect_status 1 "batch of a corrected spelling"
+grep -q "^Where only the spelling of a surname was corrected, --respell keeps the student's code" .err ||
+  fail "no word on --respell"
+[ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "a refused respelling touched the batch"
+run batch group-respelled.txt --data "$DATA" --out sheets --respell
+expect_status 0 "batch --respell"
+grep -qx "  1 written again with the corrected surname, the old file removed" .out || fail "no word on the respelling"
+[ "$(grep -c 'Михайлов' sheets/register.csv)" -eq 0 ] || fail "the old spelling is still in the register"
+[ "$(grep ',Михаилов,' sheets/register.csv | tr -d '\r' | cut -d, -f1,3)" = "$(echo "$mikhailov" | cut -d, -f1,3)" ] ||
+  fail "the corrected spelling changed the line or the code"
+ls sheets | grep -q 'Михайлов' && fail "the old spelling's sheet is still there"
+run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify after --respell"
 
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990
