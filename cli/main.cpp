@@ -205,6 +205,11 @@ int Batch(const TBatchRequest& request) {
     throw;
   }
   bar.Finish();
+  // Said first, so that a wrong guess is seen before the codes.
+  if (result.FoundColumn != 0) {
+    PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
+                     result.FoundColumn, request.Roster.c_str(), result.FoundHeader.c_str()));
+  }
   if (!result.Reissued) {
     PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
                      result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
@@ -394,7 +399,8 @@ int main(int argc, char** argv) {
       ->required();
   batch->add_option("--column", batchRequest.RosterColumn,
                     _("the roster is an export: the surname's column, by number from 1 or by the name in its "
-                      "first row; the other columns go into the register"))
+                      "first row; the other columns go into the register (default: the column its first row "
+                      "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)"))
       ->type_name("COLUMN");
   batch->add_option("--data", batchData, _("folder of the four reference files"))
       ->type_name("DIR")

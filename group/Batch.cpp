@@ -573,6 +573,8 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
 void ReadBatchInputs(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
   run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files);
+  run.Result.FoundColumn = run.Roster.FoundColumn;
+  run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
     throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }

@@ -75,6 +75,8 @@ struct TBatchResult {
   std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
   std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
+  std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
+  std::string FoundHeader;      // what the roster's first row calls it
   std::string FirstCode;      // the first and last code given now; empty when none
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used

@@ -121,13 +121,17 @@ grep -q "sheets/register.csv: not a task sheet" .out || fail "register not calle
 # A spreadsheet's export: read as a plain list it is refused with its line;
 # with the surname's column named, the other columns go into the register.
 printf '\xEF\xBB\xBFФамилия;Имя;Группа\r\nИванов;Иван;ПИ-41\r\n"Петров";"Пётр; мл.";ПИ-41\r\n;;\r\nСидорова;Анна;ПИ-42\r\n' >export.csv
-run batch export.csv --data "$DATA" --out from-export
+sed '1s/Фамилия/Кто/' export.csv >unnamed.csv
+run batch unnamed.csv --data "$DATA" --out from-export
 expect_status 1 "an export read as a plain list"
-grep -qx "quest-cli: export.csv: line 1, column 1: \"Фамилия;Имя;Группа\" holds ';' where a surname is expected; for a spreadsheet's export give the surname's column: --column N or --column NAME" .err ||
+grep -qx "quest-cli: unnamed.csv: line 1, column 1: \"Кто;Имя;Группа\" holds ';' where a surname is expected; for a spreadsheet's export give the surname's column: --column N or --column NAME" .err ||
   fail "no word on the export read as a plain list"
 [ ! -e from-export ] || fail "a folder for a refused roster"
-run batch export.csv --column Фамилия --data "$DATA" --out from-export
+# Its first row names the surname's column: taken without --column, and said.
+run batch export.csv --data "$DATA" --out from-export
 expect_status 0 "batch of an export"
+grep -qx 'surnames from column 1 of export.csv, named "Фамилия" in its first row (--column chooses another)' .out ||
+  fail "no word on the column found"
 [ "$(tail -n +2 from-export/register.csv | tr -d '\r')" = "$(printf '2,Иванов,%s,02-Иванов.txt,Иван,ПИ-41\n3,Петров,%s,03-Петров.txt,Пётр; мл.,ПИ-41\n5,Сидорова,%s,05-Сидорова.txt,Анна,ПИ-42' \
   "$(sed -n 2p from-export/register.csv | cut -d, -f3)" "$(sed -n 3p from-export/register.csv | cut -d, -f3)" \
   "$(sed -n 4p from-export/register.csv | cut -d, -f3)")" ] || fail "the export's columns are not in the register"
