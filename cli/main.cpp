@@ -205,6 +205,11 @@ int Batch(const TBatchRequest& request) {
     throw;
   }
   bar.Finish();
+  // Said first, so that a wrong guess is seen before the codes.
+  if (result.FoundColumn != 0) {
+    PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
+                     result.FoundColumn, request.Roster.c_str(), result.FoundHeader.c_str()));
+  }
   if (!result.Reissued) {
     PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
                      result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
@@ -227,6 +232,10 @@ int Batch(const TBatchRequest& request) {
     part(result.Renamed, Format(ngettext("%zu renamed to its new line", "%zu renamed to their new lines",
                                          result.Renamed),
                                 result.Renamed));
+    part(result.Respelled, Format(ngettext("%zu written again with the corrected surname, the old file removed",
+                                           "%zu written again with the corrected surnames, the old files removed",
+                                           result.Respelled),
+                                  result.Respelled));
     part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
                             result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
   }
@@ -393,7 +402,8 @@ int main(int argc, char** argv) {
       ->required();
   batch->add_option("--column", batchRequest.RosterColumn,
                     _("the roster is an export: the surname's column, by number from 1 or by the name in its "
-                      "first row; the other columns go into the register"))
+                      "first row; the other columns go into the register (default: the column its first row "
+                      "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)"))
       ->type_name("COLUMN");
   batch->add_option("--data", batchData, _("folder of the four reference files"))
       ->type_name("DIR")
@@ -408,6 +418,10 @@ int main(int argc, char** argv) {
   batch->add_flag("--renumber", batchRequest.Renumber,
                   _("match the register's students by surname, not by line: after lines were added, removed or "
                     "moved in the roster"));
+  batch->add_flag("--respell", batchRequest.Respell,
+                  _("a line whose surname's spelling was corrected is the same student: the code stays, the sheet "
+                    "is written again with the new spelling under its new name, the old file is removed and the "
+                    "register's row corrected"));
   std::string separator;
   batch->add_option("--separator", separator,
                     _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
@@ -423,8 +437,9 @@ int main(int argc, char** argv) {
                   _("issue even from reference files that are plainly UTF-8 (see the check command)"));
   batch->footer(_("Student k of the roster (from 0) gets the code first + k, after 9999999 comes 0. Into a folder "
                   "that holds a register, a batch reissues: every student keeps the registered code, only new "
-                  "students get codes, and a line whose surname changed is refused (see --renumber). Exit codes: 0 "
-                  "done; 1 failed; 2 wrong usage."));
+                  "students get codes, and a line whose surname changed is refused, listing every such line and what "
+                  "--renumber would do: --respell for a corrected spelling, --renumber after lines were added, "
+                  "removed or moved. Exit codes: 0 done; 1 failed; 2 wrong usage."));
 
   std::vector<std::string> sheets;
   std::string verifyData = ".";

@@ -21,6 +21,7 @@
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
 #include "group/Utf8.h"
+#include "shell/files/Windows1251.h"
 #include "shell/state/ProgramState.h"
 #include "group/Wording.h"
 
@@ -382,6 +383,75 @@ void MoveRenumberedSheets(TBatchRun& run, const TFolderLock& folder) {
   }
 }
 
+// The sheets of corrected surnames, drafted whole under their new names;
+// then, holding off signals, all put in place, the register written at once
+// and the old spellings' files removed. A failure before the register is
+// written takes the new files away again, so the folder holds the old names
+// and register or the new ones, and a student is never there twice. (A
+// sheet whose file name the correction leaves as it was is replaced in
+// place; its register row follows at once.)
+void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
+  const TBatchRequest& request = run.Request;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  const std::filesystem::path& out = request.OutFolder;
+  std::vector<const TPlannedSheet*> respelled;
+  for (const TPlannedSheet& sheet : run.Plan) {
+    if (sheet.Action == TSheetAction::Respell) respelled.push_back(&sheet);
+  }
+  if (respelled.empty()) return;
+  std::vector<TDraftSheet> drafts;
+  std::vector<bool> existed;
+  std::size_t placed = 0;
+  const auto undo = [&] {
+    for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
+    for (std::size_t k = 0; k < placed; ++k) {
+      if (!existed[k] && !respelled[k]->RespelledFrom.empty()) files.Remove(drafts[k].Target.c_str());
+    }
+  };
+  try {
+    for (const TPlannedSheet* planned : respelled) {
+      ThrowIfInterrupted(_("interrupted"));
+      TSheetRequest sheet;
+      sheet.Surname = planned->Entry->Surname;
+      sheet.TaskCode = planned->Code;
+      sheet.DataFolder = request.DataFolder;
+      sheet.Target = out / planned->FileName;
+      // What is at the new name was checked: a copy a batch cut short left,
+      // or, forced, a file to replace.
+      sheet.Force = true;
+      sheet.Rounding = planned->Rounding;
+      existed.push_back(Exists(sheet.Target, files));
+      drafts.push_back(DraftSheet(sheet, false, run.Clock, run.Reporter, files));
+    }
+    folder.SyncAll();
+  } catch (const GroupError& failure) {
+    undo();
+    Rethrow(failure, std::string(failure.what()) + "; " + _("nothing written"));
+  }
+  {
+    const TInterruptionHold hold;
+    try {
+      for (; placed < drafts.size(); ++placed) PlaceFile(drafts[placed].Temporary, drafts[placed].Target, true, files);
+      WriteFileAtomically(result.RegisterPath, run.RegisterText, true, files);
+    } catch (const GroupError& failure) {
+      undo();
+      throw GroupError(Format(_("%s; the sheets of the corrected surnames and the register are as they were"),
+                              failure.what()));
+    }
+    for (const TPlannedSheet* sheet : respelled) {
+      if (sheet->RespelledFrom.empty() || !Exists(out / sheet->RespelledFrom, files)) continue;
+      if (files.Remove((out / sheet->RespelledFrom).c_str()) != 0) {
+        run.Reporter.Warning(DescribeErrno((out / sheet->RespelledFrom).string(),
+                                           _("cannot remove the sheet of the old spelling"), errno) +
+                             "; " + _("the register names the new one; remove it by hand"));
+      }
+    }
+    folder.Sync();
+  }
+  result.Respelled = respelled.size();
+}
+
 // The sheets to write, drafted and made durable a chunk at a time; a
 // failure part way says how many were written.
 void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<void(std::size_t, std::size_t)>& progress) {
@@ -396,8 +466,8 @@ void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<
   // The sheets to write, drafted and made durable a chunk at a time.
   std::vector<std::size_t> pending;
   for (std::size_t i = 0; i < count; ++i) {
-    if (plan[i].Action == TSheetAction::Keep) {
-      ++result.Kept;
+    if (plan[i].Action == TSheetAction::Keep || plan[i].Action == TSheetAction::Respell) {
+      if (plan[i].Action == TSheetAction::Keep) ++result.Kept;
       if (progress) progress(i + 1, count);
     } else {
       pending.push_back(i);
@@ -503,6 +573,8 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
 void ReadBatchInputs(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
   run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files);
+  run.Result.FoundColumn = run.Roster.FoundColumn;
+  run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
     throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }
@@ -525,9 +597,86 @@ void ReadPreviousRegister(TBatchRun& run) {
   WarnOfNamesakes(run.Roster, run.Reporter);
 }
 
+namespace {
+
+// The register's row of each student of the same surname, or none;
+// namesakes pair in roster order with the rows in line order.
+std::vector<const TRegisterRow*> MatchBySurname(const TRoster& roster, const TRegister& previous,
+                                                std::vector<bool>& used) {
+  std::map<std::string, std::vector<std::size_t>> bySurname;
+  std::vector<std::size_t> order(previous.Rows.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
+  });
+  for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].push_back(r);
+  std::vector<const TRegisterRow*> rows(roster.Entries.size(), nullptr);
+  for (std::size_t i = 0; i < roster.Entries.size(); ++i) {
+    std::vector<std::size_t>& same = bySurname[roster.Entries[i].SurnameUtf8];
+    if (same.empty()) continue;
+    rows[i] = &previous.Rows[same.front()];
+    used[same.front()] = true;
+    same.erase(same.begin());
+  }
+  return rows;
+}
+
+// The one row left on a student's line that looks like the same student
+// with the surname spelt otherwise: neither surname is on the other side (a
+// surname still in the roster, or one the register already holds, means
+// lines moved, which is --renumber's business). None when there is not
+// exactly one.
+const TRegisterRow* RespelledRow(const TRosterEntry& entry, const TRegister& previous, const std::vector<bool>& used,
+                                 const std::set<std::string>& rosterSurnames,
+                                 const std::set<std::string>& registerSurnames) {
+  if (registerSurnames.count(entry.SurnameUtf8) != 0) return nullptr;
+  const TRegisterRow* found = nullptr;
+  for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
+    const TRegisterRow& row = previous.Rows[r];
+    if (used[r] || row.LineNumber != entry.LineNumber) continue;
+    if (found != nullptr || rosterSurnames.count(row.SurnameUtf8) != 0) return nullptr;
+    found = &row;
+  }
+  return found;
+}
+
+// What --renumber would do with this roster and register, a line each:
+// the sheets it would rename, the students it would give codes, the rows it
+// would leave.
+std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister& previous) {
+  std::vector<bool> used(previous.Rows.size(), false);
+  const std::vector<const TRegisterRow*> rows = MatchBySurname(roster, previous, used);
+  const std::size_t lastLine = roster.Entries.back().LineNumber;
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const TRosterEntry& entry = roster.Entries[i];
+    const TRegisterRow* row = rows[i];
+    if (row == nullptr) {
+      lines.push_back(Format(_("%s, line %zu: a new student, a new code"), ShownName(entry.SurnameUtf8).c_str(),
+                             entry.LineNumber));
+      continue;
+    }
+    const std::string name = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
+    if (row->LineNumber == entry.LineNumber || name == row->FileName) continue;
+    lines.push_back(Format(_("%s, code %s: %s becomes %s"), ShownName(entry.SurnameUtf8).c_str(),
+                           row->TaskCode.c_str(), row->FileName.c_str(), name.c_str()));
+  }
+  for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
+    if (used[r]) continue;
+    const TRegisterRow& row = previous.Rows[r];
+    lines.push_back(Format(_("%s, code %s: no longer in the roster; the row and %s stay"),
+                           ShownName(row.SurnameUtf8).c_str(), row.TaskCode.c_str(), row.FileName.c_str()));
+  }
+  return lines;
+}
+
+}  // namespace
+
 // Each student with the register's row of the same line and surname (by
-// surname, namesakes in order, when renumbering); the rows left over are of
-// students no longer in the roster. A changed surname on a line is refused.
+// surname, namesakes in order, when renumbering; with Respell, the one row
+// of another spelling on the student's line); the rows left over are of
+// students no longer in the roster. A changed surname on a line is refused,
+// listing every such line and what --renumber would do instead.
 // Refuses other reference files than the register's unless forced.
 void MatchRegisteredStudents(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
@@ -542,72 +691,93 @@ void MatchRegisteredStudents(TBatchRun& run) {
   const std::size_t count = run.Roster.Entries.size();
   plan.resize(count);
   for (std::size_t i = 0; i < count; ++i) plan[i].Entry = &roster.Entries[i];
-  if (result.Reissued) {
-    if (Exists(result.ListingPath, files)) {
-      const std::string before = ReadBytes(result.ListingPath, files);
-      if (before != listing && !request.Force) {
-        throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
-                                "from (%s changed), so the sheets handed out would change; nothing written "
-                                "(--force reissues them from these files with the same codes)"),
-                              result.RegisterPath.c_str(), request.DataFolder.c_str(),
-                              ChangedReferenceFiles(before, listing).c_str()));
-      }
-    } else {
-      reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
-                                "the sheets are compared instead"),
-                              result.ListingPath.c_str()));
+  if (!result.Reissued) return;
+  if (Exists(result.ListingPath, files)) {
+    const std::string before = ReadBytes(result.ListingPath, files);
+    if (before != listing && !request.Force) {
+      throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
+                              "from (%s changed), so the sheets handed out would change; nothing written "
+                              "(--force reissues them from these files with the same codes)"),
+                            result.RegisterPath.c_str(), request.DataFolder.c_str(),
+                            ChangedReferenceFiles(before, listing).c_str()));
     }
-    std::vector<bool> used(previous.Rows.size(), false);
+  } else {
+    reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
+                              "the sheets are compared instead"),
+                            result.ListingPath.c_str()));
+  }
+  std::vector<bool> used(previous.Rows.size(), false);
+  if (request.Renumber) {
+    const std::vector<const TRegisterRow*> rows = MatchBySurname(roster, previous, used);
+    for (std::size_t i = 0; i < count; ++i) plan[i].Row = rows[i];
+  } else {
+    std::multimap<std::size_t, std::size_t> byLine;
+    for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
+    for (TPlannedSheet& sheet : plan) {
+      const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
+      for (auto at = first; at != last; ++at) {
+        if (previous.Rows[at->second].SurnameUtf8 != sheet.Entry->SurnameUtf8) continue;
+        sheet.Row = &previous.Rows[at->second];
+        used[at->second] = true;
+        break;
+      }
+    }
+  }
+  std::set<std::string> rosterSurnames, registerSurnames;
+  for (const TRosterEntry& entry : roster.Entries) rosterSurnames.insert(entry.SurnameUtf8);
+  for (const TRegisterRow& row : previous.Rows) registerSurnames.insert(row.SurnameUtf8);
+  if (request.Respell) {
+    for (TPlannedSheet& sheet : plan) {
+      if (sheet.Row != nullptr) continue;
+      const TRegisterRow* row = RespelledRow(*sheet.Entry, previous, used, rosterSurnames, registerSurnames);
+      if (row == nullptr) continue;
+      sheet.Row = row;
+      sheet.Action = TSheetAction::Respell;
+      used[static_cast<std::size_t>(row - previous.Rows.data())] = true;
+    }
+  }
+  if (!request.Renumber) {
+    // Every line that holds another student than the register gives it.
     std::vector<std::string> conflicts;
-    if (request.Renumber) {
-      // Namesakes pair in roster order with the register's rows in line order.
-      std::map<std::string, std::vector<std::size_t>> bySurname;
-      std::vector<std::size_t> order(previous.Rows.size());
-      for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
-      });
-      for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].push_back(r);
-      for (TPlannedSheet& sheet : plan) {
-        std::vector<std::size_t>& rows = bySurname[sheet.Entry->SurnameUtf8];
-        if (rows.empty()) continue;
-        sheet.Row = &previous.Rows[rows.front()];
-        used[rows.front()] = true;
-        rows.erase(rows.begin());
+    bool respellings = false;
+    for (const TPlannedSheet& sheet : plan) {
+      if (sheet.Row != nullptr) continue;
+      const TRegisterRow* other = nullptr;
+      for (const TRegisterRow& row : previous.Rows) {
+        if (row.LineNumber == sheet.Entry->LineNumber) other = &row;
       }
-    } else {
-      std::multimap<std::size_t, std::size_t> byLine;
-      for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
-      for (TPlannedSheet& sheet : plan) {
-        const TRegisterRow* other = nullptr;
-        const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
-        for (auto at = first; at != last; ++at) {
-          const std::size_t r = at->second;
-          const TRegisterRow& row = previous.Rows[r];
-          if (row.SurnameUtf8 == sheet.Entry->SurnameUtf8) {
-            sheet.Row = &row;
-            used[r] = true;
-            break;
-          }
-          other = &row;
-        }
-        if (sheet.Row == nullptr && other != nullptr) {
-          conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
-                                       "(code %s)"),
-                                     sheet.Entry->LineNumber, ShownName(sheet.Entry->SurnameUtf8).c_str(),
-                                     ShownName(other->SurnameUtf8).c_str(), other->TaskCode.c_str()));
-        }
-      }
+      if (other == nullptr) continue;
+      conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
+                                   "(code %s)"),
+                                 sheet.Entry->LineNumber, ShownName(sheet.Entry->SurnameUtf8).c_str(),
+                                 ShownName(other->SurnameUtf8).c_str(), other->TaskCode.c_str()));
+      if (RespelledRow(*sheet.Entry, previous, used, rosterSurnames, registerSurnames) != nullptr) respellings = true;
     }
     if (!conflicts.empty()) {
-      throw GroupError(Format("%s: ", request.Roster.c_str()) +
-                     ProblemList(conflicts, _("nothing written: a code handed out never passes to another "
-                                              "student; if lines were added, removed or moved, --renumber "
-                                              "matches the students by surname")));
+      std::string text = Format(WordingPlural("%s: %zu line of the roster holds another student than the register "
+                                              "gives it; nothing written, since a code handed out never passes to "
+                                              "another student:",
+                                              "%s: %zu lines of the roster hold other students than the register "
+                                              "gives them; nothing written, since a code handed out never passes "
+                                              "to another student:",
+                                              conflicts.size()),
+                                request.Roster.c_str(), conflicts.size());
+      for (const std::string& conflict : conflicts) text += "\n  " + conflict;
+      if (respellings) {
+        text += "\n";
+        text += _("Where only the spelling of a surname was corrected, --respell keeps the student's code, writes "
+                  "the sheet again with the new spelling under its new name, removes the old file and corrects "
+                  "the register's row.");
+      }
+      text += "\n";
+      text += _("If lines were added, removed or moved, --renumber matches the students by surname; here it "
+                "would do this:");
+      for (const std::string& line : RenumberPreview(roster, previous)) text += "\n  " + line;
+      throw GroupError(text);
     }
-    for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
-      if (!used[r]) left.push_back(&previous.Rows[r]);
-    }
+  }
+  for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
+    if (!used[r]) left.push_back(&previous.Rows[r]);
   }
 }
 
@@ -723,7 +893,10 @@ void NameSheetFiles(TBatchRun& run) {
     const TRosterEntry& entry = *sheet.Entry;
     sheet.FileName = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
     if (sheet.Row == nullptr) continue;
-    if (sheet.Row->LineNumber == entry.LineNumber) {
+    if (sheet.Action == TSheetAction::Respell) {
+      // The file name carries the surname: the corrected one gets its own.
+      if (sheet.FileName != sheet.Row->FileName) sheet.RespelledFrom = sheet.Row->FileName;
+    } else if (sheet.Row->LineNumber == entry.LineNumber) {
       sheet.FileName = sheet.Row->FileName;
     } else if (sheet.FileName != sheet.Row->FileName && Exists(out / sheet.Row->FileName, files)) {
       sheet.RenamedFrom = sheet.Row->FileName;
@@ -765,6 +938,34 @@ void CheckBeforeWriting(TBatchRun& run) {
   };
   for (TPlannedSheet& sheet : plan) {
     const std::filesystem::path target = out / sheet.FileName;
+    if (sheet.Action == TSheetAction::Respell) {
+      // The old spelling's sheet is removed: only as its code gave it,
+      // unless forced, so that nothing edited by hand is lost unasked.
+      const std::string old = sheet.Row->FileName;
+      const TTargetKind kind = TargetKind(out / old, files);
+      if (kind == TTargetKind::Other) {
+        others.push_back(old);
+      } else if (kind == TTargetKind::RegularFile && !request.Force) {
+        TQuietReporter quiet;
+        const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
+                                                 request.DataFolder, clock, quiet, sheet.Rounding);
+        if (ReadBytes(out / old, files) != expected) {
+          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / old).c_str(),
+                                     sheet.Code.c_str()));
+        }
+      }
+      // A sheet of the new spelling already there is one a batch cut short
+      // wrote; anything else there is another file in the way.
+      if (!sheet.RespelledFrom.empty() && there(sheet.FileName)) {
+        TQuietReporter quiet;
+        const std::string expected =
+            RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding);
+        if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBytes(target, files) != expected) {
+          others.push_back(sheet.FileName);
+        }
+      }
+      continue;
+    }
     if (sheet.Row == nullptr && !sheet.Recovered) {
       if (there(sheet.FileName)) {
         others.push_back(sheet.FileName);
@@ -916,9 +1117,10 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   NameSheetFiles(run);
   CheckBeforeWriting(run);
   DraftRegister(run);
-  // Writing: renames first, then the sheets, then the checksums and the
-  // register.
+  // Writing: renames first, then the corrected surnames' sheets, then the
+  // others, then the checksums and the register.
   MoveRenumberedSheets(run, folder);
+  RespellSheets(run, folder);
   WriteSheets(run, folder, progress);
   RecordBatch(run, folder);
   return std::move(run.Result);

@@ -29,7 +29,10 @@
 // Renumber: of the same surname, namesakes in roster order) and keeps its
 // code; only students without a row get new codes, which no row holds. A
 // line whose surname changed is refused without Renumber, since its code
-// would pass to another student. Rows of students no longer in the roster
+// would pass to another student; with Respell it is taken as the same
+// student with the surname's spelling corrected: the code stays, the sheet
+// (which prints the surname) is written again under its new name, the old
+// file is removed and the row takes the new spelling. Rows of students no longer in the roster
 // stay, as do their sheets. Force rewrites sheets that differ from what their
 // codes give, and files the register does not know; it never changes a code.
 // Into a folder whose register is lost, a student's sheet already at its
@@ -53,6 +56,7 @@ struct TBatchRequest {
   std::optional<std::int32_t> FirstCode;  // 0..9999999 for the first new code; the clock's when empty
   bool Force = false;                     // rewrite differing sheets and files the register does not know
   bool Renumber = false;                  // match the register by surname, not by line
+  bool Respell = false;                   // a line whose surname changed keeps its code, sheet written anew
   TPdfWriter Pdf;                         // also a PDF of all the sheets, in roster order, when given
   bool AllowOddData = false;              // issue even from reference files that are plainly UTF-8
   char Separator = ',';                   // between the register's fields
@@ -68,8 +72,11 @@ struct TBatchResult {
   std::size_t Written = 0;    // sheets of registered students written again (they were missing)
   std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
   std::size_t Renamed = 0;    // sheets renamed to their new line (Renumber)
+  std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
   std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
+  std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
+  std::string FoundHeader;      // what the roster's first row calls it
   std::string FirstCode;      // the first and last code given now; empty when none
   std::string LastCode;
   std::string Fingerprint;              // of the reference files used

@@ -20,6 +20,7 @@ enum class TSheetAction {
   Keep,     // there, as its code gives it
   Write,    // missing, or a new student's
   Rewrite,  // there but different, or a file the register does not know: replaced (Force)
+  Respell,  // the surname's spelling corrected: written anew, the old spelling's file removed
 };
 
 struct TPlannedSheet {
@@ -29,6 +30,7 @@ struct TPlannedSheet {
   TRounding Rounding = kDefaultRounding;
   std::string FileName;               // where the sheet is to be
   std::string RenamedFrom;            // its registered name, when Renumber moves it
+  std::string RespelledFrom;          // the old spelling's file, removed once this one is in place
   bool Recovered = false;             // no register: the code read back from the sheet already there
   TSheetAction Action = TSheetAction::Write;
 };
@@ -60,7 +62,9 @@ void ReadPreviousRegister(TBatchRun& run);
 
 // Each student with the register's row of the same line and surname (by
 // surname, namesakes in order, when renumbering); the rows left over are of
-// students no longer in the roster. A changed surname on a line is refused.
+// students no longer in the roster. A changed surname on a line is refused,
+// listing every such line and what --renumber would do instead, unless
+// Respell takes it as the same student's corrected spelling.
 // Refuses other reference files than the register's unless forced.
 void MatchRegisteredStudents(TBatchRun& run);
 

@@ -1,8 +1,10 @@
 #include "group/Roster.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "group/GroupError.h"
 #include "group/Csv.h"
@@ -73,6 +75,26 @@ bool IsSurnameHeader(std::string_view utf8) {
   return false;
 }
 
+// The names a first row gives the surname's column, by how surely each
+// means the surname alone: a list of full names or of "names" is taken only
+// when nothing says surname.
+constexpr const char* kSurnameHeaders[][6] = {
+    {"Фамилия", "Surname", "Last name", "Family name", "Lastname", "Фамилия студента"},
+    {"ФИО", "Ф.И.О.", "Ф. И. О.", "Full name", "ФИО студента", "Фамилия, имя"},
+    {"Name", "Student", "Студент", "Обучающийся", "Имя студента", "Student name"},
+};
+
+// The rank of a header cell among kSurnameHeaders, or none.
+std::optional<std::size_t> SurnameHeaderRank(std::string_view utf8) {
+  const std::string folded = Folded(TrimUnicodeBlanks(utf8));
+  for (std::size_t rank = 0; rank < std::size(kSurnameHeaders); ++rank) {
+    for (const char* name : kSurnameHeaders[rank]) {
+      if (folded == Folded(name)) return rank;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 const char* EncodingName(TRosterEncoding encoding) {
@@ -88,7 +110,7 @@ std::string ColumnFromZero(const std::string& typed) {
   return Format(_("--column %s: columns count from 1, the first column is --column 1"), typed.c_str());
 }
 
-TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column) {
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
   const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
     return GroupError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
   };
@@ -134,6 +156,51 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     }
   }
 
+  // No column given: an export whose first row names the surname's column
+  // is read by it, as with --column; a plain list (no separator in its first
+  // row) whose first line is such a name has it as its header.
+  std::string column = requested;
+  bool plainHeader = false;
+  if (column.empty()) {
+    const char separator = DetectCsvSeparator(bytes);
+    std::vector<TCsvRow> first;
+    if (separator != 0) {
+      try {
+        first = ReadCsvRows(bytes, separator, utf8, failAt);
+      } catch (const GroupError&) {
+        // Not an export after all; the plain list's checks below say why.
+      }
+    } else {
+      for (std::size_t index = 0; index < lines.size(); ++index) {
+        first.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
+      }
+    }
+    std::erase_if(first, IsBlankCsvRow);
+    if (!first.empty()) {
+      std::optional<std::size_t> best;
+      std::vector<std::size_t> found;
+      for (std::size_t i = 0; i < first.front().Fields.size(); ++i) {
+        const std::optional<std::size_t> rank = SurnameHeaderRank(toUtf8(TrimBlanks(first.front().Fields[i].Text)));
+        if (!rank || (best && *rank > *best)) continue;
+        if (!best || *rank < *best) found.clear();
+        best = rank;
+        found.push_back(i);
+      }
+      if (found.size() > 1) {
+        throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
+                                  "the one to take with --column N"),
+                                name.c_str(), first.front().Line, found[0] + 1, found[1] + 1));
+      }
+      if (found.size() == 1) {
+        roster.FoundColumn = found.front() + 1;
+        const std::string cell = toUtf8(TrimBlanks(first.front().Fields[found.front()].Text));
+        roster.FoundHeader = std::string(TrimUnicodeBlanks(cell));
+        if (separator != 0) column = std::to_string(roster.FoundColumn);
+        else plainHeader = true;
+      }
+    }
+  }
+
   // The rows and, for an export, the surname's column (from 0) and the header.
   std::vector<TCsvRow> rows;
   std::size_t surnameColumn = 0;
@@ -142,6 +209,10 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   if (column.empty()) {
     for (std::size_t index = 0; index < lines.size(); ++index) {
       rows.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
+    }
+    if (plainHeader) {
+      header = &*std::find_if(rows.begin(), rows.end(), [](const TCsvRow& row) { return !IsBlankCsvRow(row); });
+      roster.HasHeader = true;
     }
   } else {
     roster.Separator = DetectCsvSeparator(bytes);
@@ -159,7 +230,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       --surnameColumn;
       shownColumn = column;
       const std::vector<TCsvField>& first = rows.front().Fields;
-      if (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text)))) {
+      if (roster.FoundColumn != 0 ||
+          (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text))))) {
         header = &rows.front();
       }
     } else {

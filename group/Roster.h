@@ -36,9 +36,17 @@ struct TRoster {
   bool HasHeader = false;           // the export's first row names its columns
   std::vector<std::string> Extras;  // names of the other columns ("column 3" without a header)
   std::vector<TRosterEntry> Entries;
+  // Found by its name in the first row, no column being given: the
+  // surname's column (from 1) and that name; 0 and empty otherwise.
+  std::size_t FoundColumn = 0;
+  std::string FoundHeader;
 };
 
-// Reads and checks a roster. column is empty for a plain list, else the
+// Reads and checks a roster. column is empty for a plain list (or an export
+// whose first row names the surname's column: "Фамилия", "Surname", "Last
+// name", then "ФИО", "Full name", then "Name", "Student", "Студент", case and
+// blanks aside, the first of these kinds found; two columns of that kind are
+// refused), else the
 // surname's column of an export: its number from 1, or its name in the
 // header row. With a number the first row is a header when its cell in that
 // column is a surname column's usual name ("Фамилия", "ФИО", "Surname",

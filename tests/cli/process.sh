@@ -121,13 +121,17 @@ grep -q "sheets/register.csv: not a task sheet" .out || fail "register not calle
 # A spreadsheet's export: read as a plain list it is refused with its line;
 # with the surname's column named, the other columns go into the register.
 printf '\xEF\xBB\xBFФамилия;Имя;Группа\r\nИванов;Иван;ПИ-41\r\n"Петров";"Пётр; мл.";ПИ-41\r\n;;\r\nСидорова;Анна;ПИ-42\r\n' >export.csv
-run batch export.csv --data "$DATA" --out from-export
+sed '1s/Фамилия/Кто/' export.csv >unnamed.csv
+run batch unnamed.csv --data "$DATA" --out from-export
 expect_status 1 "an export read as a plain list"
-grep -qx "quest-cli: export.csv: line 1, column 1: \"Фамилия;Имя;Группа\" holds ';' where a surname is expected; for a spreadsheet's export give the surname's column: --column N or --column NAME" .err ||
+grep -qx "quest-cli: unnamed.csv: line 1, column 1: \"Кто;Имя;Группа\" holds ';' where a surname is expected; for a spreadsheet's export give the surname's column: --column N or --column NAME" .err ||
   fail "no word on the export read as a plain list"
 [ ! -e from-export ] || fail "a folder for a refused roster"
-run batch export.csv --column Фамилия --data "$DATA" --out from-export
+# Its first row names the surname's column: taken without --column, and said.
+run batch export.csv --data "$DATA" --out from-export
 expect_status 0 "batch of an export"
+grep -qx 'surnames from column 1 of export.csv, named "Фамилия" in its first row (--column chooses another)' .out ||
+  fail "no word on the column found"
 [ "$(tail -n +2 from-export/register.csv | tr -d '\r')" = "$(printf '2,Иванов,%s,02-Иванов.txt,Иван,ПИ-41\n3,Петров,%s,03-Петров.txt,Пётр; мл.,ПИ-41\n5,Сидорова,%s,05-Сидорова.txt,Анна,ПИ-42' \
   "$(sed -n 2p from-export/register.csv | cut -d, -f3)" "$(sed -n 3p from-export/register.csv | cut -d, -f3)" \
   "$(sed -n 4p from-export/register.csv | cut -d, -f3)")" ] || fail "the export's columns are not in the register"
@@ -187,8 +191,19 @@ grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the n
 { printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
 run batch group-moved.txt --data "$DATA" --out sheets
 expect_status 1 "batch of a roster whose lines moved"
-grep -q "^quest-cli: group-moved.txt: line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*), and [0-9]* more; nothing written: a code handed out never passes to another student; if lines were added, removed or moved, --renumber matches the students by surname$" .err ||
+grep -q "^quest-cli: group-moved.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
   fail "no word on the moved lines"
+# Every line that moved, one a line, as many as the first line counts, and
+# what --renumber would do with each sheet before it is asked to.
+moved=$(sed -n 's/^quest-cli: group-moved.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
+[ "$(grep -c '^  line [0-9]* of the roster holds ' .err)" -eq "$moved" ] || fail "not every moved line is listed"
+grep -qx "  line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*)" .err ||
+  fail "the first moved line is not named"
+grep -qx "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:" .err ||
+  fail "no word on what --renumber would do"
+grep -qx "  Абрамов, line 1: a new student, a new code" .err || fail "--renumber's new student not foretold"
+grep -qx "  Иванов, code [0-9]*: 01-Иванов.txt becomes 02-Иванов.txt" .err || fail "--renumber's renames not foretold"
+grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
 grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed sheets"
@@ -202,9 +217,29 @@ sum_before=$(cat sheets/* | sha256sum)
 printf 'Шмидт\r\nБраун\r\n' >other-group.txt
 run batch other-group.txt --data "$DATA" --out sheets --force
 expect_status 1 "another group's roster"
-grep -q "^quest-cli: other-group.txt: line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*), and 1 more; nothing written" .err ||
+grep -q "^quest-cli: other-group.txt: 2 lines of the roster hold other students than the register gives them; nothing written" .err ||
   fail "no word on another group's roster"
+grep -qx "  line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*)" .err ||
+  fail "another group's first line not named"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "another group's roster touched the batch"
+# A surname's spelling corrected: refused with a word on --respell, forced or
+# not; with --respell the student keeps the code under the new name, once.
+sed 's/^Михайлов\r$/Михаилов\r/' group-moved.txt >group-respelled.txt
+mikhailov=$(grep ',Михайлов,' sheets/register.csv | tr -d '\r')
+run batch group-respelled.txt --data "$DATA" --out sheets --force
+expect_status 1 "batch of a corrected spelling"
+grep -q "^Where only the spelling of a surname was corrected, --respell keeps the student's code" .err ||
+  fail "no word on --respell"
+[ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "a refused respelling touched the batch"
+run batch group-respelled.txt --data "$DATA" --out sheets --respell
+expect_status 0 "batch --respell"
+grep -qx "  1 written again with the corrected surname, the old file removed" .out || fail "no word on the respelling"
+[ "$(grep -c 'Михайлов' sheets/register.csv)" -eq 0 ] || fail "the old spelling is still in the register"
+[ "$(grep ',Михаилов,' sheets/register.csv | tr -d '\r' | cut -d, -f1,3)" = "$(echo "$mikhailov" | cut -d, -f1,3)" ] ||
+  fail "the corrected spelling changed the line or the code"
+ls sheets | grep -q 'Михайлов' && fail "the old spelling's sheet is still there"
+run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify after --respell"
 
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990

@@ -388,10 +388,17 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
 
   // A student inserted on line 2 moves the others down.
   const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
+  // Every line that moved is named, and what --renumber would do.
   EXPECT_EQ(Refusal(inserted, 30, true),
-            "group.txt: line 2 of the roster holds Абрамов, but the register gave that line to Петров (code 24), "
-            "and 1 more; nothing written: a code handed out never passes to another student; if lines were added, "
-            "removed or moved, --renumber matches the students by surname");
+            "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
+            "since a code handed out never passes to another student:\n"
+            "  line 2 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
+            "  line 3 of the roster holds Петров, but the register gave that line to Сидорова (code 25)\n"
+            "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
+            "this:\n"
+            "  Абрамов, line 2: a new student, a new code\n"
+            "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
+            "  Сидорова, code 25: 03-Сидорова.txt becomes 04-Сидорова.txt");
   EXPECT_EQ(Snapshot("out"), first);
 
   TBatchResult result = IssueGroup(inserted, 30, false, true);
@@ -422,6 +429,123 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   // Now the lines agree with the register again: no --renumber needed.
   result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
+}
+
+// A batch with --respell, as a test runs it.
+TBatchResult IssueRespelled(const std::string& roster, bool force = false,
+                            TFileSystem& files = SystemFileSystem()) {
+  WriteText("group.txt", roster);
+  TBatchRequest request = Request();
+  request.FirstCode = 40;
+  request.Force = force;
+  request.Respell = true;
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  return IssueBatch(request, clock, reporter, {}, files);
+}
+
+// A surname's spelling corrected on its line: refused, saying what --respell
+// does; with it the student keeps the code, the sheet is written again with
+// the new spelling under the new name, the old file goes, and the register's
+// row is corrected, so the student is there once.
+TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nХабибуллин\r\nСидорова\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  const std::string corrected = "Иванов\r\nХабибулин\r\nСидорова\r\n";
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force);
+    EXPECT_EQ(Refusal(corrected, 30, force),
+              "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
+              "since a code handed out never passes to another student:\n"
+              "  line 2 of the roster holds Хабибулин, but the register gave that line to Хабибуллин (code 24)\n"
+              "Where only the spelling of a surname was corrected, --respell keeps the student's code, writes the "
+              "sheet again with the new spelling under its new name, removes the old file and corrects the "
+              "register's row.\n"
+              "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
+              "this:\n"
+              "  Хабибулин, line 2: a new student, a new code\n"
+              "  Хабибуллин, code 24: no longer in the roster; the row and 02-Хабибуллин.txt stay");
+    EXPECT_EQ(Snapshot("out"), first);
+  }
+
+  // A rename that fails, of the new sheet into place or of the register,
+  // leaves the folder as it was.
+  for (int failAt = 1; failAt <= 2; ++failAt) {
+    SCOPED_TRACE(failAt);
+    TFailingFileSystem files;
+    files.FailingCall = TFailingFileSystem::TCall::Rename;
+    files.FailAt = failAt;
+    EXPECT_THROW(IssueRespelled(corrected, false, files), GroupError);
+    EXPECT_EQ(Snapshot("out"), first);
+  }
+
+  const TBatchResult result = IssueRespelled(corrected);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Respelled, result.New, result.Left),
+            std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Хабибулин.txt", "03-Сидорова.txt",
+                                                      "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;Хабибулин;24;02-Хабибулин.txt\r\n"
+                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+  // The same code's sheet, printing the corrected surname.
+  TSheetRequest alone;
+  alone.Surname = Utf8ToWindows1251("Хабибулин");
+  alone.TaskCode = "24";
+  alone.DataFolder = kSampleData;
+  alone.Target = "alone.txt";
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  IssueSheet(alone, clock, reporter);
+  EXPECT_EQ(folder.Read("out/02-Хабибулин.txt"), folder.Read("alone.txt"));
+  EXPECT_NE(folder.Read("out/02-Хабибулин.txt"), first.at("02-Хабибуллин.txt"));
+  // The next batch agrees with the register as it is.
+  const TBatchResult again = IssueGroup(corrected, 30);
+  EXPECT_EQ(std::make_tuple(again.Kept, again.New, again.Left), std::make_tuple(3u, 0u, 0u));
+}
+
+// --respell never hands a code to another student: where lines moved, or
+// the old sheet was edited by hand (unless forced), it refuses and writes
+// nothing.
+TEST(CliBatch, RespellTakesOnlyACorrectedSpellingOnItsOwnLine) {
+  struct TCase {
+    const char* Name;
+    std::string Roster;
+    std::string Edited;  // a sheet edited by hand first
+    bool Force;
+    std::string Message;
+  };
+  const TCase cases[] = {
+      {"a student inserted", "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", "", false,
+       "group.txt: 2 lines of the roster hold other students than the register gives them"},
+      {"two lines swapped", "Иванов\r\nСидорова\r\nПетров\r\n", "", true,
+       "group.txt: 2 lines of the roster hold other students than the register gives them"},
+      {"the old sheet edited", "Иванов\r\nПетрова\r\nСидорова\r\n", "out/02-Петров.txt", false,
+       "out/02-Петров.txt differs from the sheet its code 24 gives now; nothing written (--force writes them "
+       "again with the same codes)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+    if (!c.Edited.empty()) folder.Write(c.Edited, "edited");
+    const std::map<std::string, std::string> before = Snapshot("out");
+    try {
+      IssueRespelled(c.Roster, c.Force);
+      ADD_FAILURE() << "issued";
+    } catch (const GroupError& error) {
+      EXPECT_THAT(error.what(), ::testing::StartsWith(c.Message));
+    }
+    EXPECT_EQ(Snapshot("out"), before);
+  }
+  // Forced, the edited sheet of the old spelling goes too.
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  folder.Write("out/02-Петров.txt", "edited");
+  EXPECT_EQ(IssueRespelled("Иванов\r\nПетрова\r\nСидорова\r\n", true).Respelled, 1u);
+  EXPECT_FALSE(folder.Exists("out/02-Петров.txt"));
+  EXPECT_TRUE(folder.Exists("out/02-Петрова.txt"));
 }
 
 // The steps before writing decide every code, file and action, and check,

@@ -184,6 +184,55 @@ TEST(CliRoster, ReadsSpreadsheetExports) {
   }
 }
 
+// Without --column, the first row of an export names the surname's column;
+// a plain list stays a list, and its first line is a header only when it
+// is such a name.
+TEST(CliRoster, FindsTheSurnamesColumnByItsHeader) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    std::size_t Column;  // found, from 1; 0 for none
+    std::string Header;
+    std::vector<std::string> Extras;
+    std::vector<std::pair<std::size_t, std::string>> Entries;  // line and surname
+  };
+  const TCase cases[] = {
+      {"«Фамилия» in the second column", "№;Фамилия;Имя\r\n1;Иванов;Иван\r\n2;Петров;Пётр\r\n", 2, "Фамилия",
+       {"№", "Имя"}, {{2, "Иванов"}, {3, "Петров"}}},
+      {"case and blanks aside, Windows-1251, tab", Utf8ToWindows1251("Группа\t  фАМИЛИЯ \r\nПИ-41\tИванов\r\n"),
+       2, "фАМИЛИЯ", {"Группа"}, {{2, "Иванов"}}},
+      {"a no-break space around the name", "Group,\u00A0Last name\u00A0\r\nПИ-41,Lee\r\n", 2, "Last name",
+       {"Group"}, {{2, "Lee"}}},
+      {"«ФИО» when nothing says surname", "№,ФИО,Группа\r\n1,Иванов И.И.,ПИ-41\r\n", 2, "ФИО",
+       {"№", "Группа"}, {{2, "Иванов И.И."}}},
+      {"«Фамилия» before «Name»", "Name;Фамилия\r\nИван;Иванов\r\n", 2, "Фамилия", {"Name"}, {{2, "Иванов"}}},
+      {"«Name» last of all", "Group;NAME\r\nA;Lee\r\n", 2, "NAME", {"Group"}, {{2, "Lee"}}},
+      {"a plain list with a header line", "\r\nФамилия\r\nИванов\r\n\r\nПетров\r\n", 1, "Фамилия", {},
+       {{3, "Иванов"}, {5, "Петров"}}},
+      {"a plain list stays a list", "Иванов\r\nПетров\r\n", 0, "", {}, {{1, "Иванов"}, {2, "Петров"}}},
+      {"a plain list of a student called Name is no header", "Namely\r\nИванов\r\n", 0, "", {},
+       {{1, "Namely"}, {2, "Иванов"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TRoster roster = ParseRoster(c.Bytes, "group.csv");
+    EXPECT_EQ(roster.FoundColumn, c.Column);
+    EXPECT_EQ(roster.FoundHeader, c.Header);
+    EXPECT_EQ(roster.Extras, c.Extras);
+    std::vector<std::pair<std::size_t, std::string>> entries;
+    for (const TRosterEntry& entry : roster.Entries) entries.emplace_back(entry.LineNumber, entry.SurnameUtf8);
+    EXPECT_EQ(entries, c.Entries);
+  }
+  // A row naming the surname twice, and a row that names none.
+  EXPECT_THAT([] { ParseRoster("Фамилия;Группа;Surname\r\nИванов;ПИ-41;Иванов\r\n", "group.csv"); },
+              ThrowsMessage<GroupError>("group.csv: the first row (line 1) names the surname in columns 1 and 3; "
+                                        "give the one to take with --column N"));
+  EXPECT_THAT([] { ParseRoster("Группа;Курс\r\nПИ-41;2\r\n", "group.csv"); },
+              ThrowsMessage<GroupError>("group.csv: line 1, column 1: \"Группа;Курс\" holds ';' where a surname is "
+                                        "expected; for a spreadsheet's export give the surname's column: --column N "
+                                        "or --column NAME"));
+}
+
 TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
   struct TCase {
     const char* Name;
