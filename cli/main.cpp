@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <set>
 #include <iostream>
@@ -238,30 +239,68 @@ int Batch(const TBatchRequest& request) {
   return kExitOk;
 }
 
+// A register the sheets are held to, and the codes of the sheets it holds.
+struct TRegisterInUse {
+  std::filesystem::path Path;
+  std::filesystem::path Same;  // the file whatever path named it
+  std::optional<TRegister> Register;  // none when a register found beside the sheets could not be read
+  std::set<std::string> Seen;
+};
+
 int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile,
            std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
     const std::string listing = ReferenceListing(data);
     PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
-    std::optional<TRegister> reg;
-    if (!registerFile.empty()) {
-      reg = ReadRegister(registerFile);
-      const std::filesystem::path sums = std::filesystem::path(registerFile).parent_path() / kReferenceListingFileName;
+    // Each register once, in the order first used; a deque keeps the
+    // pointers handed out valid.
+    std::deque<TRegisterInUse> registers;
+    const auto load = [&](const std::filesystem::path& path, bool given) -> TRegisterInUse& {
+      std::error_code error;
+      std::filesystem::path same = std::filesystem::weakly_canonical(path, error);
+      if (error) same = path;
+      for (TRegisterInUse& known : registers) {
+        if (known.Same == same) return known;
+      }
+      TRegisterInUse& use = registers.emplace_back();
+      use.Path = path;
+      use.Same = same;
+      if (given) {
+        use.Register = ReadRegister(path);
+      } else {
+        // A register nobody named is a help, not a demand: one that cannot be
+        // read leaves its sheets checked without it.
+        try {
+          use.Register = ReadRegister(path);
+        } catch (const GroupError& failure) {
+          TConsoleReporter().Warning(Format(_("%s: not used, the surnames are not checked against it: %s"),
+                                            path.c_str(), failure.what()));
+          return use;
+        }
+        PrintLine(Format(_("register %s: the surnames and codes are checked against it"), path.c_str()));
+      }
+      const std::filesystem::path sums = path.parent_path() / kReferenceListingFileName;
       const TWholeFile sidecar = ReadWholeFile(sums, 1 << 20, SystemFileSystem());
       if (sidecar.Outcome == TReadOutcome::Read) {
         const std::string& before = sidecar.Bytes;
         if (before != listing) {
           TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
                                               "may differ for that reason alone"),
-                                            data.c_str(), registerFile.c_str(),
-                                            ChangedReferenceFiles(before, listing).c_str()));
+                                            data.c_str(), path.c_str(), ChangedReferenceFiles(before, listing).c_str()));
         }
       }
-    }
+      return use;
+    };
+    TRegisterInUse* given = registerFile.empty() ? nullptr : &load(registerFile, true);
     int exitCode = kExitOk;
-    std::set<std::string> seen;
     for (const std::string& sheet : sheets) {
+      TRegisterInUse* use = given;
+      if (use == nullptr) {
+        const std::optional<std::filesystem::path> beside = RegisterBeside(sheet);
+        if (beside) use = &load(*beside, false);
+      }
+      const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
       TSheetCheck check;
       if (rounding) {
         check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1));
@@ -271,17 +310,21 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       } else {
         check = CheckSheet(sheet, data, SystemClock());
       }
-      if (check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) seen.insert(check.TaskCodeUtf8);
+      check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
+      if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
+        use->Seen.insert(check.TaskCodeUtf8);
+      }
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
       if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
     }
-    if (reg) {
+    for (const TRegisterInUse& use : registers) {
+      if (!use.Register) continue;
       // Who handed nothing in: for the teacher's list, not a failure.
       std::string absent;
       std::size_t count = 0;
-      for (const TRegisterRow& row : reg->Rows) {
-        if (seen.count(row.TaskCode) != 0) continue;
+      for (const TRegisterRow& row : use.Register->Rows) {
+        if (use.Seen.count(row.TaskCode) != 0) continue;
         absent += (absent.empty() ? "" : ", ") + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber);
         ++count;
       }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "group/GroupError.h"
+#include "group/Placement.h"
 #include "group/SheetIssuer.h"
 #include "group/WholeFile.h"
 #include "sheet/TaskSheet.h"
@@ -19,6 +20,11 @@ constexpr std::size_t kLargestSheet = 1 << 20;
 std::string Quoted(const std::optional<std::string>& text) {
   return text ? "\"" + *text + "\"" : std::string(_("(no such line)"));
 }
+
+// A sheet copied under another surname matches its code: say so wherever
+// no register could tell.
+const char* const kSurnameNotChecked =
+    N_("the surname is not checked: no register.csv beside the sheet or here, and no --register");
 
 }  // namespace
 
@@ -207,6 +213,14 @@ TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::
   return check;
 }
 
+std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet, TFileSystem& files) {
+  const std::filesystem::path folder = sheet.has_parent_path() ? sheet.parent_path() : ".";
+  for (const std::filesystem::path& candidate : {folder / kRegisterFileName, std::filesystem::path(kRegisterFileName)}) {
+    if (TargetKind(candidate, files) == TTargetKind::RegularFile) return candidate;
+  }
+  return std::nullopt;
+}
+
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
   const char* name = sheet.c_str();
   const char* surname = check.SurnameUtf8.c_str();
@@ -217,7 +231,8 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
              (check.Rounding == kDefaultRounding
                   ? ""
                   : "; " + Format(_("drawn with the %s rounding"), std::string(RoundingName(check.Rounding)).c_str())) +
-             (check.Note.empty() ? "" : "; " + check.Note) + "\n";
+             (check.Note.empty() ? "" : "; " + check.Note) +
+             (check.WithoutRegister ? "; " + std::string(_(kSurnameNotChecked)) : "") + "\n";
     case TCheckStatus::Unreadable:
       return Format("%s: %s\n", name, check.Cause.c_str());
     case TCheckStatus::Differs:
@@ -225,6 +240,7 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   }
   std::string report = Format(_("%s: DIFFERS (%s, code %s)"), name, surname, code) + "\n";
   if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
+  if (check.WithoutRegister) report += "  " + std::string(_(kSurnameNotChecked)) + "\n";
   if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
   if (check.Rounding != kDefaultRounding && !check.Differences.empty()) {

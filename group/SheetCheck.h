@@ -45,6 +45,9 @@ struct TSheetCheck {
   // does, else the first tried, whose differences are reported.
   TRounding Rounding = kDefaultRounding;
   std::vector<TRounding> Tried;  // the roundings tried, in order
+  // Checked without a register: the surname was not held to the code, so a
+  // sheet copied under another surname matches all the same.
+  bool WithoutRegister = false;
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
@@ -72,6 +75,11 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
 // sheet's code decides the rounding the sheet is drawn with.
 TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                                  TClock& clock, const TRegister& reg, TFileSystem& files = SystemFileSystem());
+
+// The register a sheet is held to when none is given: register.csv in the
+// sheet's folder, where batch writes it, or else in the current folder.
+std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet,
+                                                    TFileSystem& files = SystemFileSystem());
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and

@@ -88,6 +88,23 @@ iconv -f WINDOWS-1251 -t UTF-8 sheets/02-Петров.txt | sed '6s/Петров
 run issue --surname Иванов --code 23 --data "$DATA" --out elsewhere.txt
 run verify copied.txt elsewhere.txt --data "$DATA"
 expect_status 0 "verify of the copied sheet without the register"
+[ "$(grep -c ': matches (.*); the surname is not checked: no register.csv beside the sheet or here, and no --register$' .out)" -eq 2 ] ||
+  fail "verify without a register does not say on each verdict that the surname went unchecked"
+# A register beside the sheet, or else in the current folder, is used as if
+# given, and named.
+mkdir handed
+cp sheets/register.csv sheets/reference-files.sha256 copied.txt handed/
+run verify handed/copied.txt --data "$DATA"
+expect_status 1 "verify of the copied sheet beside its register"
+grep -qx "register handed/register.csv: the surnames and codes are checked against it" .out ||
+  fail "the register beside the sheet is not named"
+grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+  fail "the register beside the sheet is not used"
+grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
+(cd handed && "$CLI" verify ../copied.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
+expect_status 1 "verify of the copied sheet from the register's folder"
+grep -qx "register register.csv: the surnames and codes are checked against it" .out ||
+  fail "the register of the current folder is not named"
 run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
 expect_status 1 "verify of the copied sheet with the register"
 grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
@@ -301,7 +318,7 @@ run issue --surname Иванов --code=-999530 --data "$DATA" --out default.txt
 cmp -s default.txt intel.txt && fail "the default rounding gives the intel sheet of -999530"
 run verify intel.txt --data "$DATA"
 expect_status 0 "verify of an intel sheet"
-grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding" .out ||
+grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding; the surname is not checked: .*" .out ||
   fail "verify does not name the intel rounding"
 run verify intel.txt --data "$DATA" --rounding amd
 expect_status 1 "verify of an intel sheet with --rounding amd"

@@ -161,6 +161,56 @@ TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
   }
 }
 
+// Without a register a copied sheet matches its code under any surname: the
+// verdict says that the surname went unchecked.
+TEST(CliCheck, SaysWhenTheSurnameWentUnchecked) {
+  TSheetCheck matches = Check(Fixture("sheet-23-ivanov.txt"));
+  matches.WithoutRegister = true;
+  EXPECT_EQ(FormatCheck("s.txt", matches),
+            "s.txt: matches (Иванов, code 23); the surname is not checked: no register.csv beside the sheet or here, "
+            "and no --register\n");
+  TSheetCheck differs = Check(Replaced(Fixture("sheet-23-ivanov.txt"), ":407 ", ":408 "));
+  differs.WithoutRegister = true;
+  EXPECT_EQ(FormatCheck("s.txt", differs),
+            "s.txt: DIFFERS (Иванов, code 23)\n"
+            "  the surname is not checked: no register.csv beside the sheet or here, and no --register\n"
+            "  line 13 expected: \"" + kLine13 + "\"\n"
+            "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
+}
+
+// The register of a sheet nobody named: the one batch wrote beside it, else
+// the current folder's; only a regular file.
+TEST(CliCheck, FindsTheRegisterBesideTheSheet) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Registers;  // register.csv files; a name ending in "/" is a folder
+    const char* Sheet;
+    std::optional<std::filesystem::path> Found;
+  };
+  const TCase cases[] = {
+      {"beside the sheet", {"group/register.csv"}, "group/01.txt", "group/register.csv"},
+      {"beside the sheet before the current folder's", {"group/register.csv", "register.csv"}, "group/01.txt",
+       "group/register.csv"},
+      {"the current folder's", {"register.csv"}, "group/01.txt", "register.csv"},
+      {"a sheet in the current folder", {"register.csv"}, "01.txt", "./register.csv"},
+      {"none", {}, "group/01.txt", std::nullopt},
+      {"a folder is no register", {"group/register.csv/"}, "group/01.txt", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    std::filesystem::create_directory("group");
+    for (const std::string& name : c.Registers) {
+      if (name.ends_with("/")) {
+        std::filesystem::create_directory(name);
+      } else {
+        folder.Write(name, "line,surname,code,file\r\n");
+      }
+    }
+    EXPECT_EQ(RegisterBeside(c.Sheet), c.Found);
+  }
+}
+
 // The sheet of code -999530 written by an Intel unit, which the amd rounding
 // draws otherwise: found with either family tried, and named.
 TEST(CliCheck, FindsTheRoundingThatDrewASheet) {
