@@ -294,6 +294,7 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
     };
     TRegisterInUse* given = registerFile.empty() ? nullptr : &load(registerFile, true);
     int exitCode = kExitOk;
+    std::size_t matched = 0, differed = 0, notSheets = 0, unread = 0;
     for (const std::string& sheet : sheets) {
       TRegisterInUse* use = given;
       if (use == nullptr) {
@@ -315,24 +316,40 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
         use->Seen.insert(check.TaskCodeUtf8);
       }
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
+      switch (check.Status) {
+        case TCheckStatus::Matches: ++matched; break;
+        case TCheckStatus::Differs: ++differed; break;
+        case TCheckStatus::Unreadable: ++(check.NotASheet ? notSheets : unread); break;
+      }
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
       if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
     }
     for (const TRegisterInUse& use : registers) {
       if (!use.Register) continue;
-      // Who handed nothing in: for the teacher's list, not a failure.
-      std::string absent;
-      std::size_t count = 0;
+      // Who handed nothing in: for the teacher's list, not a failure. One a
+      // line, so that a long list can be read and ticked off.
+      std::vector<std::string> absent;
       for (const TRegisterRow& row : use.Register->Rows) {
         if (use.Seen.count(row.TaskCode) != 0) continue;
-        absent += (absent.empty() ? "" : ", ") + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber);
-        ++count;
+        absent.push_back("  " + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber));
       }
-      if (count > 0) {
-        PrintLine(Format(ngettext("%zu student of the register has no sheet among these: %s",
-                                  "%zu students of the register have no sheet among these: %s", count),
-                         count, absent.c_str()));
+      if (!absent.empty()) {
+        PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",
+                                  "%zu students of the register %s have no sheet among these:", absent.size()),
+                         absent.size(), use.Path.c_str()));
+        for (const std::string& line : absent) PrintLine(line);
       }
+    }
+    // After many verdicts, the count the teacher is after.
+    if (sheets.size() > 1) {
+      std::string summary = Format(ngettext("%zu of %zu matches", "%zu of %zu match", matched), matched, sheets.size());
+      const auto part = [&](std::size_t count, const std::string& text) {
+        if (count > 0) summary += ", " + text;
+      };
+      part(differed, Format(ngettext("%zu differs", "%zu differ", differed), differed));
+      part(notSheets, Format(ngettext("%zu is not a task sheet", "%zu are not task sheets", notSheets), notSheets));
+      part(unread, Format(ngettext("%zu could not be read", "%zu could not be read", unread), unread));
+      PrintLine(summary);
     }
     return exitCode;
   } catch (const GroupError& error) {
@@ -475,7 +492,8 @@ int main(int argc, char** argv) {
   std::string verifyRegister;
   verify->add_option("--register", verifyRegister,
                      _("also check that the register holds each sheet's surname and code, and name the sheets it "
-                       "does not hold"))
+                       "does not hold (default: register.csv in each sheet's folder, or else in the current folder, "
+                       "when there is one)"))
       ->type_name("FILE");
   std::string verifyRounding;
   AddRoundingOption(*verify, verifyRounding, true,

@@ -71,6 +71,7 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
     case TReadOutcome::TooLarge: file.Cause = _("not a task sheet (far larger than one)"); return file;
     case TReadOutcome::Failed: file.Cause = whole.Failure; return file;
   }
+  file.Read = true;
   file.Bytes = std::move(whole.Bytes);
   const std::vector<std::string_view> lines = SheetLines(file.Bytes);
   const TSheetTextPlace surnamePlace = SurnamePlace();
@@ -106,6 +107,7 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   const TSheetFile file = ReadSheetFile(sheet, files);
   if (!file.IsSheet) {
     check.Cause = file.Cause;
+    check.NotASheet = file.Read;
     return check;
   }
   // A sheet re-saved by an editor is compared by its text: back in
@@ -127,6 +129,7 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   check.TaskCodeUtf8 = ShownWindows1251(code);
   if (code.empty()) {
     check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), TaskCodePlace().Line);
+    check.NotASheet = true;
     return check;
   }
   // The printed code was already complete and cut; a malformed one was

@@ -48,6 +48,8 @@ struct TSheetCheck {
   // Checked without a register: the surname was not held to the code, so a
   // sheet copied under another surname matches all the same.
   bool WithoutRegister = false;
+  // Unreadable: the file was read, but is not a task sheet or carries no code.
+  bool NotASheet = false;
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
@@ -89,6 +91,7 @@ enum class TSheetEncoding { Windows1251, Utf8 };
 
 struct TSheetFile {
   bool IsSheet = false;
+  bool Read = false;  // the file could be read, sheet or not
   TSheetEncoding Encoding = TSheetEncoding::Windows1251;
   std::string Bytes;     // the whole file, when it could be read
   std::string Surname;   // a sheet: as printed, in its encoding

@@ -79,6 +79,7 @@ cases=(
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
   "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no register.csv beside the sheet or here, and no --register|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: нет register.csv ни рядом с заданием, ни здесь, и не указан --register|verify $GOLDEN --data $DATA"
   "2|out|$DATA/gorod.txt: not a task sheet: no surname on line 6 and code on line 47|$DATA/gorod.txt: не задание: нет фамилии в строке 6 и шифра в строке 47|verify $DATA/gorod.txt --data $DATA"
+  "2|out|1 of 2 matches, 1 is not a task sheet|1 из 2 совпадает, 1 не задание|verify $GOLDEN $DATA/gorod.txt --data $DATA"
 )
 for program in "$BUILT" "$INSTALLED"; do
   for row in "${cases[@]}"; do

@@ -76,6 +76,7 @@ line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/15-Фёдоров.txt | sed -n 6p 
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify of untouched sheets"
 [ "$(grep -c ': matches (' .out)" -eq 30 ] || fail "not 30 matches"
+[ "$(tail -n 1 .out)" = "30 of 30 match" ] || fail "no closing count after 30 sheets"
 grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify does not print the fingerprint"
 
 # Against the register: a copied sheet with its surname changed matches its
@@ -111,8 +112,13 @@ grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail 
 grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
   fail "the register's student is not named"
 grep -qx "  not in the register: no row holds the code 23" .out || fail "the sheet from elsewhere is not named"
-grep -qx "29 students of the register have no sheet among these: Петров, line 2, .*" .out ||
-  fail "the students without a sheet are not named"
+grep -qx "29 students of the register sheets/register.csv have no sheet among these:" .out ||
+  fail "the students without a sheet are not counted"
+# One a line, in register order, after their count.
+[ "$(sed -n '/have no sheet among these:$/,$p' .out | sed -n '2,30p' | grep -cE '^  [^ ].*, line [0-9]+$')" -eq 29 ] ||
+  fail "the students without a sheet are not one a line"
+sed -n '/have no sheet among these:$/{n;p}' .out | grep -qx "  Петров, line 2" || fail "the first student without a sheet"
+[ "$(tail -n 1 .out)" = "1 of 3 matches, 2 differ" ] || fail "no closing count after 3 sheets"
 # A sheet an editor re-saved as UTF-8 with LF line ends is compared by its text.
 iconv -f WINDOWS-1251 -t UTF-8 sheets/01-Иванов.txt | tr -d '\r' >resaved-sheet.txt
 run verify resaved-sheet.txt --data "$DATA" --register sheets/register.csv
@@ -131,9 +137,12 @@ grep -qx "$sheet: DIFFERS (Лебедев, code [0-9]*)" .out || fail "the edite
 grep -qx "  line 34 expected: \".*:  $before\"" .out || fail "line 34 expected value not shown"
 grep -qx "  line 34 found:    \".*:  $after\"" .out || fail "line 34 found value not shown"
 [ "$(grep -c ': matches (' .out)" -eq 29 ] || fail "the other 29 do not match"
-run verify sheets/register.csv sheets/01-Иванов.txt --data "$DATA"
+[ "$(tail -n 1 .out)" = "29 of 30 match, 1 differs" ] || fail "no closing count after an edit"
+run verify sheets/register.csv sheets/01-Иванов.txt nowhere.txt --data "$DATA"
 expect_status 2 "verify of the register"
 grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
+[ "$(tail -n 1 .out)" = "1 of 3 matches, 1 is not a task sheet, 1 could not be read" ] ||
+  fail "no closing count of the sheets not checked"
 
 # A spreadsheet's export: read as a plain list it is refused with its line;
 # with the surname's column named, the other columns go into the register.
@@ -320,6 +329,7 @@ run verify intel.txt --data "$DATA"
 expect_status 0 "verify of an intel sheet"
 grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding; the surname is not checked: .*" .out ||
   fail "verify does not name the intel rounding"
+grep -q " of 1 match" .out && fail "a closing count after one sheet"
 run verify intel.txt --data "$DATA" --rounding amd
 expect_status 1 "verify of an intel sheet with --rounding amd"
 run issue --surname Иванов --code 23 --rounding pentium --data "$DATA" --out x.txt
