@@ -27,10 +27,13 @@ enum class TCheckStatus {
 
 // One line that differs, as text for a person: UTF-8, control bytes shown as
 // \xNN. An absent side means the line is missing there.
+// Lines are paired as the longest run of equal lines in order pairs them,
+// so that a line deleted or added shifts no other line into a difference.
 struct TLineDifference {
-  std::size_t Line = 0;  // 1-based
+  std::size_t Line = 0;  // 1-based: in the expected sheet, or in the found one for a line only it has
   std::optional<std::string> Expected;
   std::optional<std::string> Found;
+  std::size_t FoundLine = 0;  // a changed line's line in the found sheet; 0 when the same as Line
 };
 
 struct TSheetCheck {
@@ -50,6 +53,8 @@ struct TSheetCheck {
   bool WithoutRegister = false;
   // Unreadable: the file was read, but is not a task sheet or carries no code.
   bool NotASheet = false;
+  std::size_t ExpectedLines = 0;  // Differs: the lines of the sheet the code gives
+  std::size_t FoundLines = 0;     // Differs: the lines of the sheet found
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
@@ -89,6 +94,11 @@ std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path&
 // issued or in UTF-8 as an editor re-saves it.
 enum class TSheetEncoding { Windows1251, Utf8 };
 
+// InPlace takes a file for a sheet only with the two texts on their lines;
+// Anywhere finds them on any line, so that a sheet with a line deleted or
+// added is still checked, and the lines that moved are named.
+enum class TSheetLookup { InPlace, Anywhere };
+
 struct TSheetFile {
   bool IsSheet = false;
   bool Read = false;  // the file could be read, sheet or not
@@ -96,10 +106,12 @@ struct TSheetFile {
   std::string Bytes;     // the whole file, when it could be read
   std::string Surname;   // a sheet: as printed, in its encoding
   std::string TaskCode;  // a sheet: as printed, in its encoding
+  std::size_t TaskCodeLine = 0;  // a sheet: 1-based
   std::string Cause;     // not a sheet: why
 };
 
-TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem());
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem(),
+                         TSheetLookup lookup = TSheetLookup::InPlace);
 
 // The lines of a text without their ends. Only CR LF ends a sheet's line: a
 // line feed alone is part of a text, as a reference file with LF line ends

@@ -138,6 +138,13 @@ grep -qx "  line 34 expected: \".*:  $before\"" .out || fail "line 34 expected v
 grep -qx "  line 34 found:    \".*:  $after\"" .out || fail "line 34 found value not shown"
 [ "$(grep -c ': matches (' .out)" -eq 29 ] || fail "the other 29 do not match"
 [ "$(tail -n 1 .out)" = "29 of 30 match, 1 differs" ] || fail "no closing count after an edit"
+# A line deleted: the surname and the code are found all the same, and the
+# missing line is named, not every line after it.
+sed '9d' sheets/01-Иванов.txt >deleted-line.txt
+run verify deleted-line.txt --data "$DATA"
+expect_status 1 "verify of a sheet with a line deleted"
+grep -qx "  50 lines instead of 51: line 9 is missing" .out || fail "the deleted line is not named"
+[ "$(grep -c '^  line [0-9]* ' .out)" -eq 1 ] || fail "lines after the deleted one are called changed"
 run verify sheets/register.csv sheets/01-Иванов.txt nowhere.txt --data "$DATA"
 expect_status 2 "verify of the register"
 grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
