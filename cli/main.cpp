@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <optional>
 #include <set>
 #include <iostream>
@@ -247,30 +248,69 @@ int Batch(const TBatchRequest& request) {
   return kExitOk;
 }
 
+// A register the sheets are held to, and the codes of the sheets it holds.
+struct TRegisterInUse {
+  std::filesystem::path Path;
+  std::filesystem::path Same;  // the file whatever path named it
+  std::optional<TRegister> Register;  // none when a register found beside the sheets could not be read
+  std::set<std::string> Seen;
+};
+
 int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile,
            std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
     const std::string listing = ReferenceListing(data);
     PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
-    std::optional<TRegister> reg;
-    if (!registerFile.empty()) {
-      reg = ReadRegister(registerFile);
-      const std::filesystem::path sums = std::filesystem::path(registerFile).parent_path() / kReferenceListingFileName;
+    // Each register once, in the order first used; a deque keeps the
+    // pointers handed out valid.
+    std::deque<TRegisterInUse> registers;
+    const auto load = [&](const std::filesystem::path& path, bool given) -> TRegisterInUse& {
+      std::error_code error;
+      std::filesystem::path same = std::filesystem::weakly_canonical(path, error);
+      if (error) same = path;
+      for (TRegisterInUse& known : registers) {
+        if (known.Same == same) return known;
+      }
+      TRegisterInUse& use = registers.emplace_back();
+      use.Path = path;
+      use.Same = same;
+      if (given) {
+        use.Register = ReadRegister(path);
+      } else {
+        // A register nobody named is a help, not a demand: one that cannot be
+        // read leaves its sheets checked without it.
+        try {
+          use.Register = ReadRegister(path);
+        } catch (const GroupError& failure) {
+          TConsoleReporter().Warning(Format(_("%s: not used, the surnames are not checked against it: %s"),
+                                            path.c_str(), failure.what()));
+          return use;
+        }
+        PrintLine(Format(_("register %s: the surnames and codes are checked against it"), path.c_str()));
+      }
+      const std::filesystem::path sums = path.parent_path() / kReferenceListingFileName;
       const TWholeFile sidecar = ReadWholeFile(sums, 1 << 20, SystemFileSystem());
       if (sidecar.Outcome == TReadOutcome::Read) {
         const std::string& before = sidecar.Bytes;
         if (before != listing) {
           TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
                                               "may differ for that reason alone"),
-                                            data.c_str(), registerFile.c_str(),
-                                            ChangedReferenceFiles(before, listing).c_str()));
+                                            data.c_str(), path.c_str(), ChangedReferenceFiles(before, listing).c_str()));
         }
       }
-    }
+      return use;
+    };
+    TRegisterInUse* given = registerFile.empty() ? nullptr : &load(registerFile, true);
     int exitCode = kExitOk;
-    std::set<std::string> seen;
+    std::size_t matched = 0, differed = 0, notSheets = 0, unread = 0;
     for (const std::string& sheet : sheets) {
+      TRegisterInUse* use = given;
+      if (use == nullptr) {
+        const std::optional<std::filesystem::path> beside = RegisterBeside(sheet);
+        if (beside) use = &load(*beside, false);
+      }
+      const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
       TSheetCheck check;
       if (rounding) {
         check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1));
@@ -280,25 +320,45 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       } else {
         check = CheckSheet(sheet, data, SystemClock());
       }
-      if (check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) seen.insert(check.TaskCodeUtf8);
+      check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
+      if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
+        use->Seen.insert(check.TaskCodeUtf8);
+      }
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
+      switch (check.Status) {
+        case TCheckStatus::Matches: ++matched; break;
+        case TCheckStatus::Differs: ++differed; break;
+        case TCheckStatus::Unreadable: ++(check.NotASheet ? notSheets : unread); break;
+      }
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
       if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
     }
-    if (reg) {
-      // Who handed nothing in: for the teacher's list, not a failure.
-      std::string absent;
-      std::size_t count = 0;
-      for (const TRegisterRow& row : reg->Rows) {
-        if (seen.count(row.TaskCode) != 0) continue;
-        absent += (absent.empty() ? "" : ", ") + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber);
-        ++count;
+    for (const TRegisterInUse& use : registers) {
+      if (!use.Register) continue;
+      // Who handed nothing in: for the teacher's list, not a failure. One a
+      // line, so that a long list can be read and ticked off.
+      std::vector<std::string> absent;
+      for (const TRegisterRow& row : use.Register->Rows) {
+        if (use.Seen.count(row.TaskCode) != 0) continue;
+        absent.push_back("  " + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber));
       }
-      if (count > 0) {
-        PrintLine(Format(ngettext("%zu student of the register has no sheet among these: %s",
-                                  "%zu students of the register have no sheet among these: %s", count),
-                         count, absent.c_str()));
+      if (!absent.empty()) {
+        PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",
+                                  "%zu students of the register %s have no sheet among these:", absent.size()),
+                         absent.size(), use.Path.c_str()));
+        for (const std::string& line : absent) PrintLine(line);
       }
+    }
+    // After many verdicts, the count the teacher is after.
+    if (sheets.size() > 1) {
+      std::string summary = Format(ngettext("%zu of %zu matches", "%zu of %zu match", matched), matched, sheets.size());
+      const auto part = [&](std::size_t count, const std::string& text) {
+        if (count > 0) summary += ", " + text;
+      };
+      part(differed, Format(ngettext("%zu differs", "%zu differ", differed), differed));
+      part(notSheets, Format(ngettext("%zu is not a task sheet", "%zu are not task sheets", notSheets), notSheets));
+      part(unread, Format(ngettext("%zu could not be read", "%zu could not be read", unread), unread));
+      PrintLine(summary);
     }
     return exitCode;
   } catch (const GroupError& error) {
@@ -451,7 +511,8 @@ int main(int argc, char** argv) {
   std::string verifyRegister;
   verify->add_option("--register", verifyRegister,
                      _("also check that the register holds each sheet's surname and code, and name the sheets it "
-                       "does not hold"))
+                       "does not hold (default: register.csv in each sheet's folder, or else in the current folder, "
+                       "when there is one)"))
       ->type_name("FILE");
   std::string verifyRounding;
   AddRoundingOption(*verify, verifyRounding, true,

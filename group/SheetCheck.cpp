@@ -1,9 +1,11 @@
 #include "group/SheetCheck.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "group/GroupError.h"
+#include "group/Placement.h"
 #include "group/SheetIssuer.h"
 #include "group/WholeFile.h"
 #include "sheet/TaskSheet.h"
@@ -16,9 +18,25 @@ namespace {
 // A sheet is about 1.5 KB; anything far larger is something else.
 constexpr std::size_t kLargestSheet = 1 << 20;
 
+// Lines expected times lines found past which the two are not paired up:
+// a sheet has 51 lines, and the table costs four bytes a pair.
+constexpr std::size_t kLargestAlignment = 1 << 20;
+
 std::string Quoted(const std::optional<std::string>& text) {
   return text ? "\"" + *text + "\"" : std::string(_("(no such line)"));
 }
+
+// "3, 7, 12", for lines that a sentence names.
+std::string NumberList(const std::vector<std::size_t>& numbers) {
+  std::string text;
+  for (const std::size_t number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
+  return text;
+}
+
+// A sheet copied under another surname matches its code: say so wherever
+// no register could tell.
+const char* const kSurnameNotChecked =
+    N_("the surname is not checked: no register.csv beside the sheet or here, and no --register");
 
 }  // namespace
 
@@ -31,13 +49,61 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
   check.Status = TCheckStatus::Differs;
   const std::vector<std::string_view> want = SheetLines(expected);
   const std::vector<std::string_view> have = SheetLines(found);
-  for (std::size_t i = 0; i < std::max(want.size(), have.size()); ++i) {
-    TLineDifference difference;
-    difference.Line = i + 1;
-    if (i < want.size()) difference.Expected = ShownWindows1251(want[i]);
-    if (i < have.size()) difference.Found = ShownWindows1251(have[i]);
-    if (i < want.size() && i < have.size() && want[i] == have[i]) continue;
-    check.Differences.push_back(std::move(difference));
+  check.ExpectedLines = want.size();
+  check.FoundLines = have.size();
+  // The lines neither pairs with an equal one, a stretch at a time: within a
+  // stretch the first lines of each side are the same line changed, and
+  // what is left over is missing or added.
+  std::vector<std::size_t> removed, added;
+  const auto flush = [&] {
+    const std::size_t changed = std::min(removed.size(), added.size());
+    for (std::size_t k = 0; k < removed.size(); ++k) {
+      TLineDifference difference;
+      difference.Line = removed[k] + 1;
+      difference.Expected = ShownWindows1251(want[removed[k]]);
+      if (k < changed) {
+        difference.Found = ShownWindows1251(have[added[k]]);
+        if (added[k] != removed[k]) difference.FoundLine = added[k] + 1;
+      }
+      check.Differences.push_back(std::move(difference));
+    }
+    for (std::size_t k = changed; k < added.size(); ++k) {
+      check.Differences.push_back({added[k] + 1, std::nullopt, ShownWindows1251(have[added[k]]), 0});
+    }
+    removed.clear();
+    added.clear();
+  };
+  const std::size_t n = want.size();
+  const std::size_t m = have.size();
+  if (n * m > kLargestAlignment) {
+    // Nothing like a sheet: line by line is all it deserves.
+    for (std::size_t i = 0; i < std::max(n, m); ++i) {
+      if (i < n && i < m && want[i] == have[i]) continue;
+      if (i < n) removed.push_back(i);
+      if (i < m) added.push_back(i);
+      flush();
+    }
+  } else {
+    // common[i][j]: how many lines of want from i and have from j pair up in order.
+    std::vector<std::vector<std::uint32_t>> common(n + 1, std::vector<std::uint32_t>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;) {
+      for (std::size_t j = m; j-- > 0;) {
+        common[i][j] = want[i] == have[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
+      }
+    }
+    std::size_t i = 0, j = 0;
+    while (i < n || j < m) {
+      if (i < n && j < m && want[i] == have[j]) {
+        flush();
+        ++i;
+        ++j;
+      } else if (j < m && (i == n || common[i][j + 1] > common[i + 1][j])) {
+        added.push_back(j++);
+      } else {
+        removed.push_back(i++);
+      }
+    }
+    flush();
   }
   if (check.Differences.empty()) {
     check.Cause = _("the text is the same, but the line ends or the end of the file differ");
@@ -56,7 +122,7 @@ std::vector<std::string_view> SheetLines(std::string_view text) {
   return lines;
 }
 
-TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files) {
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files, TSheetLookup lookup) {
   TSheetFile file;
   TWholeFile whole = ReadWholeFile(sheet, kLargestSheet, files);
   switch (whole.Outcome) {
@@ -65,27 +131,34 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
     case TReadOutcome::TooLarge: file.Cause = _("not a task sheet (far larger than one)"); return file;
     case TReadOutcome::Failed: file.Cause = whole.Failure; return file;
   }
+  file.Read = true;
   file.Bytes = std::move(whole.Bytes);
   const std::vector<std::string_view> lines = SheetLines(file.Bytes);
   const TSheetTextPlace surnamePlace = SurnamePlace();
   const TSheetTextPlace codePlace = TaskCodePlace();
-  // The value after the prefix on place's line, if the line holds it.
-  const auto valueAt = [&](const TSheetTextPlace& place,
-                           const std::string& prefix) -> std::optional<std::string_view> {
-    if (lines.size() < place.Line || !lines[place.Line - 1].starts_with(prefix)) return std::nullopt;
-    return lines[place.Line - 1].substr(prefix.size());
+  // The line of place's prefix: its own if it holds it, else with Anywhere
+  // the first that does.
+  const auto lineOf = [&](const TSheetTextPlace& place, const std::string& prefix) -> std::optional<std::size_t> {
+    if (lines.size() >= place.Line && lines[place.Line - 1].starts_with(prefix)) return place.Line - 1;
+    if (lookup == TSheetLookup::Anywhere) {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].starts_with(prefix)) return i;
+      }
+    }
+    return std::nullopt;
   };
   for (const TSheetEncoding encoding : {TSheetEncoding::Windows1251, TSheetEncoding::Utf8}) {
     const auto prefix = [&](const TSheetTextPlace& place) {
       return encoding == TSheetEncoding::Utf8 ? Windows1251ToUtf8(place.Prefix) : place.Prefix;
     };
-    const auto surname = valueAt(surnamePlace, prefix(surnamePlace));
-    const auto code = valueAt(codePlace, prefix(codePlace));
+    const auto surname = lineOf(surnamePlace, prefix(surnamePlace));
+    const auto code = lineOf(codePlace, prefix(codePlace));
     if (surname && code) {
       file.IsSheet = true;
       file.Encoding = encoding;
-      file.Surname = *surname;
-      file.TaskCode = *code;
+      file.Surname = lines[*surname].substr(prefix(surnamePlace).size());
+      file.TaskCode = lines[*code].substr(prefix(codePlace).size());
+      file.TaskCodeLine = *code + 1;
       return file;
     }
   }
@@ -97,9 +170,10 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files)
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                        TClock& clock, std::span<const TRounding> roundings, TFileSystem& files) {
   TSheetCheck check;
-  const TSheetFile file = ReadSheetFile(sheet, files);
+  const TSheetFile file = ReadSheetFile(sheet, files, TSheetLookup::Anywhere);
   if (!file.IsSheet) {
     check.Cause = file.Cause;
+    check.NotASheet = file.Read;
     return check;
   }
   // A sheet re-saved by an editor is compared by its text: back in
@@ -120,7 +194,8 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   check.SurnameUtf8 = ShownWindows1251(surname);
   check.TaskCodeUtf8 = ShownWindows1251(code);
   if (code.empty()) {
-    check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), TaskCodePlace().Line);
+    check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), file.TaskCodeLine);
+    check.NotASheet = true;
     return check;
   }
   // The printed code was already complete and cut; a malformed one was
@@ -207,6 +282,14 @@ TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::
   return check;
 }
 
+std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet, TFileSystem& files) {
+  const std::filesystem::path folder = sheet.has_parent_path() ? sheet.parent_path() : ".";
+  for (const std::filesystem::path& candidate : {folder / kRegisterFileName, std::filesystem::path(kRegisterFileName)}) {
+    if (TargetKind(candidate, files) == TTargetKind::RegularFile) return candidate;
+  }
+  return std::nullopt;
+}
+
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
   const char* name = sheet.c_str();
   const char* surname = check.SurnameUtf8.c_str();
@@ -217,7 +300,8 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
              (check.Rounding == kDefaultRounding
                   ? ""
                   : "; " + Format(_("drawn with the %s rounding"), std::string(RoundingName(check.Rounding)).c_str())) +
-             (check.Note.empty() ? "" : "; " + check.Note) + "\n";
+             (check.Note.empty() ? "" : "; " + check.Note) +
+             (check.WithoutRegister ? "; " + std::string(_(kSurnameNotChecked)) : "") + "\n";
     case TCheckStatus::Unreadable:
       return Format("%s: %s\n", name, check.Cause.c_str());
     case TCheckStatus::Differs:
@@ -225,6 +309,7 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   }
   std::string report = Format(_("%s: DIFFERS (%s, code %s)"), name, surname, code) + "\n";
   if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
+  if (check.WithoutRegister) report += "  " + std::string(_(kSurnameNotChecked)) + "\n";
   if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
   if (check.Rounding != kDefaultRounding && !check.Differences.empty()) {
@@ -232,11 +317,45 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
                             std::string(RoundingName(check.Rounding)).c_str()) +
               "\n";
   }
+  // Lines missing or added first, in one line: they explain the rest.
+  std::vector<std::size_t> missing, extra;
   for (const TLineDifference& difference : check.Differences) {
+    if (!difference.Found) missing.push_back(difference.Line);
+    if (!difference.Expected) extra.push_back(difference.Line);
+  }
+  if (!missing.empty() || !extra.empty()) {
+    std::string what;
+    if (check.FoundLines != check.ExpectedLines) {
+      what = Format(WordingPlural("%zu line instead of %zu", "%zu lines instead of %zu", check.FoundLines),
+                    check.FoundLines, check.ExpectedLines) +
+             ": ";
+    }
+    if (!missing.empty()) {
+      what += Format(WordingPlural("line %s is missing", "lines %s are missing", missing.size()),
+                     NumberList(missing).c_str());
+    }
+    if (!extra.empty()) {
+      what += (missing.empty() ? "" : "; ") +
+              Format(WordingPlural("line %s is extra", "lines %s are extra", extra.size()),
+                     NumberList(extra).c_str());
+    }
+    report += "  " + what + "\n";
+  }
+  for (const TLineDifference& difference : check.Differences) {
+    if (!difference.Found) {
+      report += "  " + Format(_("line %zu missing:  %s"), difference.Line, Quoted(difference.Expected).c_str()) + "\n";
+      continue;
+    }
+    if (!difference.Expected) {
+      report += "  " + Format(_("line %zu extra:    %s"), difference.Line, Quoted(difference.Found).c_str()) + "\n";
+      continue;
+    }
     // TRANSLATORS: the two lines are printed one above the other; keep the
     // quoted texts aligned.
     report += "  " + Format(_("line %zu expected: %s"), difference.Line, Quoted(difference.Expected).c_str()) + "\n";
-    report += "  " + Format(_("line %zu found:    %s"), difference.Line, Quoted(difference.Found).c_str()) + "\n";
+    report += "  " + Format(_("line %zu found:    %s"), difference.FoundLine != 0 ? difference.FoundLine : difference.Line,
+                            Quoted(difference.Found).c_str()) +
+              "\n";
   }
   return report;
 }

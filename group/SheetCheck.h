@@ -27,10 +27,13 @@ enum class TCheckStatus {
 
 // One line that differs, as text for a person: UTF-8, control bytes shown as
 // \xNN. An absent side means the line is missing there.
+// Lines are paired as the longest run of equal lines in order pairs them,
+// so that a line deleted or added shifts no other line into a difference.
 struct TLineDifference {
-  std::size_t Line = 0;  // 1-based
+  std::size_t Line = 0;  // 1-based: in the expected sheet, or in the found one for a line only it has
   std::optional<std::string> Expected;
   std::optional<std::string> Found;
+  std::size_t FoundLine = 0;  // a changed line's line in the found sheet; 0 when the same as Line
 };
 
 struct TSheetCheck {
@@ -45,6 +48,13 @@ struct TSheetCheck {
   // does, else the first tried, whose differences are reported.
   TRounding Rounding = kDefaultRounding;
   std::vector<TRounding> Tried;  // the roundings tried, in order
+  // Checked without a register: the surname was not held to the code, so a
+  // sheet copied under another surname matches all the same.
+  bool WithoutRegister = false;
+  // Unreadable: the file was read, but is not a task sheet or carries no code.
+  bool NotASheet = false;
+  std::size_t ExpectedLines = 0;  // Differs: the lines of the sheet the code gives
+  std::size_t FoundLines = 0;     // Differs: the lines of the sheet found
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
@@ -73,22 +83,35 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
 TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                                  TClock& clock, const TRegister& reg, TFileSystem& files = SystemFileSystem());
 
+// The register a sheet is held to when none is given: register.csv in the
+// sheet's folder, where batch writes it, or else in the current folder.
+std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet,
+                                                    TFileSystem& files = SystemFileSystem());
+
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and
 // before the code on line 47, as sheet/ places them, in Windows-1251 as
 // issued or in UTF-8 as an editor re-saves it.
 enum class TSheetEncoding { Windows1251, Utf8 };
 
+// InPlace takes a file for a sheet only with the two texts on their lines;
+// Anywhere finds them on any line, so that a sheet with a line deleted or
+// added is still checked, and the lines that moved are named.
+enum class TSheetLookup { InPlace, Anywhere };
+
 struct TSheetFile {
   bool IsSheet = false;
+  bool Read = false;  // the file could be read, sheet or not
   TSheetEncoding Encoding = TSheetEncoding::Windows1251;
   std::string Bytes;     // the whole file, when it could be read
   std::string Surname;   // a sheet: as printed, in its encoding
   std::string TaskCode;  // a sheet: as printed, in its encoding
+  std::size_t TaskCodeLine = 0;  // a sheet: 1-based
   std::string Cause;     // not a sheet: why
 };
 
-TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem());
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem(),
+                         TSheetLookup lookup = TSheetLookup::InPlace);
 
 // The lines of a text without their ends. Only CR LF ends a sheet's line: a
 // line feed alone is part of a text, as a reference file with LF line ends

@@ -76,6 +76,7 @@ line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/15-Фёдоров.txt | sed -n 6p 
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify of untouched sheets"
 [ "$(grep -c ': matches (' .out)" -eq 30 ] || fail "not 30 matches"
+[ "$(tail -n 1 .out)" = "30 of 30 match" ] || fail "no closing count after 30 sheets"
 grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify does not print the fingerprint"
 
 # Against the register: a copied sheet with its surname changed matches its
@@ -88,14 +89,36 @@ iconv -f WINDOWS-1251 -t UTF-8 sheets/02-Петров.txt | sed '6s/Петров
 run issue --surname Иванов --code 23 --data "$DATA" --out elsewhere.txt
 run verify copied.txt elsewhere.txt --data "$DATA"
 expect_status 0 "verify of the copied sheet without the register"
+[ "$(grep -c ': matches (.*); the surname is not checked: no register.csv beside the sheet or here, and no --register$' .out)" -eq 2 ] ||
+  fail "verify without a register does not say on each verdict that the surname went unchecked"
+# A register beside the sheet, or else in the current folder, is used as if
+# given, and named.
+mkdir handed
+cp sheets/register.csv sheets/reference-files.sha256 copied.txt handed/
+run verify handed/copied.txt --data "$DATA"
+expect_status 1 "verify of the copied sheet beside its register"
+grep -qx "register handed/register.csv: the surnames and codes are checked against it" .out ||
+  fail "the register beside the sheet is not named"
+grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+  fail "the register beside the sheet is not used"
+grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
+(cd handed && "$CLI" verify ../copied.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
+expect_status 1 "verify of the copied sheet from the register's folder"
+grep -qx "register register.csv: the surnames and codes are checked against it" .out ||
+  fail "the register of the current folder is not named"
 run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
 expect_status 1 "verify of the copied sheet with the register"
 grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
 grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
   fail "the register's student is not named"
 grep -qx "  not in the register: no row holds the code 23" .out || fail "the sheet from elsewhere is not named"
-grep -qx "29 students of the register have no sheet among these: Петров, line 2, .*" .out ||
-  fail "the students without a sheet are not named"
+grep -qx "29 students of the register sheets/register.csv have no sheet among these:" .out ||
+  fail "the students without a sheet are not counted"
+# One a line, in register order, after their count.
+[ "$(sed -n '/have no sheet among these:$/,$p' .out | sed -n '2,30p' | grep -cE '^  [^ ].*, line [0-9]+$')" -eq 29 ] ||
+  fail "the students without a sheet are not one a line"
+sed -n '/have no sheet among these:$/{n;p}' .out | grep -qx "  Петров, line 2" || fail "the first student without a sheet"
+[ "$(tail -n 1 .out)" = "1 of 3 matches, 2 differ" ] || fail "no closing count after 3 sheets"
 # A sheet an editor re-saved as UTF-8 with LF line ends is compared by its text.
 iconv -f WINDOWS-1251 -t UTF-8 sheets/01-Иванов.txt | tr -d '\r' >resaved-sheet.txt
 run verify resaved-sheet.txt --data "$DATA" --register sheets/register.csv
@@ -114,9 +137,19 @@ grep -qx "$sheet: DIFFERS (Лебедев, code [0-9]*)" .out || fail "the edite
 grep -qx "  line 34 expected: \".*:  $before\"" .out || fail "line 34 expected value not shown"
 grep -qx "  line 34 found:    \".*:  $after\"" .out || fail "line 34 found value not shown"
 [ "$(grep -c ': matches (' .out)" -eq 29 ] || fail "the other 29 do not match"
-run verify sheets/register.csv sheets/01-Иванов.txt --data "$DATA"
+[ "$(tail -n 1 .out)" = "29 of 30 match, 1 differs" ] || fail "no closing count after an edit"
+# A line deleted: the surname and the code are found all the same, and the
+# missing line is named, not every line after it.
+sed '9d' sheets/01-Иванов.txt >deleted-line.txt
+run verify deleted-line.txt --data "$DATA"
+expect_status 1 "verify of a sheet with a line deleted"
+grep -qx "  50 lines instead of 51: line 9 is missing" .out || fail "the deleted line is not named"
+[ "$(grep -c '^  line [0-9]* ' .out)" -eq 1 ] || fail "lines after the deleted one are called changed"
+run verify sheets/register.csv sheets/01-Иванов.txt nowhere.txt --data "$DATA"
 expect_status 2 "verify of the register"
 grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
+[ "$(tail -n 1 .out)" = "1 of 3 matches, 1 is not a task sheet, 1 could not be read" ] ||
+  fail "no closing count of the sheets not checked"
 
 # A spreadsheet's export: read as a plain list it is refused with its line;
 # with the surname's column named, the other columns go into the register.
@@ -336,8 +369,9 @@ run issue --surname Иванов --code=-999530 --data "$DATA" --out default.txt
 cmp -s default.txt intel.txt && fail "the default rounding gives the intel sheet of -999530"
 run verify intel.txt --data "$DATA"
 expect_status 0 "verify of an intel sheet"
-grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding" .out ||
+grep -qx "intel.txt: matches (Иванов, code -999530); drawn with the intel rounding; the surname is not checked: .*" .out ||
   fail "verify does not name the intel rounding"
+grep -q " of 1 match" .out && fail "a closing count after one sheet"
 run verify intel.txt --data "$DATA" --rounding amd
 expect_status 1 "verify of an intel sheet with --rounding amd"
 run issue --surname Иванов --code 23 --rounding pentium --data "$DATA" --out x.txt

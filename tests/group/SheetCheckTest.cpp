@@ -24,6 +24,16 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text.replace(at, from.size(), to);
 }
 
+// The sheet with its line `line` (1-based) taken out, or `added` put before it.
+std::string EditedLine(const std::string& sheet, std::size_t line, const std::string& added = "") {
+  std::size_t start = 0;
+  for (std::size_t i = 1; i < line; ++i) start = sheet.find("\r\n", start) + 2;
+  if (!added.empty()) return sheet.substr(0, start) + added + "\r\n" + sheet.substr(start);
+  return sheet.substr(0, start) + sheet.substr(sheet.find("\r\n", start) + 2);
+}
+
+const std::string kLine3 = "                          ЗАДАНИЕ";
+
 TSheetCheck Check(const std::string& bytes) {
   TTempFolder folder;
   folder.Write("sheet.txt", bytes);
@@ -54,6 +64,13 @@ TEST(CliCheck, NamesTheLinesThatDiffer) {
       {"last line gone", golden.substr(0, golden.find(lastLineStart) + 2),
        {{51, "                        Задание принял _________________________", std::nullopt}}, ""},
       {"a line added", golden + "P.S.\r\n", {{52, std::nullopt, "P.S."}}, ""},
+      // The surname and the code are found off their lines, and no line
+      // after the one deleted or added is taken for changed.
+      {"line 3 deleted", EditedLine(golden, 3), {{3, kLine3, std::nullopt}}, ""},
+      {"line 13 deleted", EditedLine(golden, 13), {{13, kLine13, std::nullopt}}, ""},
+      {"a line added before line 13", EditedLine(golden, 13, "P.S."), {{13, std::nullopt, "P.S."}}, ""},
+      {"line 3 deleted and line 13 changed", EditedLine(Replaced(golden, ":407 ", ":408 "), 3),
+       {{3, kLine3, std::nullopt}, {13, kLine13, Replaced(kLine13, "407", "408"), 12}}, ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -64,6 +81,7 @@ TEST(CliCheck, NamesTheLinesThatDiffer) {
       EXPECT_EQ(check.Differences[i].Line, c.Differences[i].Line);
       EXPECT_EQ(check.Differences[i].Expected, c.Differences[i].Expected);
       EXPECT_EQ(check.Differences[i].Found, c.Differences[i].Found);
+      EXPECT_EQ(check.Differences[i].FoundLine, c.Differences[i].FoundLine);
     }
     EXPECT_EQ(check.Cause, c.Cause);
   }
@@ -76,6 +94,39 @@ TEST(CliCheck, ReportsExpectedAndFoundInUtf8) {
             "  line 13 expected: \"" + kLine13 + "\"\n"
             "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
   EXPECT_EQ(FormatCheck("a.txt", Check(Fixture("sheet-23-ivanov.txt"))), "a.txt: matches (Иванов, code 23)\n");
+}
+
+// A line deleted or added is said so first, and the lines that moved are
+// shown where they are.
+TEST(CliCheck, SaysWhichLinesAreMissingOrExtra) {
+  const std::string golden = Fixture("sheet-23-ivanov.txt");
+  const std::pair<std::string, std::string> cases[] = {
+      {EditedLine(golden, 3),
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  50 lines instead of 51: line 3 is missing\n"
+       "  line 3 missing:  \"" + kLine3 + "\"\n"},
+      {EditedLine(EditedLine(golden, 13), 3),
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  49 lines instead of 51: lines 3, 13 are missing\n"
+       "  line 3 missing:  \"" + kLine3 + "\"\n"
+       "  line 13 missing:  \"" + kLine13 + "\"\n"},
+      {EditedLine(Replaced(golden, ":407 ", ":408 "), 1, "P.S."),
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  52 lines instead of 51: line 1 is extra\n"
+       "  line 1 extra:    \"P.S.\"\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 14 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+      // The same count, but a line moved.
+      {EditedLine(EditedLine(golden, 3), 13, Utf8ToWindows1251(kLine3)),
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  line 3 is missing; line 13 is extra\n"
+       "  line 3 missing:  \"" + kLine3 + "\"\n"
+       "  line 13 extra:    \"" + kLine3 + "\"\n"},
+  };
+  for (const auto& [sheet, report] : cases) {
+    SCOPED_TRACE(report);
+    EXPECT_EQ(FormatCheck("s.txt", Check(sheet)), report);
+  }
 }
 
 TEST(CliCheck, TellsWhatIsNotATaskSheet) {
@@ -158,6 +209,56 @@ TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
     TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
     CheckAgainstRegister(check, reg);
     EXPECT_EQ(FormatCheck("s.txt", check), report);
+  }
+}
+
+// Without a register a copied sheet matches its code under any surname: the
+// verdict says that the surname went unchecked.
+TEST(CliCheck, SaysWhenTheSurnameWentUnchecked) {
+  TSheetCheck matches = Check(Fixture("sheet-23-ivanov.txt"));
+  matches.WithoutRegister = true;
+  EXPECT_EQ(FormatCheck("s.txt", matches),
+            "s.txt: matches (Иванов, code 23); the surname is not checked: no register.csv beside the sheet or here, "
+            "and no --register\n");
+  TSheetCheck differs = Check(Replaced(Fixture("sheet-23-ivanov.txt"), ":407 ", ":408 "));
+  differs.WithoutRegister = true;
+  EXPECT_EQ(FormatCheck("s.txt", differs),
+            "s.txt: DIFFERS (Иванов, code 23)\n"
+            "  the surname is not checked: no register.csv beside the sheet or here, and no --register\n"
+            "  line 13 expected: \"" + kLine13 + "\"\n"
+            "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
+}
+
+// The register of a sheet nobody named: the one batch wrote beside it, else
+// the current folder's; only a regular file.
+TEST(CliCheck, FindsTheRegisterBesideTheSheet) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::string> Registers;  // register.csv files; a name ending in "/" is a folder
+    const char* Sheet;
+    std::optional<std::filesystem::path> Found;
+  };
+  const TCase cases[] = {
+      {"beside the sheet", {"group/register.csv"}, "group/01.txt", "group/register.csv"},
+      {"beside the sheet before the current folder's", {"group/register.csv", "register.csv"}, "group/01.txt",
+       "group/register.csv"},
+      {"the current folder's", {"register.csv"}, "group/01.txt", "register.csv"},
+      {"a sheet in the current folder", {"register.csv"}, "01.txt", "./register.csv"},
+      {"none", {}, "group/01.txt", std::nullopt},
+      {"a folder is no register", {"group/register.csv/"}, "group/01.txt", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    std::filesystem::create_directory("group");
+    for (const std::string& name : c.Registers) {
+      if (name.ends_with("/")) {
+        std::filesystem::create_directory(name);
+      } else {
+        folder.Write(name, "line,surname,code,file\r\n");
+      }
+    }
+    EXPECT_EQ(RegisterBeside(c.Sheet), c.Found);
   }
 }
 
