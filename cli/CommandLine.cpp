@@ -107,9 +107,10 @@ std::string TGnuFormatter::Section(const std::string& title, const std::string& 
   return entries.empty() ? std::string() : "\n" + title + "\n" + entries;
 }
 
-std::string TGnuFormatter::Options(const CLI::App* app, bool withHelp) const {
+std::string TGnuFormatter::Options(const CLI::App* app, bool withHelp, bool expert) const {
   std::string entries;
   for (const CLI::Option* option : app->get_options([](const CLI::Option* o) { return o->nonpositional(); })) {
+    if ((option->get_group() == kExpertGroup) != expert) continue;
     if (!withHelp && (option == app->get_help_ptr() || option == app->get_help_all_ptr())) continue;
     std::string text = option->get_description();
     if (option->get_required()) text += " " + std::string(_("(required)"));
@@ -129,9 +130,10 @@ std::string TGnuFormatter::Positionals(const CLI::App* app) const {
   return entries;
 }
 
-std::string TGnuFormatter::Commands(const CLI::App* app) const {
+std::string TGnuFormatter::Commands(const CLI::App* app, bool expert) const {
   std::string entries;
   for (const CLI::App* command : app->get_subcommands({})) {
+    if ((command->get_group() == kExpertGroup) != expert) continue;
     entries += Entry("  " + command->get_name(), command->get_description());
   }
   return entries;
@@ -158,7 +160,9 @@ std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI:
   if (!app->get_description().empty()) out += WrapText(app->get_description(), kWidth, 0) + "\n";
   out += Section(_("Arguments:"), Positionals(app));
   out += Section(_("Options:"), Options(app));
+  out += Section(_("Options for experts:"), Options(app, true, true));
   out += Section(_("Commands:"), Commands(app));
+  out += Section(_("Commands for experts:"), Commands(app, true));
   if (!app->get_footer().empty()) out += "\n" + WrapText(app->get_footer(), kWidth, 0) + "\n";
   // Every command in full, each under a heading of its own: what the manual
   // page is made from.
@@ -167,7 +171,7 @@ std::string TGnuFormatter::make_help(const CLI::App* app, std::string name, CLI:
       out += "\n" + Format(_("Command %s:"), command->get_name().c_str()) + "\n";
       out += "  " + Synopsis(command, name + " " + command->get_name()) + "\n";
       if (!command->get_description().empty()) out += WrapText(command->get_description(), kWidth, 0) + "\n";
-      out += Positionals(command) + Options(command, false);
+      out += Positionals(command) + Options(command, false) + Options(command, false, true);
       if (!command->get_footer().empty()) out += WrapText(command->get_footer(), kWidth, 0) + "\n";
     }
   }
@@ -193,7 +197,12 @@ std::string TranslateParseError(const std::string& message) {
   static const std::regex kMissingValue("(.+): [0-9]+ required .* missing");
   std::smatch match;
   if (std::regex_match(message, kSubcommand)) return _("a command is required");
-  if (std::regex_match(message, match, kRequired)) return Format(_("%s is required"), match.str(1).c_str());
+  if (std::regex_match(message, match, kRequired)) {
+    // The commands' files by what they are, not by CLI11's inner names.
+    if (match.str(1) == "roster") return _("no roster given: the file of the group's surnames");
+    if (match.str(1) == "sheets") return _("no task sheets given");
+    return Format(_("%s is required"), match.str(1).c_str());
+  }
   if (std::regex_match(message, match, kUnexpected)) {
     return Format(_("unexpected argument: %s"), match.str(1).c_str());
   }

@@ -12,6 +12,10 @@
 
 // Lays out --help as described above. Widths count characters, not bytes,
 // so Russian texts line up as English ones do.
+// The group of options and commands that a teacher need not know: the help
+// lists them apart, under a heading of their own.
+inline constexpr const char* kExpertGroup = "expert";
+
 class TGnuFormatter : public CLI::Formatter {
  public:
   explicit TGnuFormatter(std::string bugAddress);
@@ -26,9 +30,9 @@ class TGnuFormatter : public CLI::Formatter {
 
  private:
   std::string Section(const std::string& title, const std::string& entries) const;
-  std::string Options(const CLI::App* app, bool withHelp = true) const;
+  std::string Options(const CLI::App* app, bool withHelp = true, bool expert = false) const;
   std::string Positionals(const CLI::App* app) const;
-  std::string Commands(const CLI::App* app) const;
+  std::string Commands(const CLI::App* app, bool expert = false) const;
 
   std::string BugAddress;
 };

@@ -79,10 +79,10 @@ struct TSheetOptions {
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
   command.add_option("--data", options.Data, _("folder of massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt"))
-      ->type_name("DIR")
+      ->type_name(_("DIR"))
       ->capture_default_str();
   command.add_option("--out", options.Out, _("the sheet to write (into it, when a folder)"))
-      ->type_name("FILE")
+      ->type_name(_("FILE"))
       ->capture_default_str();
   command.add_flag("--force", options.Force, _("replace an existing sheet"));
   command.add_flag("--allow-odd-data", options.AllowOddData,
@@ -96,7 +96,10 @@ CLI::Option* AddRoundingOption(CLI::App& command, std::string& name, bool withPr
   std::vector<std::string> names;
   for (const TRounding r : kRoundingFamilies) names.emplace_back(RoundingName(r));
   if (withProcessor && kHasX87Unit) names.emplace_back(RoundingName(TRounding::Processor));
-  return command.add_option("--rounding", name, help)->type_name("R")->check(CLI::IsMember(names));
+  return command.add_option("--rounding", name, help)
+      ->type_name(_("R"))
+      ->check(CLI::IsMember(names))
+      ->group(kExpertGroup);
 }
 
 const char* RoundingHelp() {
@@ -439,9 +442,9 @@ int main(int argc, char** argv) {
   TSheetOptions sheetOptions;
   std::string surname, code;
   CLI::App* issue = app.add_subcommand("issue", _("write one sheet, as the window writes it"));
-  issue->add_option("--surname", surname, _("the student's surname (UTF-8)"))->type_name("S")->required();
+  issue->add_option("--surname", surname, _("the student's surname (UTF-8)"))->type_name(_("S"))->required();
   issue->add_option("--code", code, _("the task code; the clock's, as in the window, when empty"))
-      ->type_name("C");
+      ->type_name(_("C"));
   AddSheetOptions(*issue, sheetOptions);
   issue->footer(_("Exit codes: 0 done; 1 failed; 2 wrong usage."));
   AddRoundingOption(*issue, sheetOptions.Rounding, true, RoundingHelp())->capture_default_str();
@@ -454,22 +457,22 @@ int main(int argc, char** argv) {
   TBatchRequest batchRequest;
   std::string roster, batchData = ".", batchOut, firstCode;
   CLI::App* batch = app.add_subcommand(
-      "batch", _("one sheet per student of a roster, each with its own code, and register.csv"));
+      "batch", _("issue one sheet per student of a roster, each with its own code, and register.csv"));
   batch->add_option("roster", roster,
                     _("surnames, one a line, or a spreadsheet's CSV or TSV export with --column; UTF-8 or "
                       "Windows-1251"))
-      ->type_name("ROSTER")
+      ->type_name(_("ROSTER"))
       ->required();
   batch->add_option("--column", batchRequest.RosterColumn,
                     _("the roster is an export: the surname's column, by number from 1 or by the name in its "
                       "first row; the other columns go into the register (default: the column its first row "
                       "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)"))
-      ->type_name("COLUMN");
+      ->type_name(_("COLUMN"));
   batch->add_option("--data", batchData, _("folder of the four reference files"))
-      ->type_name("DIR")
+      ->type_name(_("DIR"))
       ->capture_default_str();
   batch->add_option("--out", batchOut, _("folder for the sheets and the register (default: the roster's name)"))
-      ->type_name("DIR");
+      ->type_name(_("DIR"));
   batch->add_option("--first-code", firstCode, _("the first student's code (default: from the clock)"))
       ->type_name("N");
   batch->add_flag("--force", batchRequest.Force,
@@ -486,7 +489,7 @@ int main(int argc, char** argv) {
   batch->add_option("--separator", separator,
                     _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
                       "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
-      ->type_name("SEP");
+      ->type_name(_("SEP"));
   bool batchPdf = false;
   batch->add_flag("--pdf", batchPdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
   std::string batchRounding;
@@ -504,16 +507,16 @@ int main(int argc, char** argv) {
   std::vector<std::string> sheets;
   std::string verifyData = ".";
   CLI::App* verify = app.add_subcommand("verify", _("check sheets against the codes printed on them"));
-  verify->add_option("sheets", sheets, _("task sheets to check"))->type_name("SHEET")->required();
+  verify->add_option("sheets", sheets, _("task sheets to check"))->type_name(_("SHEET"))->required();
   verify->add_option("--data", verifyData, _("folder of the four reference files"))
-      ->type_name("DIR")
+      ->type_name(_("DIR"))
       ->capture_default_str();
   std::string verifyRegister;
   verify->add_option("--register", verifyRegister,
                      _("also check that the register holds each sheet's surname and code, and name the sheets it "
                        "does not hold (default: register.csv in each sheet's folder, or else in the current folder, "
                        "when there is one)"))
-      ->type_name("FILE");
+      ->type_name(_("FILE"));
   std::string verifyRounding;
   AddRoundingOption(*verify, verifyRounding, true,
                     _("compare with this rounding only (default: amd, then intel for a sheet amd does not give; "
@@ -525,11 +528,12 @@ int main(int argc, char** argv) {
   TPrintRequest printRequest;
   std::vector<std::string> printed;
   std::string printOut;
-  CLI::App* print = app.add_subcommand("print", _("a PDF of sheets, one A4 page each, with the plan of the networks"));
+  CLI::App* print =
+      app.add_subcommand("print", _("print sheets into a PDF, one A4 page each, with the plan of the networks"));
   print->add_option("sheets", printed, _("task sheets, Windows-1251 or re-saved as UTF-8"))
-      ->type_name("SHEET")
+      ->type_name(_("SHEET"))
       ->required();
-  print->add_option("--out", printOut, _("the PDF to write"))->type_name("FILE.pdf")->required();
+  print->add_option("--out", printOut, _("the PDF to write"))->type_name(_("FILE.pdf"))->required();
   print->add_flag("--force", printRequest.Force, _("replace an existing PDF"));
   print->add_flag("--strict", printRequest.Strict, _("write nothing when a file is not a task sheet"));
   print->footer(_("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict)."));
@@ -537,7 +541,7 @@ int main(int argc, char** argv) {
   bool listEntries = false;
   CLI::App* check = app.add_subcommand("check", _("tell what the window will make of the reference files"));
   check->add_option("--data", checkData, _("folder of the four reference files"))
-      ->type_name("DIR")
+      ->type_name(_("DIR"))
       ->capture_default_str();
   check->add_flag("--entries", listEntries, _("list every entry as the sheet would print it"));
   check->footer(_("Reports, with line numbers, the entries read and the defaults that stand in for missing "
@@ -549,13 +553,14 @@ int main(int argc, char** argv) {
   TSurveyOptions surveyOptions;
   CLI::App* survey = app.add_subcommand(
       "survey", _("draw the variant of every seed of a range: the listing's SHA-256 and a report"));
+  survey->group(kExpertGroup);
   survey->add_option("--from", surveyOptions.From, _("the first seed"))->type_name("N")->capture_default_str();
   survey->add_option("--to", surveyOptions.To, _("the last seed"))->type_name("N")->capture_default_str();
   survey->add_option("--jobs", surveyOptions.Jobs, _("threads (default: one per core)"))->type_name("N");
   survey->add_option("--list", surveyOptions.List, _("write the listing (CSV) to FILE, - for standard output"))
-      ->type_name("FILE");
+      ->type_name(_("FILE"));
   survey->add_option("--plots", surveyOptions.Plots, _("write one SVG picture per field into DIR"))
-      ->type_name("DIR");
+      ->type_name(_("DIR"));
   survey->add_flag("--force", surveyOptions.Force, _("replace an existing listing and pictures"));
   std::string surveyRounding{RoundingName(kDefaultRounding)};
   AddRoundingOption(*survey, surveyRounding, true, RoundingHelp())->capture_default_str();
@@ -565,6 +570,7 @@ int main(int argc, char** argv) {
   bool processorName = false;
   CLI::App* processor = app.add_subcommand(
       "processor", _("tell which rounding family this processor's x87 unit rounds FSIN and FCOS as"));
+  processor->group(kExpertGroup);
   processor->add_flag("--name", processorName, _("print only the family's name (nothing for none)"));
   processor->footer(_("Tries every value of the known families' tables on this processor's unit. Exit codes: 0 "
                       "a known family; 1 no known family, or no x87 unit; 2 wrong usage."));

@@ -111,6 +111,8 @@ TEST(CliCommandLine, PutsCli11sComplaintsInItsOwnWords) {
     }
   }
   EXPECT_EQ(TranslateParseError("A subcommand is required"), "a command is required");
+  EXPECT_EQ(TranslateParseError("roster is required"), "no roster given: the file of the group's surnames");
+  EXPECT_EQ(TranslateParseError("sheets is required"), "no task sheets given");
   EXPECT_EQ(TranslateParseError("Something CLI11 says"), "Something CLI11 says");
 }
 

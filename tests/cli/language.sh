@@ -71,7 +71,7 @@ cases=(
   "0|out|{L}.txt: sheet for Иванов, code 23|{L}.txt: задание для Иванов, шифр 23|issue --surname Иванов --code 23 --data $DATA --out {L}.txt"
   "0|err|quest-cli: warning: Error at position: 3|quest-cli: предупреждение: Error at position: 3|issue --surname Сидоров --code 12a --data $DATA --out {L}-12a.txt"
   "1|err|quest-cli: partial/gorod.txt: cannot open for reading: No such file or directory; give the folder of the four reference files with --data DIR (sample files are in {S})|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: Нет такого файла или каталога; укажите папку четырёх справочных файлов: --data ПАПКА (образцы лежат в {S})|issue --surname Иванов --data partial --out {L}-partial.txt"
-  "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт окно|check --data $DATA"
+  "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт quest|check --data $DATA"
   "2|err|quest-cli: {L}.pdf: not written, no sheet to print|quest-cli: {L}.pdf: не записан, печатать нечего|print $DATA/gorod.txt --out {L}.pdf"
   "0|out|seeds surveyed:     3 (1 to 3)|затравок:           3 (с 1 по 3)|survey --from 1 --to 3 --jobs 1"
   "2|err|quest-cli: --from 5 is above --to 1|quest-cli: --from 5 больше, чем --to 1|survey --from 5 --to 1"
