@@ -7,8 +7,9 @@
 
 // The plan of a sheet: the points of its two networks read back from the
 // sheet's own text, so that a drawing of them never disagrees with what the
-// sheet prints, and the scale they are drawn at. It does not draw and knows
-// nothing of pages beyond the square a plan is drawn into.
+// sheet prints, the scale they are drawn at and where their numbers go. It
+// does not draw; of the page it knows only the square a plan is drawn into
+// and, for the numbers, the size of the font's characters.
 
 struct TPlanPoint {
   double X = 0;
