@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "shell/files/DecimalText.h"
 
@@ -12,6 +13,8 @@ namespace {
 constexpr double kTitleSize = 9;
 constexpr double kFigureSize = 7;
 constexpr double kPointRadius = 2.2;
+// From a point's centre to its label, across and along.
+constexpr double kLabelDistance = 3.5;
 
 // An axis figure without trailing zeros: "500", "2.5", "-100". A point, as
 // in the sheet's coordinates beside the plan, whatever the locale says.
@@ -84,14 +87,25 @@ void DrawPlan(cairo_t* cr, const TPlanFrame& frame, const TPlanNetwork& network,
   cairo_set_font_size(cr, kFigureSize);
   Text(cr, plot.Left, frame.Top + frame.Height - 7, "шаг сетки " + Figure(scale.Step), TAlign::Left);
 
-  for (std::size_t i = 0; i < network.Points.size(); ++i) {
-    const TPagePoint p = at(network.Points[i].X, network.Points[i].Y);
-    cairo_set_source_rgb(cr, 0.85, 0, 0);
+  // The labels are measured in the font they are set in; they stay within a
+  // marker's radius of the plot square, clear of the axis figures, the
+  // title and the frame, as the markers of its edges do.
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, "0,9", &extents);
+  const TLabelMetrics metrics{kPointRadius, kLabelDistance, extents.x_advance / 3, -extents.y_bearing,
+                              extents.height + extents.y_bearing};
+  const TPageBox bounds{plot.Left - kPointRadius, plot.Top - kPointRadius, right + kPointRadius,
+                        bottom + kPointRadius};
+  const std::vector<TPointLabel> labels = LayOutPointLabels(network.Points, plot, scale, bounds, metrics);
+  // Markers first, so that a label that found no free place is still read
+  // over the marker it lies on.
+  cairo_set_source_rgb(cr, 0.85, 0, 0);
+  for (const TPointLabel& label : labels) {
     cairo_new_sub_path(cr);
-    cairo_arc(cr, p.X, p.Y, kPointRadius, 0, 2 * M_PI);
+    cairo_arc(cr, label.Marker.X, label.Marker.Y, kPointRadius, 0, 2 * M_PI);
     cairo_fill(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    Text(cr, p.X + 3.5, p.Y - 3.5, std::to_string(i + 1), TAlign::Left);
   }
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (const TPointLabel& label : labels) Text(cr, label.Baseline.X, label.Baseline.Y, label.Text, TAlign::Left);
   cairo_restore(cr);
 }

@@ -96,6 +96,24 @@ double NextStep(double step) {
   return factor < 1.5 ? 2 * power : factor < 3 ? 5 * power : 10 * power;
 }
 
+bool CoversMarker(const TPageBox& box, TPagePoint centre, double radius) {
+  const double dx = std::clamp(centre.X, box.Left, box.Right) - centre.X;
+  const double dy = std::clamp(centre.Y, box.Top, box.Bottom) - centre.Y;
+  return dx * dx + dy * dy < radius * radius;
+}
+
+bool Overlap(const TPageBox& a, const TPageBox& b) {
+  return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
+// How far to move the span [low, high] to bring it between lowest and
+// highest; to lowest when it is wider than that.
+double IntoRange(double low, double high, double lowest, double highest) {
+  if (low < lowest) return lowest - low;
+  if (high > highest) return std::max(highest - high, lowest - low);
+  return 0;
+}
+
 }  // namespace
 
 bool ReadCellNumber(std::string_view cell, double& value) {
@@ -155,4 +173,82 @@ TPagePoint PlanToPage(const TPlotArea& area, const TAxisScale& scale, TPlanPoint
   const double span = scale.Upper - scale.Lower;
   return {area.Left + (point.X - scale.Lower) / span * area.Side,
           area.Top + area.Side - (point.Y - scale.Lower) / span * area.Side};
+}
+
+std::vector<TPointLabel> LayOutPointLabels(const std::vector<TPlanPoint>& points, const TPlotArea& area,
+                                           const TAxisScale& scale, const TPageBox& bounds,
+                                           const TLabelMetrics& metrics) {
+  // Points that coincide are one place on the plan, with one label: the
+  // numbers would otherwise be printed over each other.
+  std::vector<TPointLabel> labels;
+  std::vector<TPlanPoint> places;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    std::size_t at = 0;
+    while (at < places.size() && !(places[at].X == points[i].X && places[at].Y == points[i].Y)) ++at;
+    if (at == places.size()) {
+      places.push_back(points[i]);
+      labels.emplace_back();
+    } else {
+      labels[at].Text += ',';
+    }
+    labels[at].Text += std::to_string(i + 1);
+  }
+
+  const double r = metrics.MarkerRadius;
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const TPagePoint p = PlanToPage(area, scale, places[i]);
+    labels[i].Marker = {std::clamp(p.X, bounds.Left + r, std::max(bounds.Left + r, bounds.Right - r)),
+                        std::clamp(p.Y, bounds.Top + r, std::max(bounds.Top + r, bounds.Bottom - r))};
+  }
+
+  const double d = metrics.Distance;
+  const double a = metrics.Ascent;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    TPointLabel& label = labels[i];
+    const double w = static_cast<double>(label.Text.size()) * metrics.CharWidth;
+    const double x = label.Marker.X, y = label.Marker.Y;
+    // Baselines: up-right first, where every label of an uncrowded plan goes.
+    const TPagePoint tries[] = {
+        {x + d, y - d},          {x + d, y + a / 2},     {x - w / 2, y - d},     {x - d - w, y + a / 2},
+        {x - w / 2, y + d + a},  {x - d - w, y - d},     {x + d, y + d + a},     {x - d - w, y + d + a},
+    };
+    std::vector<TPointLabel> candidates;
+    for (const TPagePoint& baseline : tries) {
+      TPointLabel candidate;
+      candidate.Baseline = baseline;
+      candidate.Box = {baseline.X, baseline.Y - a, baseline.X + w, baseline.Y + metrics.Descent};
+      const double dx = IntoRange(candidate.Box.Left, candidate.Box.Right, bounds.Left, bounds.Right);
+      const double dy = IntoRange(candidate.Box.Top, candidate.Box.Bottom, bounds.Top, bounds.Bottom);
+      candidate.Baseline = {baseline.X + dx, baseline.Y + dy};
+      candidate.Box = {candidate.Box.Left + dx, candidate.Box.Top + dy, candidate.Box.Right + dx,
+                       candidate.Box.Bottom + dy};
+      candidates.push_back(candidate);
+    }
+    const auto coversMarker = [&](const TPointLabel& candidate) {
+      for (const TPointLabel& other : labels) {
+        if (CoversMarker(candidate.Box, other.Marker, r)) return true;
+      }
+      return false;
+    };
+    const auto coversLabel = [&](const TPointLabel& candidate) {
+      for (std::size_t j = 0; j < i; ++j) {
+        if (Overlap(candidate.Box, labels[j].Box)) return true;
+      }
+      return false;
+    };
+    const TPointLabel* chosen = nullptr;
+    for (const TPointLabel& candidate : candidates) {
+      if (!coversMarker(candidate) && !coversLabel(candidate)) {
+        chosen = &candidate;
+        break;
+      }
+    }
+    for (std::size_t k = 0; chosen == nullptr && k < candidates.size(); ++k) {
+      if (!coversMarker(candidates[k])) chosen = &candidates[k];
+    }
+    if (chosen == nullptr) chosen = &candidates.front();
+    label.Baseline = chosen->Baseline;
+    label.Box = chosen->Box;
+  }
+  return labels;
 }

@@ -7,8 +7,9 @@
 
 // The plan of a sheet: the points of its two networks read back from the
 // sheet's own text, so that a drawing of them never disagrees with what the
-// sheet prints, and the scale they are drawn at. It does not draw and knows
-// nothing of pages beyond the square a plan is drawn into.
+// sheet prints, the scale they are drawn at and where their numbers go. It
+// does not draw; of the page it knows only the square a plan is drawn into
+// and, for the numbers, the size of the font's characters.
 
 struct TPlanPoint {
   double X = 0;
@@ -71,3 +72,46 @@ struct TPagePoint {
 // left and bottom edges, Upper at its right and top edges, the plan's Y
 // growing upwards.
 TPagePoint PlanToPage(const TPlotArea& area, const TAxisScale& scale, TPlanPoint point);
+
+// The points' numbers on a plan, laid out so that they can be read: points
+// that coincide share one label, their numbers in rising order ("3,5"); no
+// label lies on another point's marker where a free place can be found; and
+// markers and labels stay inside bounds, which the drawing sets clear of the
+// plan's frame, title and axis figures. Deterministic, so that a page drawn
+// twice is the same page.
+struct TPageBox {
+  double Left = 0;
+  double Top = 0;
+  double Right = 0;
+  double Bottom = 0;
+};
+
+// What the layout knows of the drawing: markers are discs of MarkerRadius,
+// labels are set CharWidth a character (the font is monospace) and reach
+// Ascent above their baseline and Descent below it (the comma's tail), and
+// keep Distance from their marker's centre across and along.
+struct TLabelMetrics {
+  double MarkerRadius = 0;
+  double Distance = 0;
+  double CharWidth = 0;
+  double Ascent = 0;
+  double Descent = 0;
+};
+
+struct TPointLabel {
+  std::string Text;      // "3" or "3,5"
+  TPagePoint Marker;     // the marker's centre
+  TPagePoint Baseline;   // where the label's text starts
+  TPageBox Box;          // what the label covers, as the metrics estimate it
+};
+
+// One label per place a point is drawn at, in the order of the points'
+// first numbers. Each label goes to the first free place of: up and to the
+// right of its marker (where a plan without crowding has all its labels),
+// right, above, left, below, and the other three diagonals; a place that
+// would cross the bounds is first moved inside them. A place is free when it
+// covers no marker and no label placed before it; failing that, one that
+// covers no marker; failing that, the first place.
+std::vector<TPointLabel> LayOutPointLabels(const std::vector<TPlanPoint>& points, const TPlotArea& area,
+                                           const TAxisScale& scale, const TPageBox& bounds,
+                                           const TLabelMetrics& metrics);

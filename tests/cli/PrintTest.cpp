@@ -5,6 +5,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -216,6 +217,39 @@ TEST(CliPrint, DrawsEachPointWhereTheSheetPutsIt) {
     }
   }
   cairo_surface_destroy(image);
+}
+
+// The words pdftotext finds in a rectangle of a page, in points.
+std::vector<std::string> WordsIn(const std::string& pdf, int page, double left, double top, double width,
+                                 double height) {
+  const std::string number = std::to_string(page);
+  std::ostringstream command;
+  command << "pdftotext -f " << number << " -l " << number << " -x " << left << " -y " << top << " -W " << width
+          << " -H " << height << " '" << pdf << "' -";
+  std::istringstream text(Output(command.str()));
+  std::vector<std::string> words;
+  for (std::string word; text >> word;) words.push_back(word);
+  return words;
+}
+
+// Points 3 and 5, and 4 and 8, of "Н.В. сеть" coincide: each pair is
+// numbered once, "3,5" and "4,8", and neither number stands alone. The axis
+// figures of that plan are all multiples of 50, so no figure is taken for a
+// label.
+TEST(CliPrint, CoincidingPointsAreNumberedTogether) {
+  TTempFolder folder;
+  folder.Write("made.txt", WithLines({
+                               {13, "Н.В. сеть < X > :60   180   300   420   300   240   360   420   "},
+                               {14, "          < Y > :40   160   280   400   280   320   200   400   "},
+                           }));
+  ASSERT_EQ(PrintSheets(Request({"made.txt"})).Pages, 1u);
+  const std::vector<std::string> words = WordsIn("out.pdf", 1, 50, 560, 245, 245);
+  for (const std::string& label : {"1", "2", "3,5", "4,8", "6", "7"}) {
+    EXPECT_EQ(std::count(words.begin(), words.end(), label), 1) << label;
+  }
+  for (const std::string& alone : {"3", "4", "5", "8"}) {
+    EXPECT_EQ(std::count(words.begin(), words.end(), alone), 0) << alone;
+  }
 }
 
 TEST(CliPrint, PageWithoutPlanWhenCoordinatesCannotBeRead) {

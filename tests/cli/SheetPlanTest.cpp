@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "group/SheetCheck.h"
@@ -146,6 +147,134 @@ TEST(CliPlan, PlanPointsGoUpAndRightInTheirSquare) {
   const TPagePoint shifted = PlanToPage({10, 20, 100}, {-100, 500, 100}, {-100, 500});
   EXPECT_NEAR(shifted.X, 10, 1e-9);
   EXPECT_NEAR(shifted.Y, 20, 1e-9);
+}
+
+// Labels laid out on a plot square of 100 from (0, 0), axes from 0 to 100, so
+// that page x is plan x and page y is 100 - plan y; markers of radius 2,
+// labels 3 from their marker, 4 a character, 5 above the baseline and 0.5
+// below. The positions are worked out by hand from the order of places: up
+// and right (baseline 3 right and 3 up), right (baseline 2.5 below the
+// centre), above, left (box ends 3 left of the centre), below, then the other
+// diagonals.
+TEST(CliPlan, LabelsAreMergedKeptOffOtherMarkersAndInside) {
+  struct TLabel {
+    std::string Text;
+    TPagePoint Marker;
+    TPagePoint Baseline;
+  };
+  struct TCase {
+    const char* Name;
+    std::vector<TPlanPoint> Points;
+    std::vector<TLabel> Expected;
+  };
+  const TCase cases[] = {
+      {"apart: each label up and to the right of its point",
+       {{10, 10}, {60, 30}},
+       {{"1", {10, 90}, {13, 87}}, {"2", {60, 70}, {63, 67}}}},
+      {"coinciding points share one label, numbers rising",
+       {{10, 10}, {50, 50}, {10, 10}, {70, 20}, {50, 50}, {10, 10}},
+       {{"1,3,6", {10, 90}, {13, 87}}, {"2,5", {50, 50}, {53, 47}}, {"4", {70, 80}, {73, 77}}}},
+      // Point 2 lies on the place up and right of point 1, point 3 on the
+      // one to the right, point 4 on the one above: the left is free.
+      {"crowded: a label goes to the first place on no other marker",
+       {{50, 50}, {55, 55}, {55, 48}, {50, 57}},
+       {{"1", {50, 50}, {43, 52.5}}, {"2", {55, 45}, {58, 42}}, {"3", {55, 52}, {58, 49}}, {"4", {50, 43}, {53, 40}}}},
+      // Up and right of point 2 is on no marker but on the label of point 1.
+      {"a label keeps off the labels placed before it",
+       {{50, 50}, {50, 45}},
+       {{"1", {50, 50}, {53, 47}}, {"2", {50, 55}, {53, 57.5}}}},
+      // A marker on each of the eight places of point 1; the others then
+      // take the first place on no marker and no label before them: 3 right
+      // (up and right is label 2's), 4 above, 5 left, 6 below, 7 above, 8
+      // right, 9 left.
+      {"no place free: the first place",
+       {{50, 50}, {55, 55}, {55, 50}, {50, 55}, {45, 50}, {50, 44}, {45, 55}, {55, 44}, {45, 44}},
+       {{"1", {50, 50}, {53, 47}}, {"2", {55, 45}, {58, 42}}, {"3", {55, 50}, {58, 52.5}}, {"4", {50, 45}, {48, 42}},
+        {"5", {45, 50}, {38, 52.5}}, {"6", {50, 56}, {48, 64}}, {"7", {45, 45}, {43, 42}}, {"8", {55, 56}, {58, 58.5}},
+        {"9", {45, 56}, {38, 58.5}}}},
+      // The top right corner: up and right, right and above, moved inside
+      // the bounds (2 beyond the square), would all lie on the point itself.
+      {"the corner of the range: moved inside, then to the left",
+       {{100, 100}, {0, 0}},
+       {{"1", {100, 0}, {93, 3}}, {"2", {0, 100}, {3, 97}}}},
+      {"a long label at the right edge: moved inside",
+       {{100, 60}, {100, 60}},
+       {{"1,2", {100, 40}, {90, 37}}}},
+      // PlanScale takes in every point; a point beyond the axes is drawn at
+      // their end all the same.
+      {"a marker beyond the bounds: moved inside",
+       {{110, -5}},
+       {{"1", {100, 100}, {98, 97}}}},
+  };
+  const TPlotArea area{0, 0, 100};
+  const TAxisScale scale{0, 100, 10};
+  const TPageBox bounds{-2, -2, 102, 102};
+  const TLabelMetrics metrics{2, 3, 4, 5, 0.5};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::vector<TPointLabel> labels = LayOutPointLabels(test.Points, area, scale, bounds, metrics);
+    ASSERT_EQ(labels.size(), test.Expected.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      SCOPED_TRACE(test.Expected[i].Text);
+      EXPECT_EQ(labels[i].Text, test.Expected[i].Text);
+      EXPECT_NEAR(labels[i].Marker.X, test.Expected[i].Marker.X, 1e-9);
+      EXPECT_NEAR(labels[i].Marker.Y, test.Expected[i].Marker.Y, 1e-9);
+      EXPECT_NEAR(labels[i].Baseline.X, test.Expected[i].Baseline.X, 1e-9);
+      EXPECT_NEAR(labels[i].Baseline.Y, test.Expected[i].Baseline.Y, 1e-9);
+      // The box is the text's: its width, 5 above the baseline, 0.5 below.
+      EXPECT_NEAR(labels[i].Box.Left, test.Expected[i].Baseline.X, 1e-9);
+      EXPECT_NEAR(labels[i].Box.Right, test.Expected[i].Baseline.X + 4.0 * test.Expected[i].Text.size(), 1e-9);
+      EXPECT_NEAR(labels[i].Box.Top, test.Expected[i].Baseline.Y - 5, 1e-9);
+      EXPECT_NEAR(labels[i].Box.Bottom, test.Expected[i].Baseline.Y + 0.5, 1e-9);
+    }
+  }
+}
+
+// No label lies on a marker nor leaves the bounds, on the page's own
+// scale and metrics (DejaVu Sans Mono at 7 points): the golden sheet's
+// networks, and the most crowded networks a sheet can hold, the 6 points of
+// "В. сеть" half a unit (9.5 points on the page) apart in a block of 3 by 2,
+// the 8 of "Н.В. сеть" 10 apart (3.8 on the page, their markers touching) in
+// a row, and points at the corners of the range.
+TEST(CliPlan, NoLabelOnAMarkerInCrowdedNetworks) {
+  struct TCase {
+    const char* Name;
+    std::vector<TPlanPoint> Points;
+    TAxisScale Scale;
+  };
+  const TSheetPlan golden = ReadSheetPlan(GoldenLines());
+  ASSERT_EQ(golden.Networks.size(), 2u);
+  const TCase cases[] = {
+      {"golden Н.В. сеть", golden.Networks[0].Points, {0, 500, 50}},
+      {"golden В. сеть", golden.Networks[1].Points, {0, 10, 1}},
+      {"В. сеть in a block", {{4, 4}, {4.5, 4}, {5, 4}, {4, 4.5}, {4.5, 4.5}, {5, 4.5}}, {0, 10, 1}},
+      // A sheet's "В. сеть" goes up to 9.5.
+      {"В. сеть in the top right block", {{8.5, 9}, {9, 9}, {9.5, 9}, {8.5, 9.5}, {9, 9.5}, {9.5, 9.5}}, {0, 10, 1}},
+      {"Н.В. сеть in the top right corner", {{500, 500}, {490, 500}, {500, 490}, {1, 1}, {1, 500}, {500, 1}},
+       {0, 500, 50}},
+      {"Н.В. сеть in a row", {{200, 250}, {210, 250}, {220, 250}, {230, 250}, {240, 250}, {250, 250}, {260, 250}, {270, 250}},
+       {0, 500, 50}},
+  };
+  const TPlotArea area{86, 582, 190};
+  const TPageBox bounds{83.8, 579.8, 278.2, 774.2};
+  const TLabelMetrics metrics{2.2, 3.5, 4.214, 5.1, 1.2};
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::vector<TPointLabel> labels = LayOutPointLabels(test.Points, area, test.Scale, bounds, metrics);
+    ASSERT_EQ(labels.size(), test.Points.size());
+    for (const TPointLabel& label : labels) {
+      SCOPED_TRACE(label.Text);
+      EXPECT_GE(label.Box.Left, bounds.Left);
+      EXPECT_LE(label.Box.Right, bounds.Right);
+      EXPECT_GE(label.Box.Top, bounds.Top);
+      EXPECT_LE(label.Box.Bottom, bounds.Bottom);
+      for (const TPointLabel& other : labels) {
+        const double dx = std::clamp(other.Marker.X, label.Box.Left, label.Box.Right) - other.Marker.X;
+        const double dy = std::clamp(other.Marker.Y, label.Box.Top, label.Box.Bottom) - other.Marker.Y;
+        EXPECT_GE(dx * dx + dy * dy, 2.2 * 2.2) << "on the marker of " << other.Text;
+      }
+    }
+  }
 }
 
 }  // namespace
