@@ -23,6 +23,30 @@ constexpr std::size_t kListedLines = 10;
 
 bool Skipped(char c) { return c != kEndMark && static_cast<unsigned char>(c) <= ' '; }
 
+bool LfOnly(std::string_view bytes, std::size_t i) {
+  return bytes[i] == kLineFeed && (i == 0 || bytes[i - 1] != kCarriageReturn);
+}
+
+// Findings name each line once; lines come in order, so a repeat is the last one.
+void AddLine(std::vector<std::size_t>& lines, std::size_t line) {
+  if (lines.empty() || lines.back() != line) lines.push_back(line);
+}
+
+// The characters of the editor's line around offset that the window would
+// read from a Windows-1251 copy of this UTF-8 file: one byte a character,
+// blanks at either end and a byte-order mark left out.
+std::size_t Windows1251Width(std::string_view bytes, std::size_t offset) {
+  std::size_t begin = offset, end = offset;
+  while (begin > 0 && bytes[begin - 1] != kLineFeed && bytes[begin - 1] != kCarriageReturn) --begin;
+  while (end < bytes.size() && bytes[end] != kLineFeed && bytes[end] != kCarriageReturn) ++end;
+  if (begin == 0 && bytes.substr(0, 3) == "\xEF\xBB\xBF") begin = 3;
+  while (begin < end && Skipped(bytes[begin])) ++begin;
+  while (end > begin && Skipped(bytes[end - 1])) --end;
+  return static_cast<std::size_t>(std::count_if(bytes.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // Line numbers as an editor shows them: LF, CR LF and a lone CR each end a line.
 class TLines {
  public:
@@ -95,7 +119,9 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
   const std::size_t size = bytes.size();
   std::size_t position = 0;
   bool ended = false;
-  std::vector<std::size_t> cut, runOn, zeros;
+  // runOn: lines whose LF-only end an entry holds; cutAt: where the first
+  // entry cut on each such line starts.
+  std::vector<std::size_t> cut, cutAt, runOn, zeros;
   // The entries the list needs, then the ones after them that are never read.
   for (std::size_t index = 0; !ended || index < layout.Entries; ++index) {
     if (!ended) {
@@ -127,7 +153,12 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
       entry.Read = bytes.substr(start, position - start);
       entry.Printed = entry.Read;
       entry.Line = lines.At(start);
-      entry.RunsOn = entry.Read.find(kLineFeed) != std::string::npos;
+      for (std::size_t i = start; i < position; ++i) {
+        if (bytes[i] == kLineFeed) {
+          entry.RunsOn = true;
+          if (LfOnly(bytes, i)) AddLine(runOn, lines.At(i));
+        }
+      }
       // Cut: the editor's line holds more text after the entry.
       if (!entry.RunsOn) {
         for (std::size_t next = position; next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed &&
@@ -139,8 +170,10 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
           }
         }
       }
-      if (entry.Cut) cut.push_back(entry.Line);
-      if (entry.RunsOn) runOn.push_back(entry.Line);
+      if (entry.Cut && (cut.empty() || cut.back() != entry.Line)) {
+        cut.push_back(entry.Line);
+        cutAt.push_back(start);
+      }
       ++report.Read;
     }
     if (layout.ZeroReplacement && entry.Printed == "0") {
@@ -150,28 +183,69 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
     report.Entries.push_back(std::move(entry));
   }
 
+  const std::size_t mark = bytes.find(kEndMark);
+  const std::size_t readable = mark == std::string_view::npos ? size : mark;
+  // LF-only ends that no entry holds fall among the blanks skipped before an
+  // entry or past the list's end: CR LF there would read the same. After a
+  // byte 26 nothing is read at all, and that has its own warning.
+  std::vector<std::size_t> harmlessLf;
   for (std::size_t i = 0; i < size; ++i) {
-    if (bytes[i] == kLineFeed && (i == 0 || bytes[i - 1] != kCarriageReturn)) ++report.LfOnlyEnds;
+    if (!LfOnly(bytes, i)) continue;
+    ++report.LfOnlyEnds;
+    const std::size_t line = lines.At(i);
+    if (i < readable && !std::binary_search(runOn.begin(), runOn.end(), line)) AddLine(harmlessLf, line);
   }
   report.LooksUtf8 = IsCyrillicUtf8(bytes);
 
   const auto warn = [&](std::string text) { report.Findings.push_back({true, std::move(text)}); };
   const auto note = [&](std::string text) { report.Findings.push_back({false, std::move(text)}); };
   if (report.LooksUtf8) {
-    warn(std::string(_("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two "
-                       "wrong ones")) +
-         "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
-  }
-  if (report.LfOnlyEnds > 0) {
-    warn(Format(WordingPlural("%zu line ends in LF alone, not CR LF: only a carriage return ends an entry",
-                         "%zu lines end in LF alone, not CR LF: only a carriage return ends an entry",
-                         report.LfOnlyEnds),
-                report.LfOnlyEnds));
-  }
-  if (!runOn.empty()) {
-    warn(Format(WordingPlural("an entry runs on across a line end and holds the line feed: line %s",
-                         "entries run on across a line end and hold the line feed: lines %s", runOn.size()),
+    // One warning for the re-save and all it does to the entries, as one
+    // conversion undoes it all. A line too long in Windows-1251 as well keeps
+    // its warning below: converting does not mend it.
+    std::vector<std::size_t> garbled, cutByUtf8, cutAnyway;
+    for (std::size_t i = 0; i < size; ++i) {
+      if (static_cast<unsigned char>(bytes[i]) >= 0x80) AddLine(garbled, lines.At(i));
+    }
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      (Windows1251Width(bytes, cutAt[i]) > layout.Width ? cutAnyway : cutByUtf8).push_back(cut[i]);
+    }
+    cut = std::move(cutAnyway);
+    std::string text = Format(WordingPlural("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
+                                            "prints as two wrong ones: line %s",
+                                            "UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
+                                            "prints as two wrong ones: lines %s",
+                                            garbled.size()),
+                              LineList(garbled).c_str());
+    if (!cutByUtf8.empty()) {
+      text += "; " + Format(WordingPlural("at two bytes a letter, line %s passes the width of %zu and the rest becomes "
+                                          "the next entry",
+                                          "at two bytes a letter, lines %s pass the width of %zu and the rest of each "
+                                          "becomes the next entry",
+                                          cutByUtf8.size()),
+                            LineList(cutByUtf8).c_str(), layout.Width);
+    }
+    if (!runOn.empty()) {
+      text += "; " + Format(WordingPlural("it also has LF line ends, so an entry runs on across line %s and holds the "
+                                          "line feed",
+                                          "it also has LF line ends, so entries run on across lines %s and hold the "
+                                          "line feed",
+                                          runOn.size()),
+                            LineList(runOn).c_str());
+    }
+    warn(text + "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
+  } else if (!runOn.empty()) {
+    warn(Format(WordingPlural("line %s ends in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                              "entry there runs on across the line end and holds the line feed",
+                              "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                              "entries there run on across the line ends and hold the line feeds",
+                              runOn.size()),
                 LineList(runOn).c_str()));
+  }
+  if (!harmlessLf.empty()) {
+    note(Format(WordingPlural("line %s ends in LF alone, not CR LF; that changes no entry",
+                              "lines %s end in LF alone, not CR LF; that changes no entry", harmlessLf.size()),
+                LineList(harmlessLf).c_str()));
   }
   if (!cut.empty()) {
     warn(Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
@@ -179,7 +253,6 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
                          cut.size()),
                 layout.Width, LineList(cut).c_str()));
   }
-  const std::size_t mark = bytes.find(kEndMark);
   if (mark != std::string_view::npos &&
       std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end(), [](char c) { return !Skipped(c) && c != kEndMark; })) {
     warn(Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),

@@ -322,13 +322,24 @@ iconv -f WINDOWS-1251 -t UTF-8 "$DATA"/gorod.txt | tr -d '\r' >resaved/gorod.txt
 run check --data resaved --entries
 expect_status 1 "check of a UTF-8 city list"
 grep -q "^  warning: UTF-8 text, but the window reads Windows-1251" .out || fail "check does not see UTF-8"
-grep -qx "  warning: 20 lines end in LF alone, not CR LF: only a carriage return ends an entry" .out ||
-  fail "check does not count the LF line ends"
-grep -qx "[0-9]* warnings: the window will not read the files as they were probably meant" .out ||
+# One cause, one warning: the LF line ends and the entries they run on come
+# with the re-save, and one conversion mends them all.
+[ "$(grep -c '^  warning: ' .out)" -eq 1 ] || fail "check gives the re-saved city list more than one warning"
+grep -qx "  warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones: lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 10 more; .*it also has LF line ends, so entries run on across lines 1, 2, 3, [0-9, ]* and [0-9]* more and hold the line feed; convert it to Windows-1251 with CR LF line ends: .*" .out ||
+  fail "check does not fold the LF line ends into the UTF-8 warning, with their lines"
+grep -qx "1 warning: the window will not read the files as they were probably meant" .out ||
   fail "check does not sum up the warnings"
 # The first city: 20 bytes of UTF-8 read as Windows-1251, the line feed among them.
 first=$(head -c 20 resaved/gorod.txt | iconv -f CP1251 -t UTF-8 | sed -z 's/\n/\\x0A/g')
 grep -qxF "  entry 1, line 1: \"$first\"" .out || fail "check --entries does not show the garbled first city $first"
+# A blank line ending in LF alone changes no entry: a note naming it, no warning.
+mkdir blank-lf && cp "$DATA"/*.txt blank-lf/
+printf '\n' >>blank-lf/massiv3.txt
+run check --data blank-lf
+expect_status 0 "check of an LF-only blank line"
+grep -qx "  note: line 19 ends in LF alone, not CR LF; that changes no entry" .out ||
+  fail "check does not note the LF-only blank line by its number"
+grep -qx "the reference files are as the window expects" .out || fail "check warns of an LF that changes no entry"
 for command in "issue --surname Иванов --code 23 --out resaved.txt" "batch group.txt --out resaved-sheets"; do
   read -r -a words <<<"$command"
   run "${words[@]}" --data resaved

@@ -99,18 +99,56 @@ TEST(CliReferenceCheck, SaysWhereTheFileIsNotWhatItsAuthorMeant) {
       {"one default", 3, cities19, 19, 0, {"note: 1 entry takes the default \"Иркутск\": the file ends after 19 entries"}},
       {"surplus", 2, [] { std::string t; for (int i = 0; i < 20; ++i) t += "7\r\n"; return t; }(), 18, 2,
        {"note: 2 more entries follow that are never read"}},
+      // One cause, one warning: the LF line ends come with the re-save and go with the conversion.
       {"UTF-8 with LF", 3, "Иркутск\nЧита\n", 2, 0,
-       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones; "
+       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones: "
+        "lines 1, 2; "
+        // 20 bytes: Иркутск (14), LF, Чи (4) and the first byte of т; then the rest.
+        "it also has LF line ends, so entries run on across lines 1, 2 and hold the line feed; "
         "convert it to Windows-1251 with CR LF line ends: iconv -f UTF-8 -t CP1251 gorod.txt | sed 's/$/\\r/' > "
         "gorod.txt.1251",
-        "warning: 2 lines end in LF alone, not CR LF: only a carriage return ends an entry",
-        // 20 bytes: Иркутск (14), LF, Чи (4) and the first byte of т; then the rest.
-        "warning: entries run on across a line end and hold the line feed: lines 1, 2",
         "note: 18 entries take the default \"Иркутск\": the file ends after 2 entries"}},
-      {"UTF-8 with CR LF and a BOM", 3, "\xEF\xBB\xBFЧита\r\n", 1, 0,
-       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones; "
+      {"UTF-8 with LF and a line cut at the width", 3, "Комсомольск-на-Амуре\nЧита\n", 3, 0,
+       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones: "
+        "lines 1, 2; "
+        // 20 letters fit in Windows-1251; in UTF-8 the first entry is Комсомольс (20 bytes).
+        "at two bytes a letter, line 1 passes the width of 20 and the rest becomes the next entry; "
+        // к-на-Амуре (18 bytes), LF, the first byte of Ч; then the rest of Чита and its LF.
+        "it also has LF line ends, so entries run on across lines 1, 2 and hold the line feed; "
+        "convert it to Windows-1251 with CR LF line ends: iconv -f UTF-8 -t CP1251 gorod.txt | sed 's/$/\\r/' > "
+        "gorod.txt.1251",
+        "note: 17 entries take the default \"Иркутск\": the file ends after 3 entries"}},
+      // Петропавловск-Камчатский is 24 letters: cut even in Windows-1251, a cause of its own.
+      {"UTF-8 with a line too long in any encoding", 3,
+       "Петропавловск-Камчатский\r\nЧита\r\nКомсомольск-на-Амуре\r\n", 6, 0,
+       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones: "
+        "lines 1, 2, 3; at two bytes a letter, line 3 passes the width of 20 and the rest becomes the next entry; "
         "convert it to Windows-1251: iconv -f UTF-8 -t CP1251 gorod.txt > gorod.txt.1251",
+        "warning: longer than 20 characters, so the rest of the line becomes the next entry: line 1",
+        "note: 14 entries take the default \"Иркутск\": the file ends after 6 entries"}},
+      {"UTF-8 with CR LF and a BOM", 3, "\xEF\xBB\xBFЧита\r\n", 1, 0,
+       {"warning: UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two wrong ones: "
+        "line 1; convert it to Windows-1251: iconv -f UTF-8 -t CP1251 gorod.txt > gorod.txt.1251",
         "note: 19 entries take the default \"Иркутск\": the file ends after 1 entries"}},
+      {"LF ends that make entries run on", 2, "1\n22\n333\n4\n", 4, 0,
+       {"warning: lines 1, 2, 3, 4 end in LF alone, not CR LF, but only a carriage return ends an entry: the "
+        "entries there run on across the line ends and hold the line feeds",
+        "note: 14 entries take the default \"601\": the file ends after 4 entries"}},
+      // Line 2's LF falls where blanks before an entry are skipped: CR LF there would read the same.
+      {"LF ends, one making an entry run on", 0, "1\n2\n33\r\n", 2, 0,
+       {"warning: line 1 ends in LF alone, not CR LF, but only a carriage return ends an entry: the entry there "
+        "runs on across the line end and holds the line feed",
+        "note: line 2 ends in LF alone, not CR LF; that changes no entry",
+        "note: 254 entries take the default \"565\": the file ends after 2 entries"}},
+      {"an LF-only blank line", 2, "1\r\n\n2\r\n", 2, 0,
+       {"note: line 2 ends in LF alone, not CR LF; that changes no entry",
+        "note: 16 entries take the default \"601\": the file ends after 2 entries"}},
+      {"LF-only blank lines after the last entry", 2, "1\r\n2\r\n\n\n", 2, 0,
+       {"note: lines 3, 4 end in LF alone, not CR LF; that changes no entry",
+        "note: 16 entries take the default \"601\": the file ends after 2 entries"}},
+      {"an LF right after an entry of the full width", 2, "123\n", 1, 0,
+       {"note: line 1 ends in LF alone, not CR LF; that changes no entry",
+        "note: 17 entries take the default \"601\": the file ends after 1 entries"}},
       {"cut at the width", 0, "1\r\n1234\r\n56789\r\n12 \r\n", 6, 0,
        {"warning: longer than 3 characters, so the rest of the line becomes the next entry: lines 2, 3",
         "note: 250 entries take the default \"565\": the file ends after 6 entries"}},
