@@ -13,6 +13,8 @@
 #include "group/GroupError.h"
 #include "cli/Signals.h"
 #include "group/Placement.h"
+#include "group/ReferenceCheck.h"
+#include "shell/files/Windows1251.h"
 #include "cli/ProgressBar.h"
 #include "survey/SurveyPlots.h"
 #include "cli/SurveyReport.h"
@@ -129,6 +131,38 @@ void WritePlots(const fs::path& folder, const std::vector<TPlot>& plots, bool fo
   SyncFolder(folder, files);
 }
 
+// The cities as the sheets print them, by CityIdx, in UTF-8.
+std::vector<std::string> CityNames(const fs::path& folder) {
+  std::vector<std::string> cities;
+  for (const TReferenceEntry& entry : CheckReferenceFile(folder, kReferenceFileLayouts[3]).Entries) {
+    std::string name = Windows1251ToUtf8(entry.Printed);
+    name.erase(name.find_last_not_of(' ') + 1);
+    cities.push_back(name);
+  }
+  return cities;
+}
+
+// The pictures' words in the user's language.
+TPlotTexts PlotTexts(const TSurveyResult& result, std::vector<std::string> cities) {
+  TPlotTexts texts;
+  for (const TFieldStats& field : result.Fields) texts.FieldNames[field.Row->Target] = FieldWords(field.Row->Target);
+  // TRANSLATORS: a picture's title; keep {field} and {seeds}, which the
+  // field's name and the number of seeds replace.
+  texts.FieldTitle = ngettext("{field}: how often each value occurs ({seeds} seed)",
+                              "{field}: how often each value occurs ({seeds} seeds)",
+                              static_cast<unsigned long>(result.Seeds));
+  // TRANSLATORS: the count axis of a picture: how many times a value was drawn.
+  texts.CountAxis = _("times drawn");
+  texts.ValueAxis = _("value");
+  texts.ValueAxisWithTop = _("value (red: drawn only when |sin| = 1)");
+  texts.LvPointsTitle = _("low-voltage points: (lv_x i, lv_y i)");
+  texts.HvPointsTitle = _("high-voltage points: (hv_x i, hv_y i) as drawn");
+  // TRANSLATORS: keep {cell} and {most}, which numbers replace.
+  texts.Cells = _("cells of {cell} by {cell}, shaded by the square root of their points: white none, darkest {most}");
+  texts.Cities = std::move(cities);
+  return texts;
+}
+
 }  // namespace
 
 void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal) {
@@ -157,6 +191,9 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   // From here a signal ends the survey between two pieces of the listing,
   // with the temporary listing removed, instead of leaving it behind.
   CatchInterruptions();
+  // The cities are read first: a missing gorod.txt costs no wait and leaves nothing behind.
+  std::vector<std::string> cities;
+  if (options.Data) cities = CityNames(*options.Data);
   const bool listToStdout = options.List && *options.List == "-";
   std::unique_ptr<TTemporary> listTemporary;
   std::unique_ptr<std::FILE, TFileCloser> listFile;
@@ -217,7 +254,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   std::optional<GroupError> plotsFailure;
   if (options.Plots) {
     try {
-      WritePlots(*options.Plots, SurveyPlots(result), options.Force, files);
+      WritePlots(*options.Plots, SurveyPlots(result, PlotTexts(result, std::move(cities))), options.Force, files);
     } catch (const GroupError& failure) {
       plotsFailure = GroupError(Format(_("%s; no picture was written"), failure.what()));
     }

@@ -19,6 +19,7 @@ struct TSurveyOptions {
   std::optional<std::int64_t> Jobs;     // one per core when not given
   std::optional<std::string> List;      // "-": standard output
   std::optional<std::string> Plots;
+  std::optional<std::string> Data;      // the folder of gorod.txt, to name the cities in the pictures
   bool Force = false;
   TRounding Rounding = kDefaultRounding;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
+
 #include "cli/Translation.h"
 
 namespace {
@@ -31,12 +33,23 @@ std::string SeedList(const std::vector<std::int32_t>& seeds) {
   return text;
 }
 
-std::string FieldLine(const TFieldStats& field) {
+// A number with a comma for its decimal point where the reader writes one.
+std::string Decimal(const char* format, double value, bool decimalComma) {
+  std::string text = Text(format, value);
+  if (decimalComma) std::replace(text.begin(), text.end(), '.', ',');
+  return text;
+}
+
+// The table's cells: the field, its range, most/least, the most and the
+// least frequent value with its share, and the top value.
+using TCells = std::vector<std::string>;
+
+TCells FieldCells(const TFieldStats& field, bool decimalComma) {
   const TDrawRow& row = *field.Row;
   const std::vector<std::int32_t> ordinary = OrdinaryValues(row);
   std::uint64_t total = field.Beyond;
   for (const std::uint64_t count : field.Counts) total += count;
-  if (total == 0) return Text("%-21s -\n", FieldName(row.Target).c_str());
+  if (total == 0) return {FieldWords(row.Target), "-"};
   std::int32_t most = ordinary.front(), least = ordinary.front();
   std::size_t never = 0;
   for (const std::int32_t v : ordinary) {
@@ -45,9 +58,13 @@ std::string FieldLine(const TFieldStats& field) {
     if (count < field.Counts[static_cast<std::size_t>(least)]) least = v;
     if (count == 0) ++never;
   }
-  const auto share = [&](std::int32_t v) { return 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) / static_cast<double>(total); };
+  const auto share = [&](std::int32_t v) {
+    const double percent = 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) /
+                           static_cast<double>(total);
+    return Text("%4s ", ValueText(row, v).c_str()) + Decimal("%6.3f%%", percent, decimalComma);
+  };
   const double evenness = Evenness(field);
-  const std::string ratio = evenness == 0 ? Format(_("never %zu"), never) : Text("%.2f", evenness);
+  const std::string ratio = evenness == 0 ? Format(_("never %zu"), never) : Decimal("%.2f", evenness, decimalComma);
   // A letter field past "A".."D" is shown by its numbers.
   const bool letters = row.Kind == TRowKind::Letter && field.Low >= 'A' && field.High <= 'D';
   const std::string range = letters ? ValueText(row, field.Low) + ".." + ValueText(row, field.High)
@@ -56,19 +73,63 @@ std::string FieldLine(const TFieldStats& field) {
   // A top value that an ordinary draw also gives (SoilResistivity's 155)
   // cannot be told apart by its value.
   const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
-  const std::string topText = ValueText(row, top) + ": " +
-                              (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)])
-                                        : std::string(_("also drawn otherwise")));
-  std::string line = Text("%-21s %-9s %8s   %4s %6.3f%%   %4s %6.3f%%   %s", FieldName(row.Target).c_str(),
-                          range.c_str(), ratio.c_str(), ValueText(row, most).c_str(), share(most),
-                          ValueText(row, least).c_str(), share(least), topText.c_str());
+  std::string topText = ValueText(row, top) + ": " +
+                        (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)])
+                                  : std::string(_("also drawn otherwise")));
   if (field.Beyond != 0) {
-    line += "  " + Format(_("(%llu values beyond any draw)"), static_cast<unsigned long long>(field.Beyond));
+    topText += "  " + Format(_("(%llu values beyond any draw)"), static_cast<unsigned long long>(field.Beyond));
   }
-  return line + "\n";
+  return {FieldWords(row.Target), range, ratio, share(most), share(least), topText};
+}
+
+// Rows laid out in columns two spaces apart, each as wide as its widest cell
+// in characters (a Cyrillic letter is two bytes); the columns of numbers
+// are right-aligned, the last is not padded.
+std::string Table(const std::vector<TCells>& rows, const std::vector<bool>& right) {
+  std::vector<std::size_t> widths(right.size(), 0);
+  for (const TCells& row : rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], TextWidth(row[i]));
+  }
+  std::string table;
+  for (const TCells& row : rows) {
+    std::string line;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string padding(widths[i] - TextWidth(row[i]), ' ');
+      if (i != 0) line += "  ";
+      line += right[i] ? padding + row[i] : row[i] + (i + 1 < row.size() ? padding : "");
+    }
+    table += line + "\n";
+  }
+  return table;
 }
 
 }  // namespace
+
+std::size_t TextWidth(const std::string& text) {
+  std::size_t width = 0;
+  for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return width;
+}
+
+std::string FieldWords(TDrawTarget target) {
+  switch (target) {
+    case TDrawTarget::LvCoords: return _("LV network coordinates");
+    case TDrawTarget::LvConsumerIdx: return _("LV network consumer number");
+    case TDrawTarget::HvCoords: return _("HV network coordinates");
+    case TDrawTarget::HvConsumerIdx: return _("HV network consumer number");
+    case TDrawTarget::VoltageDeviation2: return _("voltage deviation 2");
+    case TDrawTarget::VoltageDeviation1: return _("voltage deviation 1");
+    case TDrawTarget::CityIdx: return _("city");
+    case TDrawTarget::HouseTypeIdx: return _("house type");
+    case TDrawTarget::HouseCount: return _("house count");
+    case TDrawTarget::ShortCircuitPower: return _("short-circuit power");
+    case TDrawTarget::SoilResistivity: return _("soil resistivity");
+    case TDrawTarget::SubstationLetter1: return _("substation letter 1");
+    case TDrawTarget::SubstationLetter2: return _("substation letter 2");
+    case TDrawTarget::DevelopmentProspect: return _("development prospect");
+    default: return FieldName(target);
+  }
+}
 
 double Evenness(const TFieldStats& field) {
   std::uint64_t most = 0, least = UINT64_MAX;
@@ -81,7 +142,9 @@ double Evenness(const TFieldStats& field) {
   return static_cast<double>(most) / static_cast<double>(least);
 }
 
-std::string SurveyReport(const TSurveyResult& r) {
+std::string SurveyReport(const TSurveyResult& result) { return SurveyReport(result, LocaleHasDecimalComma()); }
+
+std::string SurveyReport(const TSurveyResult& r, bool decimalComma) {
   std::string report;
   // TRANSLATORS: the report's first three lines; keep their values lined up.
   report += Format(_("seeds surveyed:     %llu (%d to %d)"), static_cast<unsigned long long>(r.Seeds), r.From, r.To) +
@@ -95,18 +158,19 @@ std::string SurveyReport(const TSurveyResult& r) {
     for (const auto& group : r.SharedGroups) report += "  " + SeedList(group) + "\n";
   }
   report += "\n";
-  // TRANSLATORS: the table's heading; the columns below it start at the
-  // same places: 1, 23, 33, 45, 60 and 76.
-  report += std::string(_("field                 range     most/least  most frequent  least frequent  top: drawn only "
-                          "when |sin| = 1")) +
-            "\n";
-  for (const TFieldStats& field : r.Fields) report += FieldLine(field);
+  // TRANSLATORS: the headings of the report's table; its columns are as
+  // wide as their widest text, so any length does.
+  std::vector<TCells> rows = {{_("field"), _("range"), _("most/least"), _("most frequent"), _("least frequent"),
+                               _("top: drawn only when |sin| = 1")}};
+  for (const TFieldStats& field : r.Fields) rows.push_back(FieldCells(field, decimalComma));
+  report += Table(rows, {false, false, true, true, true, false});
   report += "\n";
-  report += Format(_("most letter redraws: %d for letter1 (seed %d), %d for letter2 (seed %d)"),
+  report += Format(_("most redraws of a substation letter: %d for the first (seed %d), %d for the second (seed %d)"),
                    r.Letter1Redraws.Most, r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most,
                    r.Letter2Redraws.FirstSeed) +
             "\n";
-  report += Format(_("CityIdx outside the city list: %llu seeds"),
+  report += Format(ngettext("city numbers beyond the city list: %llu seed", "city numbers beyond the city list: %llu seeds",
+                            r.CityOutsideList.Count),
                    static_cast<unsigned long long>(r.CityOutsideList.Count));
   report += r.CityOutsideList.First.empty() ? "\n" : " (" + SeedList(r.CityOutsideList.First) + ")\n";
   report += Format(_("listing SHA-256: %s"), r.Digest.c_str()) + "\n";

@@ -561,6 +561,8 @@ int main(int argc, char** argv) {
       ->type_name(_("FILE"));
   survey->add_option("--plots", surveyOptions.Plots, _("write one SVG picture per field into DIR"))
       ->type_name(_("DIR"));
+  survey->add_option("--data", surveyOptions.Data, _("name the cities in the pictures from gorod.txt in DIR"))
+      ->type_name(_("DIR"));
   survey->add_flag("--force", surveyOptions.Force, _("replace an existing listing and pictures"));
   std::string surveyRounding{RoundingName(kDefaultRounding)};
   AddRoundingOption(*survey, surveyRounding, true, RoundingHelp())->capture_default_str();

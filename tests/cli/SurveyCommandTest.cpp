@@ -144,7 +144,7 @@ TEST(CliSurvey, DrawsOnePicturePerFieldAndTwoOfThePoints) {
     EXPECT_TRUE(svg.ends_with("</svg>\n")) << name;
   }
   // 1000 seeds draw 1000 house counts: the bars' title says how many seeds.
-  EXPECT_NE(folder.Read("plots/house_count.svg").find("house_count: how often each value occurs (1000 seeds)"),
+  EXPECT_NE(folder.Read("plots/house_count.svg").find("house count: how often each value occurs (1000 seeds)"),
             std::string::npos);
 }
 

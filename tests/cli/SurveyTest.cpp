@@ -9,6 +9,7 @@
 #include "group/GroupError.h"
 #include "group/Sha256.h"
 #include "survey/SurveyListing.h"
+#include "survey/SurveyPlots.h"
 #include "cli/SurveyReport.h"
 #include "generator/ProcessorRounding.h"
 
@@ -214,6 +215,64 @@ TEST(Survey, EvennessIsTheMostOverTheLeastFrequentOrdinaryValue) {
   EXPECT_DOUBLE_EQ(Evenness(field), 4.0);
   field.Counts[3] = 0;
   EXPECT_EQ(Evenness(field), 0.0) << "a value that never occurs";
+}
+
+TEST(Survey, ReportsDecimalsWithTheReadersPoint) {
+  const TSurveyResult r = Survey(0, 2000).Result;
+  const std::string point = SurveyReport(r, false), comma = SurveyReport(r, true);
+  EXPECT_NE(point.find("\nhouse count  "), std::string::npos) << point;
+  EXPECT_NE(point.find(" 31.00     99  9.295%  "), std::string::npos) << point;
+  EXPECT_NE(comma.find(" 31,00     99  9,295%  "), std::string::npos) << comma;
+  // Only the numbers for people change; the digest is not one.
+  EXPECT_EQ(comma.substr(comma.find("listing SHA-256")), point.substr(point.find("listing SHA-256")));
+}
+
+TEST(SurveyPlots, CountsAtRoundTicks) {
+  EXPECT_EQ(CountTicks(0), (std::vector<std::uint64_t>{0}));
+  EXPECT_EQ(CountTicks(5), (std::vector<std::uint64_t>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(CountTicks(7), (std::vector<std::uint64_t>{0, 2, 4, 6}));
+  EXPECT_EQ(CountTicks(427), (std::vector<std::uint64_t>{0, 100, 200, 300, 400}));
+  EXPECT_EQ(CountTicks(17777215), (std::vector<std::uint64_t>{0, 5000000, 10000000, 15000000}));
+}
+
+TEST(SurveyPlots, TakeTheirWordsFromTheCaller) {
+  TSurveyResult r = Survey(0, 2000).Result;
+  TPlotTexts texts;
+  texts.FieldNames[TDrawTarget::HouseCount] = "число домов";
+  texts.FieldTitle = "{field}: как часто ({seeds} затравка)";
+  texts.CountAxis = "сколько раз";
+  texts.ValueAxis = "значение";
+  texts.ValueAxisWithTop = "значение (красным: только при |sin| = 1)";
+  texts.Cities.assign(20, "Усть-Кут");
+  texts.Cities[0] = "A & <B>";
+  const auto picture = [&](const std::string& name) {
+    for (const TPlot& plot : SurveyPlots(r, texts)) {
+      if (plot.FileName == name) return plot.Svg;
+    }
+    return std::string();
+  };
+  std::string svg = picture("house_count.svg");
+  EXPECT_NE(svg.find(">число домов: как часто (2001 затравка)</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">сколько раз</text>"), std::string::npos) << svg;
+  // A count axis with its ticks: a mark and a round count.
+  EXPECT_NE(svg.find(" h-4\" stroke=\"black\"/>\n<text x=\"73.0\" y=\"187.3\" text-anchor=\"end\">100</text>"),
+            std::string::npos)
+      << svg;
+  // No red bar, so no word on red bars.
+  EXPECT_NE(svg.find(">значение</text>"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("красным"), std::string::npos) << svg;
+  EXPECT_EQ(svg.find("#c03030"), std::string::npos) << svg;
+  for (TFieldStats& field : r.Fields) {
+    if (field.Row->Target == TDrawTarget::HouseCount) field.Counts[100] = 3;
+  }
+  svg = picture("house_count.svg");
+  EXPECT_NE(svg.find("#c03030"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">значение (красным: только при |sin| = 1)</text>"), std::string::npos) << svg;
+  // The cities by name, what SVG would take for markup escaped; the others by number.
+  svg = picture("city.svg");
+  EXPECT_NE(svg.find(">A &amp; &lt;B&gt;</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">Усть-Кут</text>"), std::string::npos) << svg;
+  EXPECT_EQ(picture("house_type.svg").find("Усть-Кут"), std::string::npos);
 }
 
 TEST(Survey, GroupsTheSeedsThatShareAVariant) {

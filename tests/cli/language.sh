@@ -74,6 +74,8 @@ cases=(
   "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт quest|check --data $DATA"
   "2|err|quest-cli: {L}.pdf: not written, no sheet to print|quest-cli: {L}.pdf: не записан, печатать нечего|print $DATA/gorod.txt --out {L}.pdf"
   "0|out|seeds surveyed:     3 (1 to 3)|затравок:           3 (с 1 по 3)|survey --from 1 --to 3 --jobs 1"
+  "0|out|house count                 30..99         31.00     99  9.295%      68  0.300%  100: 0|число домов                  30..99       31,00    99  9,295%    68  0,300%  100: 0|survey --from 0 --to 2000 --jobs 1"
+  "0|out|most redraws of a substation letter: 0 for the first (seed 1), 1 for the second (seed 3)|больше всего перевыборов буквы ТП: 0 для первой (затравка 1), 1 для второй (затравка 3)|survey --from 1 --to 3 --jobs 1"
   "2|err|quest-cli: --from 5 is above --to 1|quest-cli: --from 5 больше, чем --to 1|survey --from 5 --to 1"
   "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
@@ -148,7 +150,19 @@ for locale in C.UTF-8 ru_RU.UTF-8; do
 done
 grep -q ' width="[0-9]*\.[0-9][0-9]"' plots-C.UTF-8/house_count.svg || fail "no fractional coordinate to check"
 grep -lE '="-?[0-9]+,[0-9]' plots-ru_RU.UTF-8/*.svg >&2 && fail "a decimal comma in the pictures drawn under ru_RU.UTF-8"
-diff -r plots-C.UTF-8 plots-ru_RU.UTF-8 >&2 || fail "the pictures differ between the locales"
+# Their words are the reader's, their shapes the same in every language.
+grep -qF '>число домов: как часто выпадает каждое значение (21 затравка)</text>' plots-ru_RU.UTF-8/house_count.svg ||
+  fail "no Russian title in the pictures drawn under ru_RU.UTF-8"
+grep -qF '>сколько раз выпало</text>' plots-ru_RU.UTF-8/house_count.svg || fail "no Russian count axis"
+for svg in plots-C.UTF-8/*.svg; do
+  diff <(grep -v '<text' "$svg") <(grep -v '<text' "plots-ru_RU.UTF-8/${svg##*/}") >&2 ||
+    fail "the shapes of ${svg##*/} differ between the locales"
+done
+# With the reference files the city chart names the cities.
+run "$BUILT" ru_RU.UTF-8 survey --from 0 --to 20 --jobs 1 --plots plots-cities --data "$DATA"
+[ "$STATUS" -eq 0 ] || fail "survey --plots --data"
+grep -qF '>Ангарск</text>' plots-cities/city.svg ||
+  fail "no city by name in city.svg"
 
 # The prompt of ask, answered from stdin.
 for locale in C.UTF-8 ru_RU.UTF-8; do

@@ -17,7 +17,7 @@ CLI="$W/.quest-cli"
 
 run survey --help
 expect_status 0 "survey --help"
-for option in --from --to --jobs --list --plots --force; do
+for option in --from --to --jobs --list --plots --data --force; do
   grep -q -- "$option" .out || fail "survey --help lacks $option"
 done
 
