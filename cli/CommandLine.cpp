@@ -9,20 +9,20 @@
 
 #include "cli/Translation.h"
 
-namespace {
-
-// GNU's layout: 80 columns, descriptions from column 30.
-constexpr std::size_t kWidth = 79;
-constexpr std::size_t kColumn = 30;
-
-// Characters, not bytes: UTF-8 continuation bytes do not count.
-std::size_t Width(const std::string& text) {
+std::size_t TextWidth(const std::string& text) {
   std::size_t width = 0;
   for (const char c : text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
   }
   return width;
 }
+
+namespace {
+
+// GNU's layout: 80 columns, descriptions from column 30.
+constexpr std::size_t kWidth = 79;
+constexpr std::size_t kColumn = 30;
+
 
 std::vector<std::string> Words(const std::string& paragraph) {
   std::vector<std::string> words;
@@ -70,7 +70,7 @@ std::string WrapText(const std::string& text, std::size_t width, std::size_t ind
     std::size_t column = indent;
     bool lineStarted = false;
     for (const std::string& word : Words(paragraph)) {
-      const std::size_t length = Width(word);
+      const std::size_t length = TextWidth(word);
       if (lineStarted && column + 1 + length > width) {
         out += "\n" + std::string(indent, ' ');
         column = indent;
@@ -94,7 +94,7 @@ TGnuFormatter::TGnuFormatter(std::string bugAddress) : BugAddress(std::move(bugA
 std::string TGnuFormatter::Entry(const std::string& left, const std::string& text) {
   std::string out = left;
   if (text.empty()) return out + "\n";
-  std::size_t width = Width(left);
+  std::size_t width = TextWidth(left);
   if (width + 2 > kColumn) {
     out += "\n";
     width = 0;

@@ -40,6 +40,10 @@ class TGnuFormatter : public CLI::Formatter {
 // Text wrapped at width characters, lines after the first indented by indent.
 std::string WrapText(const std::string& text, std::size_t width, std::size_t indent);
 
+// The width of UTF-8 text in characters, not bytes: continuation bytes do
+// not count.
+std::size_t TextWidth(const std::string& text);
+
 // "quest-cli (quest) 1.0", the copyright, as --version prints it.
 std::string VersionText(const std::string& version);
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/CommandLine.h"
 #include "cli/Translation.h"
 
 namespace {
@@ -104,12 +105,6 @@ std::string Table(const std::vector<TCells>& rows, const std::vector<bool>& righ
 }
 
 }  // namespace
-
-std::size_t TextWidth(const std::string& text) {
-  std::size_t width = 0;
-  for (const char c : text) width += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return width;
-}
 
 std::string FieldWords(TDrawTarget target) {
   switch (target) {

@@ -21,5 +21,3 @@ double Evenness(const TFieldStats& field);
 // listing names it by its column ("house_count").
 std::string FieldWords(TDrawTarget target);
 
-// Text's width on a terminal: characters, not bytes, as --help counts them.
-std::size_t TextWidth(const std::string& text);
