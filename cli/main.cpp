@@ -78,10 +78,10 @@ struct TSheetOptions {
 };
 
 void AddSheetOptions(CLI::App& command, TSheetOptions& options) {
-  command.add_option("--data", options.Data, _("folder of massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt"))
+  command.add_option("--data", options.Data, _("read the reference files massiv1.txt, massiv2.txt, massiv3.txt and gorod.txt from DIR"))
       ->type_name(_("DIR"))
       ->capture_default_str();
-  command.add_option("--out", options.Out, _("the sheet to write (into it, when a folder)"))
+  command.add_option("--out", options.Out, _("write the sheet to FILE (into it, when a folder)"))
       ->type_name(_("FILE"))
       ->capture_default_str();
   command.add_flag("--force", options.Force, _("replace an existing sheet"));
@@ -441,9 +441,9 @@ int main(int argc, char** argv) {
 
   TSheetOptions sheetOptions;
   std::string surname, code;
-  CLI::App* issue = app.add_subcommand("issue", _("write one sheet, as the window writes it"));
-  issue->add_option("--surname", surname, _("the student's surname (UTF-8)"))->type_name(_("S"))->required();
-  issue->add_option("--code", code, _("the task code; the clock's, as in the window, when empty"))
+  CLI::App* issue = app.add_subcommand("issue", _("write one student's task sheet"));
+  issue->add_option("--surname", surname, _("give the student's surname (UTF-8)"))->type_name(_("S"))->required();
+  issue->add_option("--code", code, _("give the task code; without one, it comes from the clock"))
       ->type_name(_("C"));
   AddSheetOptions(*issue, sheetOptions);
   issue->footer(_("Exit codes: 0 done; 1 failed; 2 wrong usage."));
@@ -459,21 +459,21 @@ int main(int argc, char** argv) {
   CLI::App* batch = app.add_subcommand(
       "batch", _("issue one sheet per student of a roster, each with its own code, and register.csv"));
   batch->add_option("roster", roster,
-                    _("surnames, one a line, or a spreadsheet's CSV or TSV export with --column; UTF-8 or "
+                    _("read the surnames from this file: one a line, or a spreadsheet's CSV or TSV export; UTF-8 or "
                       "Windows-1251"))
       ->type_name(_("ROSTER"))
       ->required();
   batch->add_option("--column", batchRequest.RosterColumn,
-                    _("the roster is an export: the surname's column, by number from 1 or by the name in its "
+                    _("take the surnames from this column of an export, by number from 1 or by the name in its "
                       "first row; the other columns go into the register (default: the column its first row "
                       "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)"))
       ->type_name(_("COLUMN"));
-  batch->add_option("--data", batchData, _("folder of the four reference files"))
+  batch->add_option("--data", batchData, _("read the four reference files from DIR"))
       ->type_name(_("DIR"))
       ->capture_default_str();
-  batch->add_option("--out", batchOut, _("folder for the sheets and the register (default: the roster's name)"))
+  batch->add_option("--out", batchOut, _("write the sheets and the register into DIR (default: named after the roster)"))
       ->type_name(_("DIR"));
-  batch->add_option("--first-code", firstCode, _("the first student's code (default: from the clock)"))
+  batch->add_option("--first-code", firstCode, _("give the first new student this code (default: from the clock)"))
       ->type_name("N");
   batch->add_flag("--force", batchRequest.Force,
                   _("write again sheets that differ from what their registered codes give, and replace files the "
@@ -487,11 +487,11 @@ int main(int argc, char** argv) {
                     "register's row corrected"));
   std::string separator;
   batch->add_option("--separator", separator,
-                    _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
+                    _("separate the register's fields with ';', ',' or tab (default: ';' where numbers are written "
                       "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
       ->type_name(_("SEP"));
   bool batchPdf = false;
-  batch->add_flag("--pdf", batchPdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
+  batch->add_flag("--pdf", batchPdf, _("write sheets.pdf too, every sheet on a page of its own, as print makes it"));
   std::string batchRounding;
   AddRoundingOption(*batch, batchRounding, false,
                     _("which FSIN and FCOS draw the new students' sheets: amd (the default) or intel; the "
@@ -507,8 +507,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> sheets;
   std::string verifyData = ".";
   CLI::App* verify = app.add_subcommand("verify", _("check sheets against the codes printed on them"));
-  verify->add_option("sheets", sheets, _("task sheets to check"))->type_name(_("SHEET"))->required();
-  verify->add_option("--data", verifyData, _("folder of the four reference files"))
+  verify->add_option("sheets", sheets, _("check these task sheets"))->type_name(_("SHEET"))->required();
+  verify->add_option("--data", verifyData, _("read the four reference files from DIR"))
       ->type_name(_("DIR"))
       ->capture_default_str();
   std::string verifyRegister;
@@ -530,17 +530,17 @@ int main(int argc, char** argv) {
   std::string printOut;
   CLI::App* print =
       app.add_subcommand("print", _("print sheets into a PDF, one A4 page each, with the plan of the networks"));
-  print->add_option("sheets", printed, _("task sheets, Windows-1251 or re-saved as UTF-8"))
+  print->add_option("sheets", printed, _("print these task sheets, Windows-1251 or re-saved as UTF-8"))
       ->type_name(_("SHEET"))
       ->required();
-  print->add_option("--out", printOut, _("the PDF to write"))->type_name(_("FILE.pdf"))->required();
+  print->add_option("--out", printOut, _("write the PDF to this file"))->type_name(_("FILE.pdf"))->required();
   print->add_flag("--force", printRequest.Force, _("replace an existing PDF"));
   print->add_flag("--strict", printRequest.Strict, _("write nothing when a file is not a task sheet"));
   print->footer(_("Exit codes: 0 done; 1 failed; 2 a file is not a task sheet (the others are printed unless --strict)."));
   std::string checkData = ".";
   bool listEntries = false;
-  CLI::App* check = app.add_subcommand("check", _("tell what the window will make of the reference files"));
-  check->add_option("--data", checkData, _("folder of the four reference files"))
+  CLI::App* check = app.add_subcommand("check", _("tell how quest will read the reference files"));
+  check->add_option("--data", checkData, _("read the four reference files from DIR"))
       ->type_name(_("DIR"))
       ->capture_default_str();
   check->add_flag("--entries", listEntries, _("list every entry as the sheet would print it"));
