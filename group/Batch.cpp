@@ -166,7 +166,7 @@ void WarnOfNamesakes(const TRoster& roster, TReporter& reporter) {
     const std::vector<std::size_t>& same = lines[entry.SurnameUtf8];
     if (same.size() < 2 || same.front() != entry.LineNumber) continue;
     reporter.Warning(Format(_("namesakes: %s on lines %s of the roster; each gets a sheet and a code of their "
-                              "own, named by the line"),
+                              "own, their files numbered apart"),
                             entry.SurnameUtf8.c_str(), NumberList(same).c_str()));
   }
 }
@@ -250,6 +250,20 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
 
 namespace {
 
+// The number a student's sheet gets in a folder numbered so, and the
+// largest one of the roster, which sets the numbers' width.
+std::size_t SheetNumber(TSheetNumbering numbering, const TRosterEntry& entry) {
+  return numbering == TSheetNumbering::ByLine ? entry.LineNumber : entry.Place;
+}
+
+std::size_t LastSheetNumber(TSheetNumbering numbering, const TRoster& roster) {
+  return SheetNumber(numbering, roster.Entries.back());
+}
+
+std::string NumberedSheetName(TSheetNumbering numbering, const TRoster& roster, const TRosterEntry& entry) {
+  return SheetFileName(SheetNumber(numbering, entry), LastSheetNumber(numbering, roster), entry.SurnameUtf8);
+}
+
 // Moves renumbered sheets to their new names through hidden ones, so that
 // two may swap. A signal does not stop it (renames are quick; the caller
 // honours the signal after them), and a failure part way moves every sheet
@@ -301,7 +315,7 @@ bool IsBatchCode(std::string_view code) {
 // the sheet must be the student's, with a code a batch gives, and no two
 // the same. A file that is not a task sheet is left to the checks of files
 // in the way. Returns how many codes were read back.
-std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, std::size_t lastLine,
+std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster, TSheetNumbering numbering,
                          const std::filesystem::path& dataFolder, TRounding rounding,
                          const std::filesystem::path& out, TClock& clock, TFileSystem& files) {
   std::vector<TRounding> roundings{rounding};
@@ -312,8 +326,7 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, std::size_t lastLine,
   std::vector<std::string> problems;
   std::size_t recovered = 0;
   for (TPlannedSheet& sheet : plan) {
-    const std::string name = SheetFileName(sheet.Entry->LineNumber, lastLine, sheet.Entry->SurnameUtf8);
-    const std::filesystem::path path = out / name;
+    const std::filesystem::path path = out / NumberedSheetName(numbering, roster, *sheet.Entry);
     if (TargetKind(path, files) != TTargetKind::RegularFile) continue;
     const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
     if (check.Status == TCheckStatus::Unreadable) continue;
@@ -594,6 +607,28 @@ void ReadPreviousRegister(TBatchRun& run) {
   // below as any file in the way is.
   result.Reissued = TargetKind(result.RegisterPath, run.Files) == TTargetKind::RegularFile;
   if (result.Reissued) run.Previous = ReadRegister(result.RegisterPath, run.Files);
+  // A folder an earlier version issued keeps its sheets' numbers, the roster
+  // lines, so that no sheet moves unasked; --renumber, which renames them
+  // anyway, numbers it by place from then on.
+  if (result.Reissued && run.Previous.Numbering == TSheetNumbering::ByLine && !run.Request.Renumber) {
+    run.Numbering = TSheetNumbering::ByLine;
+  }
+  // Its register lost, such a folder is known by a student's sheet under the
+  // line's number that no student's place gives: the codes its sheets print
+  // are read back from their own names.
+  if (!result.Reissued) {
+    std::set<std::string> byPlace;
+    for (const TRosterEntry& entry : run.Roster.Entries) {
+      byPlace.insert(NumberedSheetName(TSheetNumbering::ByPlace, run.Roster, entry));
+    }
+    for (const TRosterEntry& entry : run.Roster.Entries) {
+      const std::string name = NumberedSheetName(TSheetNumbering::ByLine, run.Roster, entry);
+      if (byPlace.count(name) == 0 && TargetKind(out / name, run.Files) == TTargetKind::RegularFile) {
+        run.Numbering = TSheetNumbering::ByLine;
+        break;
+      }
+    }
+  }
   WarnOfNamesakes(run.Roster, run.Reporter);
 }
 
@@ -646,7 +681,6 @@ const TRegisterRow* RespelledRow(const TRosterEntry& entry, const TRegister& pre
 std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister& previous) {
   std::vector<bool> used(previous.Rows.size(), false);
   const std::vector<const TRegisterRow*> rows = MatchBySurname(roster, previous, used);
-  const std::size_t lastLine = roster.Entries.back().LineNumber;
   std::vector<std::string> lines;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const TRosterEntry& entry = roster.Entries[i];
@@ -656,8 +690,9 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
                              entry.LineNumber));
       continue;
     }
-    const std::string name = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
-    if (row->LineNumber == entry.LineNumber || name == row->FileName) continue;
+    // Renumbering numbers by place, also a folder numbered by line before.
+    const std::string name = NumberedSheetName(TSheetNumbering::ByPlace, roster, entry);
+    if (row->Place == entry.Place || name == row->FileName) continue;
     lines.push_back(Format(_("%s, code %s: %s becomes %s"), ShownName(entry.SurnameUtf8).c_str(),
                            row->TaskCode.c_str(), row->FileName.c_str(), name.c_str()));
   }
@@ -795,7 +830,6 @@ void GiveCodes(TBatchRun& run) {
   std::vector<TPlannedSheet>& plan = run.Plan;
   const std::filesystem::path& out = run.Request.OutFolder;
   const std::size_t count = run.Roster.Entries.size();
-  const std::size_t lastLine = run.Roster.Entries.back().LineNumber;
   TRounding newRounding = kDefaultRounding;
   if (request.Rounding) {
     newRounding = *request.Rounding;
@@ -808,7 +842,7 @@ void GiveCodes(TBatchRun& run) {
   // Without a register, a sheet already at a student's place keeps the code
   // it prints: a lost register must never hand a student a second code.
   if (!result.Reissued) {
-    result.Recovered = RecoverCodes(plan, lastLine, request.DataFolder, newRounding, out, clock, files);
+    result.Recovered = RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, files);
     if (result.Recovered > 0) {
       reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
                                        "from it",
@@ -886,17 +920,21 @@ void NameSheetFiles(TBatchRun& run) {
   std::vector<TPlannedSheet>& plan = run.Plan;
   std::vector<const TRegisterRow*>& left = run.Left;
   const std::filesystem::path& out = run.Request.OutFolder;
-  const std::size_t lastLine = run.Roster.Entries.back().LineNumber;
+  const std::size_t last = LastSheetNumber(run.Numbering, run.Roster);
   std::set<std::string>& renamedAway = run.RenamedAway;
   // Files: what is there, what each sheet needs, and nothing lost.
   for (TPlannedSheet& sheet : plan) {
     const TRosterEntry& entry = *sheet.Entry;
-    sheet.FileName = SheetFileName(entry.LineNumber, lastLine, entry.SurnameUtf8);
+    sheet.Number = SheetNumber(run.Numbering, entry);
+    // Matched by line, a registered sheet keeps its number even where a
+    // student before it left: only renumbering moves sheets.
+    if (sheet.Row != nullptr && !request.Renumber) sheet.Number = sheet.Row->Place;
+    sheet.FileName = SheetFileName(sheet.Number, last, entry.SurnameUtf8);
     if (sheet.Row == nullptr) continue;
     if (sheet.Action == TSheetAction::Respell) {
       // The file name carries the surname: the corrected one gets its own.
       if (sheet.FileName != sheet.Row->FileName) sheet.RespelledFrom = sheet.Row->FileName;
-    } else if (sheet.Row->LineNumber == entry.LineNumber) {
+    } else if (sheet.Row->Place == sheet.Number) {
       sheet.FileName = sheet.Row->FileName;
     } else if (sheet.FileName != sheet.Row->FileName && Exists(out / sheet.Row->FileName, files)) {
       sheet.RenamedFrom = sheet.Row->FileName;
@@ -1068,6 +1106,7 @@ void DraftRegister(TBatchRun& run) {
   for (const TPlannedSheet& sheet : plan) {
     TRegisterRow row;
     row.LineNumber = sheet.Entry->LineNumber;
+    row.Place = sheet.Number;
     row.SurnameUtf8 = sheet.Entry->SurnameUtf8;
     row.TaskCode = sheet.Code;
     row.FileName = sheet.FileName;
@@ -1099,7 +1138,7 @@ void DraftRegister(TBatchRun& run) {
                             result.Left, names.c_str()));
   }
   const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;
-  run.RegisterText = RegisterText(rows, extras, separator);
+  run.RegisterText = RegisterText(rows, extras, separator, run.Numbering);
 }
 
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,

@@ -71,7 +71,7 @@ struct TBatchResult {
   std::size_t Kept = 0;       // sheets already there as their codes give them
   std::size_t Written = 0;    // sheets of registered students written again (they were missing)
   std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
-  std::size_t Renamed = 0;    // sheets renamed to their new line (Renumber)
+  std::size_t Renamed = 0;    // sheets renamed to their new number (Renumber)
   std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
   std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
@@ -97,9 +97,10 @@ std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count);
 // The first code from the clock, as the window derives an empty code.
 std::int32_t FirstCodeFromClock(TClock& clock);
 
-// "07-Иванов.txt": the student's line in the roster, zero-padded to the
-// width of the roster's last line number (two digits at least) so that names
-// sort in roster order and never collide, then the surname with the
+// "07-Иванов.txt": the sheet's number (the student's place in the list, or
+// in a folder numbered by line the roster line), zero-padded to the width of
+// the roster's last number (two digits at least) so that names sort in
+// roster order and never collide, then the surname with the
 // characters that file systems refuse replaced by "_", cut to a sane length.
 std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_view surnameUtf8);
 

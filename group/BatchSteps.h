@@ -28,6 +28,7 @@ struct TPlannedSheet {
   const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
   std::string Code;
   TRounding Rounding = kDefaultRounding;
+  std::size_t Number = 0;             // the number its file's name starts with
   std::string FileName;               // where the sheet is to be
   std::string RenamedFrom;            // its registered name, when Renumber moves it
   std::string RespelledFrom;          // the old spelling's file, removed once this one is in place
@@ -47,6 +48,7 @@ struct TBatchRun {
   TRoster Roster{};
   std::string Listing{};                  // what sha256sum prints of the reference files
   TRegister Previous{};                   // the register found; empty without one
+  TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine: a folder an earlier version issued
   std::vector<TPlannedSheet> Plan{};      // one per student, in roster order
   std::vector<const TRegisterRow*> Left{};  // rows of students no longer in the roster
   std::set<std::string> RenamedAway{};    // registered names renumbering moves away from
@@ -57,7 +59,9 @@ struct TBatchRun {
 void ReadBatchInputs(TBatchRun& run);
 
 // The register in the output folder, when there is one (the caller holds
-// the folder's lock).
+// the folder's lock), and what the folder's sheets are numbered by: their
+// place in the list, unless the register (or, lost, the sheets there) says
+// the roster line, as before places were kept, and no Renumber moves them.
 void ReadPreviousRegister(TBatchRun& run);
 
 // Each student with the register's row of the same line and surname (by

@@ -10,9 +10,12 @@
 #include "group/Wording.h"
 
 std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
-                         char separator) {
+                         char separator, TSheetNumbering numbering) {
+  const bool places = numbering == TSheetNumbering::ByPlace;
+  std::vector<std::string> header;
+  if (places) header.emplace_back(kPlaceColumnName);
   // TRANSLATORS: the register's column names, as a spreadsheet shows them.
-  std::vector<std::string> header = {_("line"), _("surname"), _("code"), _("file")};
+  header.insert(header.end(), {_("line"), _("surname"), _("code"), _("file")});
   const bool roundings = std::any_of(rows.begin(), rows.end(),
                                      [](const TRegisterRow& row) { return row.Rounding != kDefaultRounding; });
   if (roundings) header.push_back(kRoundingColumnName);
@@ -27,7 +30,9 @@ std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vecto
   std::string text = "\xEF\xBB\xBF";
   appendRow(text, header);
   for (const TRegisterRow& row : rows) {
-    std::vector<std::string> fields = {std::to_string(row.LineNumber), row.SurnameUtf8, row.TaskCode, row.FileName};
+    std::vector<std::string> fields;
+    if (places) fields.push_back(std::to_string(row.Place));
+    fields.insert(fields.end(), {std::to_string(row.LineNumber), row.SurnameUtf8, row.TaskCode, row.FileName});
     if (roundings) fields.emplace_back(RoundingName(row.Rounding));
     for (std::size_t i = 0; i < extras.size(); ++i) {
       fields.push_back(i < row.ExtrasUtf8.size() ? row.ExtrasUtf8[i] : std::string());
@@ -70,16 +75,23 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
   reg.Separator = DetectCsvSeparator(text);
   std::vector<TCsvRow> rows = ReadCsvRows(text, reg.Separator, true, failAt);
   std::erase_if(rows, IsBlankCsvRow);
-  if (rows.empty() || reg.Separator == 0 || rows.front().Fields.size() < 4) {
+  // A register written before places were kept starts with the line, under
+  // its name in some language; "№" is never that name.
+  const bool places = !rows.empty() && !rows.front().Fields.empty() &&
+                      TrimBlanks(rows.front().Fields.front().Text) == kPlaceColumnName;
+  const std::size_t first = places ? 1 : 0;  // where the line stands
+  if (!places) reg.Numbering = TSheetNumbering::ByLine;
+  if (rows.empty() || reg.Separator == 0 || rows.front().Fields.size() < first + 4) {
     throw GroupError(Format(_("%s: not a register of quest-cli: its first row does not name the four columns "
                             "line, surname, code and file"),
                           name.c_str()));
   }
   TCsvRow& header = rows.front();
   // A spreadsheet may pad the rows with empty cells past the last column.
-  while (header.Fields.size() > 4 && TrimBlanks(header.Fields.back().Text).empty()) header.Fields.pop_back();
-  const bool roundings = header.Fields.size() > 4 && TrimBlanks(header.Fields[4].Text) == kRoundingColumnName;
-  const std::size_t firstExtra = roundings ? 5 : 4;
+  while (header.Fields.size() > first + 4 && TrimBlanks(header.Fields.back().Text).empty()) header.Fields.pop_back();
+  const bool roundings =
+      header.Fields.size() > first + 4 && TrimBlanks(header.Fields[first + 4].Text) == kRoundingColumnName;
+  const std::size_t firstExtra = first + (roundings ? 5 : 4);
   for (std::size_t i = firstExtra; i < header.Fields.size(); ++i) {
     const std::string_view extra = TrimBlanks(header.Fields[i].Text);
     reg.Extras.push_back(extra.empty() ? Format(_("column %zu"), i + 1) : std::string(extra));
@@ -90,9 +102,12 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     std::vector<std::string> fields;
     for (const TCsvField& field : row.Fields) fields.emplace_back(TrimBlanks(field.Text));
     while (fields.size() > header.Fields.size() && fields.back().empty()) fields.pop_back();
-    if (fields.size() < 4) {
-      throw fail(row.Line, Format(_("%zu fields; a row of the register holds line, surname, code and file"),
-                                  fields.size()));
+    if (fields.size() < first + 4) {
+      throw fail(row.Line, places ? Format(_("%zu fields; a row of the register holds %s, line, surname, code and "
+                                             "file"),
+                                           fields.size(), kPlaceColumnName)
+                                  : Format(_("%zu fields; a row of the register holds line, surname, code and file"),
+                                           fields.size()));
     }
     if (fields.size() > header.Fields.size()) {
       throw fail(row.Line, Format(_("%zu fields, but the first row names %zu columns"), fields.size(),
@@ -100,10 +115,23 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     }
     TRegisterRow entry;
     entry.FileLine = row.Line;
-    if (!AllDigits(fields[0]) || fields[0].size() > 9 || DigitsValue(fields[0]) == 0) {
-      throw fail(row.Line, Format(_("\"%s\" in the first column is not a roster line number"), fields[0].c_str()));
+    const auto number = [](const std::string& field) {
+      return AllDigits(field) && field.size() <= 9 && DigitsValue(field) != 0;
+    };
+    if (places && !number(fields[0])) {
+      throw fail(row.Line, Format(_("\"%s\" in the column %s is not the number of a sheet"), fields[0].c_str(),
+                                  kPlaceColumnName));
     }
-    entry.LineNumber = DigitsValue(fields[0]);
+    if (!number(fields[first])) {
+      throw fail(row.Line, places ? Format(_("\"%s\" in the second column is not a roster line number"),
+                                           fields[first].c_str())
+                                  : Format(_("\"%s\" in the first column is not a roster line number"),
+                                           fields[first].c_str()));
+    }
+    entry.LineNumber = DigitsValue(fields[first]);
+    // Before places were kept, the line was the sheet file's number too.
+    entry.Place = places ? DigitsValue(fields[0]) : entry.LineNumber;
+    fields.erase(fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(first));
     entry.SurnameUtf8 = fields[1];
     if (entry.SurnameUtf8.empty()) throw fail(row.Line, _("no surname"));
     if (Windows1251ToUtf8(Utf8ToWindows1251(entry.SurnameUtf8)) != entry.SurnameUtf8) {
@@ -118,10 +146,13 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     const std::size_t dash = entry.FileName.find('-');
     const bool plain = entry.FileName.find_first_of("/\\") == std::string::npos && !entry.FileName.starts_with('.');
     if (!plain || dash == std::string::npos || !AllDigits(entry.FileName.substr(0, dash)) || dash > 9 ||
-        DigitsValue(entry.FileName.substr(0, dash)) != entry.LineNumber) {
-      throw fail(row.Line, Format(_("\"%s\" is not the name of the sheet of line %zu (a file in the register's "
-                                    "folder whose name starts with %zu-)"),
-                                  entry.FileName.c_str(), entry.LineNumber, entry.LineNumber));
+        DigitsValue(entry.FileName.substr(0, dash)) != entry.Place) {
+      throw fail(row.Line, places ? Format(_("\"%s\" is not the name of the sheet numbered %zu in the column %s (a "
+                                             "file in the register's folder whose name starts with %zu-)"),
+                                           entry.FileName.c_str(), entry.Place, kPlaceColumnName, entry.Place)
+                                  : Format(_("\"%s\" is not the name of the sheet of line %zu (a file in the "
+                                             "register's folder whose name starts with %zu-)"),
+                                           entry.FileName.c_str(), entry.LineNumber, entry.LineNumber));
     }
     if (roundings) {
       const std::string name = fields.size() > 4 ? fields[4] : std::string();
@@ -132,7 +163,7 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
       }
       entry.Rounding = *rounding;
     }
-    entry.ExtrasUtf8.assign(fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), firstExtra)),
+    entry.ExtrasUtf8.assign(fields.begin() + static_cast<std::ptrdiff_t>(std::min(fields.size(), firstExtra - first)),
                             fields.end());
     entry.ExtrasUtf8.resize(reg.Extras.size());
     const auto once = [&](std::map<std::string, std::size_t>& seen, const std::string& key, const char* what) {

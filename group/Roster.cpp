@@ -305,6 +305,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     // The row a spreadsheet shows, for the file name and the register; the
     // messages above name the text line, where an editor finds the column.
     entry.LineNumber = row.Record;
+    entry.Place = roster.Entries.size() + 1;
     entry.SurnameUtf8 = surname;
     entry.Surname = Utf8ToWindows1251(surname);
     if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {

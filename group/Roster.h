@@ -28,6 +28,7 @@ struct TRosterEntry {
   std::string SurnameUtf8;              // for the register, file names and messages
   std::string Surname;                  // Windows-1251, for the sheet
   std::vector<std::string> ExtrasUtf8{};  // the other columns, as many as Extras names
+  std::size_t Place = 0;                // 1-based among the students, whatever rows a header or blank lines take
 };
 
 struct TRoster {

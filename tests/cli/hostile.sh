@@ -204,6 +204,6 @@ set -e
 set +m
 [ "$(all_whole twice)" -eq 5000 ] || fail "the first batch is not whole"
 [ "$(tail -n +2 twice/register.csv | wc -l)" -eq 5000 ] || fail "register rows"
-[ "$(tail -n +2 twice/register.csv | cut -d, -f3 | head -n 1)" = "100000" ] || fail "register of another batch"
+[ "$(tail -n +2 twice/register.csv | cut -d, -f4 | head -n 1)" = "100000" ] || fail "register of another batch"
 
 echo "quest-cli hostile: ok"

@@ -127,7 +127,7 @@ diff -r --exclude=register.csv sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a 
 # separator and the columns' names.
 [ "$(tail -n +2 sheets-ru_RU.UTF-8/register.csv | tr ';' ',')" = "$(tail -n +2 sheets-C.UTF-8/register.csv)" ] ||
   fail "the registers' rows differ between the locales"
-[ "$(head -n 1 sheets-ru_RU.UTF-8/register.csv)" = $'\xEF\xBB\xBFстрока;фамилия;шифр;файл\r' ] ||
+[ "$(head -n 1 sheets-ru_RU.UTF-8/register.csv)" = $'\xEF\xBB\xBF№;строка;фамилия;шифр;файл\r' ] ||
   fail "the Russian register's header"
 
 # A sheet issued under the Russian locale reads back under either: verify

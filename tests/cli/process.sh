@@ -53,25 +53,27 @@ expect_status 0 "batch"
 # The register: a BOM, a header and 30 rows, in roster order, with 30 different codes.
 rows=$(tail -n +2 sheets/register.csv | tr -d '\r')
 [ "$(echo "$rows" | wc -l)" -eq 30 ] || fail "register rows: $(echo "$rows" | wc -l)"
-[ "$(echo "$rows" | cut -d, -f3 | sort -u | wc -l)" -eq 30 ] || fail "codes are not all different"
-echo "$rows" | cut -d, -f3 | grep -qvE '^[0-9]{1,7}$' && fail "a code that is not 1 to 7 digits"
-[ "$(echo "$rows" | cut -d, -f2 | tr '\n' ' ')" = "${surnames[*]} " ] || fail "register out of roster order"
-[ "$(echo "$rows" | cut -d, -f4)" = "$(cd sheets && ls -1 -- *.txt | LC_ALL=C sort)" ] ||
+[ "$(echo "$rows" | cut -d, -f4 | sort -u | wc -l)" -eq 30 ] || fail "codes are not all different"
+echo "$rows" | cut -d, -f4 | grep -qvE '^[0-9]{1,7}$' && fail "a code that is not 1 to 7 digits"
+[ "$(echo "$rows" | cut -d, -f3 | tr '\n' ' ')" = "${surnames[*]} " ] || fail "register out of roster order"
+[ "$(echo "$rows" | cut -d, -f5)" = "$(cd sheets && ls -1 -- *.txt | LC_ALL=C sort)" ] ||
   fail "file names do not sort in roster order"
-[ "$(echo "$rows" | head -n 5 | cut -d, -f1 | tr '\n' ' ')" = "1 2 3 4 6 " ] || fail "roster line numbers"
-# The column line is the sheet file's number.
-echo "$rows" | while IFS=, read -r line surname code file; do
-  [ "$file" = "$(printf '%02d' "$line")-$surname.txt" ] || fail "register row $line names the file $file"
+[ "$(echo "$rows" | head -n 5 | cut -d, -f2 | tr '\n' ' ')" = "1 2 3 4 6 " ] || fail "roster line numbers"
+# The column № is the sheet file's number, the student's place: the blank
+# lines take none.
+[ "$(echo "$rows" | cut -d, -f1)" = "$(seq 1 30)" ] || fail "the students' places"
+echo "$rows" | while IFS=, read -r place line surname code file; do
+  [ "$file" = "$(printf '%02d' "$place")-$surname.txt" ] || fail "register row $place names the file $file"
 done
-[ "$(head -n 1 sheets/register.csv)" = $'\xEF\xBB\xBFline,surname,code,file\r' ] || fail "register header"
+[ "$(head -n 1 sheets/register.csv)" = $'\xEF\xBB\xBF№,line,surname,code,file\r' ] || fail "register header"
 # The reference files' checksums once, beside the register, as sha256sum writes
 # and checks them; the fingerprint is their SHA-256.
 fingerprint=$(cd "$DATA" && sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt | sha256sum | cut -d' ' -f1)
 (cd "$DATA" && sha256sum --quiet --strict -c "$W/sheets/reference-files.sha256") || fail "the checksums do not check"
 [ "$(sha256sum <sheets/reference-files.sha256 | cut -d' ' -f1)" = "$fingerprint" ] || fail "register fingerprint"
 # Each sheet carries its student's surname and code, in Windows-1251.
-line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/15-Фёдоров.txt | sed -n 6p | tr -d '\r')
-[ "$line6" = "выдано студенту 4 курса  Фёдоров" ] || fail "sheet 15 line 6: $line6"
+line6=$(iconv -f WINDOWS-1251 -t UTF-8 sheets/13-Фёдоров.txt | sed -n 6p | tr -d '\r')
+[ "$line6" = "выдано студенту 4 курса  Фёдоров" ] || fail "sheet 13 line 6: $line6"
 
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify of untouched sheets"
@@ -84,7 +86,7 @@ grep -qx "reference files in $DATA: SHA-256 $fingerprint" .out || fail "verify d
 run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
 expect_status 0 "verify of untouched sheets with the register"
 grep -q "no sheet among these" .out && fail "verify with the register misses a sheet"
-petrov_code=$(sed -n 3p sheets/register.csv | cut -d, -f3)
+petrov_code=$(sed -n 3p sheets/register.csv | cut -d, -f4)
 iconv -f WINDOWS-1251 -t UTF-8 sheets/02-Петров.txt | sed '6s/Петров/Сидоров/' | iconv -f UTF-8 -t WINDOWS-1251 >copied.txt
 run issue --surname Иванов --code 23 --data "$DATA" --out elsewhere.txt
 run verify copied.txt elsewhere.txt --data "$DATA"
@@ -127,7 +129,7 @@ grep -qx "resaved-sheet.txt: matches (Иванов, code [0-9]*); re-saved as UT
   fail "verify does not say how the sheet was re-saved"
 
 # One digit of one sheet changed: the house count on line 34.
-sheet="sheets/19-Лебедев.txt"
+sheet="sheets/17-Лебедев.txt"
 before=$(sed -n 34p "$sheet" | tr -d '\r' | grep -oE '[0-9]+$')
 after=$(( before == 99 ? 98 : before + 1 ))
 sed -i "34s/$before\r\$/$after\r/" "$sheet"
@@ -165,20 +167,45 @@ run batch export.csv --data "$DATA" --out from-export
 expect_status 0 "batch of an export"
 grep -qx 'surnames from column 1 of export.csv, named "Фамилия" in its first row (--column chooses another)' .out ||
   fail "no word on the column found"
-[ "$(tail -n +2 from-export/register.csv | tr -d '\r')" = "$(printf '2,Иванов,%s,02-Иванов.txt,Иван,ПИ-41\n3,Петров,%s,03-Петров.txt,Пётр; мл.,ПИ-41\n5,Сидорова,%s,05-Сидорова.txt,Анна,ПИ-42' \
-  "$(sed -n 2p from-export/register.csv | cut -d, -f3)" "$(sed -n 3p from-export/register.csv | cut -d, -f3)" \
-  "$(sed -n 4p from-export/register.csv | cut -d, -f3)")" ] || fail "the export's columns are not in the register"
-[ "$(head -n 1 from-export/register.csv)" = $'\xEF\xBB\xBFline,surname,code,file,Имя,Группа\r' ] ||
+[ "$(tail -n +2 from-export/register.csv | tr -d '\r')" = "$(printf '1,2,Иванов,%s,01-Иванов.txt,Иван,ПИ-41\n2,3,Петров,%s,02-Петров.txt,Пётр; мл.,ПИ-41\n3,5,Сидорова,%s,03-Сидорова.txt,Анна,ПИ-42' \
+  "$(sed -n 2p from-export/register.csv | cut -d, -f4)" "$(sed -n 3p from-export/register.csv | cut -d, -f4)" \
+  "$(sed -n 4p from-export/register.csv | cut -d, -f4)")" ] || fail "the export's columns are not in the register"
+[ "$(head -n 1 from-export/register.csv)" = $'\xEF\xBB\xBF№,line,surname,code,file,Имя,Группа\r' ] ||
   fail "the register's header lacks the export's columns"
+# A folder an earlier version issued from the export, its sheets numbered by
+# the spreadsheet's rows and its register without №: reissued, it keeps its
+# numbers; --renumber numbers it by place from then on.
+mkdir old-export
+codes=($(tail -n +2 from-export/register.csv | cut -d, -f4))
+cp from-export/reference-files.sha256 old-export/
+cp from-export/01-Иванов.txt old-export/02-Иванов.txt
+cp from-export/02-Петров.txt old-export/03-Петров.txt
+cp from-export/03-Сидорова.txt old-export/05-Сидорова.txt
+printf 'line,surname,code,file,Имя,Группа\r\n2,Иванов,%s,02-Иванов.txt,Иван,ПИ-41\r\n3,Петров,%s,03-Петров.txt,"Пётр; мл.",ПИ-41\r\n5,Сидорова,%s,05-Сидорова.txt,Анна,ПИ-42\r\n' \
+  "${codes[@]}" >old-export/register.csv
+run batch export.csv --data "$DATA" --out old-export
+expect_status 0 "batch into a folder numbered by row"
+[ "$(ls -1 old-export | LC_ALL=C sort | tr '\n' ' ')" = "02-Иванов.txt 03-Петров.txt 05-Сидорова.txt reference-files.sha256 register.csv " ] ||
+  fail "a folder numbered by row was renumbered unasked: $(ls old-export)"
+[ "$(head -n 1 old-export/register.csv)" = $'\xEF\xBB\xBFline,surname,code,file,Имя,Группа\r' ] ||
+  fail "a register without № gained it unasked"
+run batch export.csv --data "$DATA" --out old-export --renumber
+expect_status 0 "batch --renumber into a folder numbered by row"
+[ "$(ls -1 old-export | LC_ALL=C sort | tr '\n' ' ')" = "01-Иванов.txt 02-Петров.txt 03-Сидорова.txt reference-files.sha256 register.csv " ] ||
+  fail "--renumber did not number the sheets by place: $(ls old-export)"
+[ "$(tail -n +2 old-export/register.csv | tr -d '\r' | cut -d, -f1,2,4)" = "$(printf '1,2,%s\n2,3,%s\n3,5,%s' "${codes[@]}")" ] ||
+  fail "--renumber changed a code or lost the rows: $(cat old-export/register.csv)"
+run verify old-export/*.txt --data "$DATA" --register old-export/register.csv
+expect_status 0 "verify after numbering by place"
 # Under a Russian locale the register is what a Russian spreadsheet opens:
 # ';' between fields and the columns named in Russian (the built program,
 # beside its catalogues).
 LC_ALL=ru_RU.UTF-8 "$BUILT" batch export.csv --column Фамилия --data "$DATA" --out export-ru --first-code 7 >.out 2>.err ||
   fail "batch under ru_RU.UTF-8"
-[ "$(tr -d '\r' <export-ru/register.csv)" = "$(printf '\xEF\xBB\xBFстрока;фамилия;шифр;файл;Имя;Группа\n2;Иванов;7;02-Иванов.txt;Иван;ПИ-41\n3;Петров;8;03-Петров.txt;"Пётр; мл.";ПИ-41\n5;Сидорова;9;05-Сидорова.txt;Анна;ПИ-42')" ] ||
+[ "$(tr -d '\r' <export-ru/register.csv)" = "$(printf '\xEF\xBB\xBF№;строка;фамилия;шифр;файл;Имя;Группа\n1;2;Иванов;7;01-Иванов.txt;Иван;ПИ-41\n2;3;Петров;8;02-Петров.txt;"Пётр; мл.";ПИ-41\n3;5;Сидорова;9;03-Сидорова.txt;Анна;ПИ-42')" ] ||
   fail "the register under ru_RU.UTF-8: $(cat export-ru/register.csv)"
 run batch export.csv --column Фамилия --data "$DATA" --out export-tab --first-code 7 --separator tab
-[ "$(sed -n 4p export-tab/register.csv)" = $'5\tСидорова\t9\t05-Сидорова.txt\tАнна\tПИ-42\r' ] || fail "--separator tab"
+[ "$(sed -n 4p export-tab/register.csv)" = $'3\t5\tСидорова\t9\t03-Сидорова.txt\tАнна\tПИ-42\r' ] || fail "--separator tab"
 run batch export.csv --column Фамилия --data "$DATA" --out export-bad --separator '|'
 expect_status 2 "--separator |"
 grep -qx "quest-cli: --separator: \"|\" is none of ';', ',' and tab" .err || fail "no word on a wrong separator"
@@ -195,7 +222,7 @@ done
 # A second batch into the same folder reissues, it does not redraw: the
 # edited sheet is refused, and --force writes it again with its own code.
 sum_before=$(cat sheets/* | sha256sum)
-codes_before=$(cut -d, -f1-4 sheets/register.csv)
+codes_before=$(cut -d, -f1-5 sheets/register.csv)
 run batch group.txt --data "$DATA" --out sheets --first-code 5
 expect_status 1 "batch over an earlier one with an edited sheet"
 grep -qx "quest-cli: $sheet differs from the sheet its code [0-9]* gives now; nothing written (--force writes them again with the same codes)" .err ||
@@ -206,9 +233,9 @@ expect_status 0 "forced batch"
 grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word on the reissue"
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
-[ "$(cut -d, -f1-4 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
+[ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
 # Namesakes are named with their lines.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, named by the line" .err ||
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, their files numbered apart" .err ||
   fail "no word on the namesakes"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"
@@ -218,8 +245,8 @@ printf 'Новикова\r\n' >>group-plus.txt
 run batch group-plus.txt --data "$DATA" --out sheets
 expect_status 0 "batch with a new student"
 grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the new student"
-[ "$(head -n 31 sheets/register.csv | cut -d, -f1-4)" = "$codes_before" ] || fail "a new student changed a code"
-[ "$(tail -n +2 sheets/register.csv | cut -d, -f3 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
+[ "$(head -n 31 sheets/register.csv | cut -d, -f1-5)" = "$codes_before" ] || fail "a new student changed a code"
+[ "$(tail -n +2 sheets/register.csv | cut -d, -f4 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
 # A student inserted in the middle: refused, unless --renumber.
 { printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
 run batch group-moved.txt --data "$DATA" --out sheets
@@ -240,7 +267,7 @@ grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
 grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed sheets"
-[ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,4)" = "2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
+[ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,3,5)" = "2,2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
 [ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after --renumber"
@@ -268,7 +295,7 @@ run batch group-respelled.txt --data "$DATA" --out sheets --respell
 expect_status 0 "batch --respell"
 grep -qx "  1 written again with the corrected surname, the old file removed" .out || fail "no word on the respelling"
 [ "$(grep -c 'Михайлов' sheets/register.csv)" -eq 0 ] || fail "the old spelling is still in the register"
-[ "$(grep ',Михаилов,' sheets/register.csv | tr -d '\r' | cut -d, -f1,3)" = "$(echo "$mikhailov" | cut -d, -f1,3)" ] ||
+[ "$(grep ',Михаилов,' sheets/register.csv | tr -d '\r' | cut -d, -f1,2,4)" = "$(echo "$mikhailov" | cut -d, -f1,2,4)" ] ||
   fail "the corrected spelling changed the line or the code"
 ls sheets | grep -q 'Михайлов' && fail "the old spelling's sheet is still there"
 run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
@@ -277,7 +304,7 @@ expect_status 0 "verify after --respell"
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990
 expect_status 0 "batch near the last code"
-[ "$(sed -n 12p wrapped/register.csv | cut -d, -f3)" = "0" ] || fail "codes do not wrap after 9999999"
+[ "$(sed -n 12p wrapped/register.csv | cut -d, -f4)" = "0" ] || fail "codes do not wrap after 9999999"
 
 # A folder that cannot be written: the error names it and nothing is left in it.
 mkdir locked

@@ -36,7 +36,7 @@ new_work_dir
 printf 'Смирнов\nКузнецова\n' >"$WORK/group.txt"
 "$CLI" batch "$WORK/group.txt" --data "$WORK" --out "$WORK/group" >"$WORK/.cli-out" 2>"$WORK/.cli-err" ||
   fail "quest-cli batch"
-code=$(sed -n 3p "$WORK/group/register.csv" | cut -d, -f3)
+code=$(sed -n 3p "$WORK/group/register.csv" | cut -d, -f4)
 issued="$WORK/../issued.$$"
 WORK_DIRS+=("$issued")
 cp "$WORK/group/02-Кузнецова.txt" "$issued"

@@ -83,21 +83,22 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
   EXPECT_EQ(result.LastCode, "25");
   EXPECT_EQ(result.Fingerprint, kSampleFingerprint);
   EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
-  // Each sheet is numbered by its roster line, as the register's first column says.
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "03-Петров.txt", "04-Иванов.txt",
+  // Each sheet is numbered by its place among the students, the register's
+  // "№", the blank line aside; "line" is still the roster's.
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Иванов.txt",
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
-  EXPECT_NE(folder.Read("out/04-Иванов.txt"), folder.Read("out/01-Иванов.txt"));
+  EXPECT_NE(folder.Read("out/03-Иванов.txt"), folder.Read("out/01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"),
             "\xEF\xBB\xBF"
-            "line;surname;code;file\r\n"
-            "1;Иванов;23;01-Иванов.txt\r\n"
-            "3;Петров;24;03-Петров.txt\r\n"
-            "4;Иванов;25;04-Иванов.txt\r\n");
+            "№;line;surname;code;file\r\n"
+            "1;1;Иванов;23;01-Иванов.txt\r\n"
+            "2;3;Петров;24;02-Петров.txt\r\n"
+            "3;4;Иванов;25;03-Иванов.txt\r\n");
   EXPECT_EQ(folder.Read("out/reference-files.sha256"), kSampleListing);
   EXPECT_EQ(reporter.Calls, std::vector<std::string>{
                                 "warning: namesakes: Иванов on lines 1, 4 of the roster; each gets a sheet and a "
-                                "code of their own, named by the line"});
+                                "code of their own, their files numbered apart"});
 }
 
 // Students whose codes would give the same variant are named, all of a group
@@ -190,7 +191,7 @@ TEST(CliBatch, AFailurePartWaySaysWhatWasWritten) {
   EXPECT_THAT(
       [&] { IssueBatch(Request(), clock, reporter, {}, files); },
       ThrowsMessage<GroupError>(
-          "out/03-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, no register"));
+          "out/02-Петров.txt: cannot put in place: Input/output error; 1 of 3 sheets were written, no register"));
   EXPECT_EQ(Listing("out"), std::vector<std::string>{"01-Иванов.txt"});
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
 }
@@ -237,17 +238,17 @@ TEST(CliBatch, ASecondBatchIntoTheSameFolderIsRefused) {
 TEST(CliBatch, ForceReplacesRegularFilesOnly) {
   TTempFolder folder;
   folder.Write("group.txt", kRoster);
-  std::filesystem::create_directories("out/03-Петров.txt");  // a folder where a sheet must go
+  std::filesystem::create_directories("out/02-Петров.txt");  // a folder where a sheet must go
   std::filesystem::create_symlink("/dev/null", "out/register.csv");
   TBatchRequest forced = Request();
   forced.Force = true;
   TFixedClock clock;
   TRecordingReporter reporter;
   EXPECT_THAT([&] { IssueBatch(forced, clock, reporter); },
-              ThrowsMessage<GroupError>("out/03-Петров.txt: not a regular file, and 1 more of the batch's files (--force "
+              ThrowsMessage<GroupError>("out/02-Петров.txt: not a regular file, and 1 more of the batch's files (--force "
                                       "replaces regular files only); nothing written"));
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "register.csv"}));
-  EXPECT_TRUE(Listing("out/03-Петров.txt").empty());
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Петров.txt", "register.csv"}));
+  EXPECT_TRUE(Listing("out/02-Петров.txt").empty());
 }
 
 }  // namespace
@@ -290,7 +291,7 @@ std::string Refusal(const std::string& roster, std::int32_t first, bool force = 
   return "(issued)";
 }
 
-const char* const kRegisterHeader = "\xEF\xBB\xBFline;surname;code;file\r\n";
+const char* const kRegisterHeader = "\xEF\xBB\xBF№;line;surname;code;file\r\n";
 
 TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   TTempFolder folder;
@@ -305,9 +306,9 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Петров;24;02-Петров.txt\r\n"
-                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
 
   // A lost sheet comes back as it was.
   std::filesystem::remove("out/02-Петров.txt");
@@ -326,9 +327,9 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 0u, 1u, 0u));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Петров;24;02-Петров.txt\r\n"
-                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
 }
 
 // 43290 is a code the two families draw differently. A batch with the intel
@@ -344,7 +345,7 @@ TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
   TRecordingReporter reporter;
   IssueBatch(request, clock, reporter);
   EXPECT_EQ(folder.Read("out/register.csv"),
-            "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;intel\r\n");
+            "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n1;1;Иванов;43290;01-Иванов.txt;intel\r\n");
   TSheetRequest alone;
   alone.Surname = Utf8ToWindows1251("Иванов");
   alone.TaskCode = "43290";
@@ -361,9 +362,9 @@ TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
   // Reissued without a rounding: the sheet is kept as it is, the new student gets intel too.
   TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 50);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(1u, 1u));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n"
-                                             "1;Иванов;43290;01-Иванов.txt;intel\r\n"
-                                             "2;Петров;50;02-Петров.txt;intel\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
+                                             "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
+                                             "2;2;Петров;50;02-Петров.txt;intel\r\n");
 
   // Asked for amd: only the new student gets it, and the teacher hears why.
   WriteText("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
@@ -372,10 +373,10 @@ TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
   reporter.Calls.clear();
   result = IssueBatch(request, clock, reporter);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 1u));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;FSIN/FCOS\r\n"
-                                             "1;Иванов;43290;01-Иванов.txt;intel\r\n"
-                                             "2;Петров;50;02-Петров.txt;intel\r\n"
-                                             "3;Сидорова;60;03-Сидорова.txt;amd\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
+                                             "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
+                                             "2;2;Петров;50;02-Петров.txt;intel\r\n"
+                                             "3;3;Сидорова;60;03-Сидорова.txt;amd\r\n");
   EXPECT_EQ(reporter.Calls, std::vector<std::string>{
                                 "warning: 2 registered students keep the rounding the register gives, not amd: a "
                                 "code's sheet never changes"});
@@ -404,10 +405,10 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   TBatchResult result = IssueGroup(inserted, 30, false, true);
   EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 2u, 1u));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Абрамов;30;02-Абрамов.txt\r\n"
-                                                 "3;Петров;24;03-Петров.txt\r\n"
-                                                 "4;Сидорова;25;04-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Абрамов;30;02-Абрамов.txt\r\n"
+                                                 "3;3;Петров;24;03-Петров.txt\r\n"
+                                                 "4;4;Сидорова;25;04-Сидорова.txt\r\n");
   EXPECT_EQ(folder.Read("out/03-Петров.txt"), first.at("02-Петров.txt"));
   EXPECT_EQ(folder.Read("out/04-Сидорова.txt"), first.at("03-Сидорова.txt"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Абрамов.txt", "03-Петров.txt",
@@ -420,10 +421,10 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   EXPECT_EQ(warnings, std::vector<std::string>{"warning: 1 student of the register is no longer in the roster: the "
                                                "row and the sheet stay (Абрамов, line 2)"});
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Петров;24;02-Петров.txt\r\n"
-                                                 "2;Абрамов;30;02-Абрамов.txt\r\n"
-                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "2;2;Абрамов;30;02-Абрамов.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
   EXPECT_TRUE(folder.Exists("out/02-Абрамов.txt"));
   // Now the lines agree with the register again: no --renumber needed.
@@ -486,9 +487,9 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Хабибулин.txt", "03-Сидорова.txt",
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Хабибулин;24;02-Хабибулин.txt\r\n"
-                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Хабибулин;24;02-Хабибулин.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
   // The same code's sheet, printing the corrected surname.
   TSheetRequest alone;
   alone.Surname = Utf8ToWindows1251("Хабибулин");
@@ -574,9 +575,9 @@ TEST(CliBatch, DecidesEverythingBeforeWritingAnything) {
                          {"24", "02-Петров.txt", TSheetAction::Keep},
                          {"40", "03-Сидорова.txt", TSheetAction::Write}}));
   EXPECT_EQ(run.RegisterText, std::string(kRegisterHeader) +
-                                  "1;Иванов;23;01-Иванов.txt\r\n"
-                                  "2;Петров;24;02-Петров.txt\r\n"
-                                  "3;Сидорова;40;03-Сидорова.txt\r\n");
+                                  "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                  "2;2;Петров;24;02-Петров.txt\r\n"
+                                  "3;3;Сидорова;40;03-Сидорова.txt\r\n");
   EXPECT_EQ(Snapshot("out"), before);
 }
 
@@ -620,10 +621,10 @@ TEST(CliBatch, RenumberingEndsInTheOldFolderOrTheNewOneWhole) {
   EXPECT_EQ(folder.Read("out/01-Сидорова.txt"), old.at("03-Сидорова.txt"));
   EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Сидорова;25;01-Сидорова.txt\r\n"
-                                                 "2;Иванов;23;02-Иванов.txt\r\n"
-                                                 "3;Петров;24;03-Петров.txt\r\n"
-                                                 "4;Кузнецов;26;04-Кузнецов.txt\r\n");
+                                                 "1;1;Сидорова;25;01-Сидорова.txt\r\n"
+                                                 "2;2;Иванов;23;02-Иванов.txt\r\n"
+                                                 "3;3;Петров;24;03-Петров.txt\r\n"
+                                                 "4;4;Кузнецов;26;04-Кузнецов.txt\r\n");
   // The sheet the signal kept from being written comes with the rerun.
   const TBatchResult rerun = IssueGroup(after + std::string("Кузнецов\r\n"), 40, false, true);
   EXPECT_EQ(std::make_tuple(rerun.Kept, rerun.Written, rerun.New), std::make_tuple(3u, 1u, 0u));
@@ -643,9 +644,9 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
-                                                 "1;Иванов;23;01-Иванов.txt\r\n"
-                                                 "2;Петров;24;02-Петров.txt\r\n"
-                                                 "3;Сидорова;25;03-Сидорова.txt\r\n");
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
   EXPECT_EQ(warnings, std::vector<std::string>{"warning: out/register.csv is missing: the codes of 2 sheets already "
                                                "in the folder are read back from them"});
 
@@ -694,6 +695,119 @@ TEST(CliBatch, ReadsARegisterASpreadsheetSavedAndKeepsItsColumns) {
                                              "3;Сидорова;25;03-Сидорова.txt;\r\n");
 }
 
+// The folder an earlier version issued from a list with a header line, its
+// sheets numbered by the roster line: Иванов on line 2, Петров on line 3.
+void WriteFolderNumberedByLine(TTempFolder& folder) {
+  IssueGroup("Иванов\r\nПетров\r\n", 23);
+  std::filesystem::rename("out/02-Петров.txt", "out/03-Петров.txt");
+  std::filesystem::rename("out/01-Иванов.txt", "out/02-Иванов.txt");
+  folder.Write("out/register.csv", "line;surname;code;file\r\n"
+                                   "2;Иванов;23;02-Иванов.txt\r\n"
+                                   "3;Петров;24;03-Петров.txt\r\n");
+}
+
+const char* const kHeaderRoster = "Фамилия\r\nИванов\r\nПетров\r\nСидорова\r\n";
+
+// A register without "№" is a folder numbered by line: a reissue keeps every
+// sheet where it is and numbers a new student by line too, and the register
+// stays without "№", so that the next reissue does the same.
+TEST(CliBatch, AFolderNumberedByLineStaysSoUntilRenumbered) {
+  TTempFolder folder;
+  WriteFolderNumberedByLine(folder);
+  const std::map<std::string, std::string> old = Snapshot("out");
+  TBatchResult result = IssueGroup(kHeaderRoster, 23);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Renamed), std::make_tuple(2u, 1u, 0u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "04-Сидорова.txt",
+                                                      "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("02-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/03-Петров.txt"), old.at("03-Петров.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file\r\n"
+                                             "2;Иванов;23;02-Иванов.txt\r\n"
+                                             "3;Петров;24;03-Петров.txt\r\n"
+                                             "4;Сидорова;25;04-Сидорова.txt\r\n");
+  const std::map<std::string, std::string> reissued = Snapshot("out");
+  result = IssueGroup(kHeaderRoster, 23);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(3u, 0u));
+  EXPECT_EQ(Snapshot("out"), reissued);
+
+  // --renumber renames every sheet to its place and the register gains "№".
+  result = IssueGroup(kHeaderRoster, 23, false, true);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 3u, 0u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt",
+                                                      "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/01-Иванов.txt"), reissued.at("02-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/03-Сидорова.txt"), reissued.at("04-Сидорова.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;2;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;3;Петров;24;02-Петров.txt\r\n"
+                                                 "3;4;Сидорова;25;03-Сидорова.txt\r\n");
+  const std::map<std::string, std::string> renumbered = Snapshot("out");
+  result = IssueGroup(kHeaderRoster, 23);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed), std::make_tuple(3u, 0u));
+  EXPECT_EQ(Snapshot("out"), renumbered);
+}
+
+// Refused where lines moved, a folder numbered by line hears what --renumber
+// would do there: number its sheets by place.
+TEST(CliBatch, ForetellsThatRenumberingNumbersAFolderByPlace) {
+  TTempFolder folder;
+  WriteFolderNumberedByLine(folder);
+  const std::map<std::string, std::string> old = Snapshot("out");
+  EXPECT_EQ(Refusal("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30),
+            "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
+            "since a code handed out never passes to another student:\n"
+            "  line 3 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
+            "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
+            "this:\n"
+            "  Иванов, code 23: 02-Иванов.txt becomes 01-Иванов.txt\n"
+            "  Абрамов, line 3: a new student, a new code");
+  EXPECT_EQ(Snapshot("out"), old);
+}
+
+// Its register lost, a folder numbered by line is known by its sheets: their
+// codes are read back from where they are, and it stays numbered by line.
+TEST(CliBatch, ReadsTheCodesBackFromAFolderNumberedByLine) {
+  TTempFolder folder;
+  WriteFolderNumberedByLine(folder);
+  const std::map<std::string, std::string> old = Snapshot("out");
+  std::filesystem::remove("out/register.csv");
+  const TBatchResult result = IssueGroup(kHeaderRoster, 23, true);
+  EXPECT_EQ(std::make_tuple(result.Recovered, result.New), std::make_tuple(2u, 1u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "04-Сидорова.txt",
+                                                      "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("02-Иванов.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file\r\n"
+                                             "2;Иванов;23;02-Иванов.txt\r\n"
+                                             "3;Петров;24;03-Петров.txt\r\n"
+                                             "4;Сидорова;25;04-Сидорова.txt\r\n");
+}
+
+// A student struck out leaves a blank line: the others keep their lines and
+// so their rows, and their sheets keep their numbers until --renumber.
+TEST(CliBatch, OnlyRenumberingMovesASheetToItsNewPlace) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  TBatchResult result = IssueGroup("Иванов\r\n\r\nСидорова\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.Left), std::make_tuple(2u, 0u, 1u));
+  std::map<std::string, std::string> sheets = Snapshot("out");
+  sheets.erase("register.csv");
+  std::map<std::string, std::string> firstSheets = first;
+  firstSheets.erase("register.csv");
+  EXPECT_EQ(sheets, firstSheets);
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;3;Сидорова;25;03-Сидорова.txt\r\n");
+  result = IssueGroup("Иванов\r\n\r\nСидорова\r\n", 40, false, true);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.Left), std::make_tuple(2u, 1u, 1u));
+  EXPECT_EQ(folder.Read("out/02-Сидорова.txt"), first.at("03-Сидорова.txt"));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "2;3;Сидорова;25;02-Сидорова.txt\r\n");
+}
+
 // A batch of an export with the surname's column named, as a test runs it.
 TBatchResult IssueExport(const std::string& roster, std::int32_t first) {
   WriteText("group.txt", roster);
@@ -705,16 +819,17 @@ TBatchResult IssueExport(const std::string& roster, std::int32_t first) {
   return IssueBatch(request, clock, reporter);
 }
 
-// A note of two lines in a cell: the sheets after it and their rows of the
-// register are numbered by the row the spreadsheet shows.
-TEST(CliBatch, NumbersTheStudentsByTheSpreadsheetsRows) {
+// A header row and a note of two lines in a cell: the sheets are numbered
+// 01, 02 by the students' places, and the register keeps beside them the
+// row the spreadsheet shows, where the teacher finds the student.
+TEST(CliBatch, NumbersTheStudentsByPlaceAndKeepsTheSpreadsheetsRows) {
   TTempFolder folder;
   IssueExport("Фамилия;Примечание\r\nИванов;\"две\r\nстроки\"\r\nПетров;\r\n", 23);
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "reference-files.sha256",
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256",
                                                       "register.csv"}));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;Примечание\r\n"
-                                             "2;Иванов;23;02-Иванов.txt;\"две\nстроки\"\r\n"
-                                             "3;Петров;24;03-Петров.txt;\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;Примечание\r\n"
+                                             "1;2;Иванов;23;01-Иванов.txt;\"две\nстроки\"\r\n"
+                                             "2;3;Петров;24;02-Петров.txt;\r\n");
 }
 
 // Every column of the export goes to its own place in the register, also
@@ -728,7 +843,7 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
     return std::string{digits[i / 3844], digits[i / 62 % 62], digits[i % 62]};
   };
   std::string roster = "Фамилия" + std::string(kColumns - 1, ';') + "\r\nИванов";
-  std::string expected = "\xEF\xBB\xBFline;surname;code;file", row = "2;Иванов;23;02-Иванов.txt";
+  std::string expected = "\xEF\xBB\xBF№;line;surname;code;file", row = "1;2;Иванов;23;01-Иванов.txt";
   for (int i = 2; i <= kColumns; ++i) {
     roster += ";" + value(i);
     expected += ";column " + std::to_string(i);
@@ -740,19 +855,21 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
 
   std::filesystem::remove_all("out");
   IssueExport("Фамилия;Примечание;Группа;Примечание\r\nИванов;a;ПИ-41;b\r\nПетров;c;ПИ-42;d\r\n", 23);
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;Примечание;Группа;Примечание\r\n"
-                                             "2;Иванов;23;02-Иванов.txt;a;ПИ-41;b\r\n"
-                                             "3;Петров;24;03-Петров.txt;c;ПИ-42;d\r\n");
-  // A column of marks added in the spreadsheet; Петров leaves, Сидорова comes.
-  folder.Write("out/register.csv", "line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
-                                   "2;Иванов;23;02-Иванов.txt;a;ПИ-41;b;5\r\n"
-                                   "3;Петров;24;03-Петров.txt;c;ПИ-42;d;4\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBF№;line;surname;code;file;Примечание;Группа;Примечание\r\n"
+            "1;2;Иванов;23;01-Иванов.txt;a;ПИ-41;b\r\n"
+            "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d\r\n");
+  // A column of marks added in the spreadsheet; Петров leaves, Сидорова comes
+  // and is the second student now, beside the sheet Петров keeps.
+  folder.Write("out/register.csv", "№;line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
+                                   "1;2;Иванов;23;01-Иванов.txt;a;ПИ-41;b;5\r\n"
+                                   "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d;4\r\n");
   IssueExport("Фамилия;Примечание;Группа;Примечание\r\nИванов;e;ПИ-41;f\r\n;;;\r\nСидорова;g;;h\r\n", 23);
   EXPECT_EQ(folder.Read("out/register.csv"),
-            "\xEF\xBB\xBFline;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
-            "2;Иванов;23;02-Иванов.txt;e;ПИ-41;f;5\r\n"
-            "3;Петров;24;03-Петров.txt;c;ПИ-42;d;4\r\n"
-            "4;Сидорова;25;04-Сидорова.txt;g;;h;\r\n");
+            "\xEF\xBB\xBF№;line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
+            "1;2;Иванов;23;01-Иванов.txt;e;ПИ-41;f;5\r\n"
+            "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d;4\r\n"
+            "2;4;Сидорова;25;02-Сидорова.txt;g;;h;\r\n");
 }
 
 // A list pasted from a web page: the no-break spaces around a surname are

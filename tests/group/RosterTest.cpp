@@ -33,6 +33,27 @@ struct TRosterCase {
   std::vector<TExpectedEntry> Entries;
 };
 
+// A student's place counts the students alone: the header line, blank lines
+// and a cell of two lines move the line, not the place.
+TEST(CliRoster, CountsEachStudentsPlaceBesideTheLine) {
+  const std::tuple<const char*, std::string, std::string, std::vector<std::pair<std::size_t, std::size_t>>> cases[] = {
+      {"plain list", "Иванов\nПетров\n", "", {{1, 1}, {2, 2}}},
+      {"blank lines", "\nИванов\n\n\nПетров\n", "", {{2, 1}, {5, 2}}},
+      {"plain list with a header line", "Фамилия\nИванов\nПетров\n", "", {{2, 1}, {3, 2}}},
+      {"export with a header row", "Фамилия;Имя\nИванов;Иван\nПетров;Пётр\n", "", {{2, 1}, {3, 2}}},
+      {"export, a cell of two lines", "Фамилия;Примечание\nИванов;\"две\nстроки\"\nПетров;\n", "Фамилия",
+       {{2, 1}, {3, 2}}},
+      {"export without a header, blank rows", "Иванов;Иван\n;\n\nПетров;Пётр\n", "1", {{1, 1}, {4, 2}}},
+  };
+  for (const auto& [name, bytes, column, expected] : cases) {
+    SCOPED_TRACE(name);
+    const TRoster roster = ParseRoster(bytes, "group.txt", column);
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    for (const TRosterEntry& entry : roster.Entries) found.emplace_back(entry.LineNumber, entry.Place);
+    EXPECT_EQ(found, expected);
+  }
+}
+
 TEST(CliRoster, ReadsEveryEncodingAndLineEnd) {
   const TRosterCase cases[] = {
       {"UTF-8, LF", "Иванов\nПетров\n", TRosterEncoding::Utf8,
