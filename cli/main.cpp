@@ -233,7 +233,7 @@ int Batch(const TBatchRequest& request) {
     part(result.Rewritten, Format(ngettext("%zu differed and is written again with its code",
                                            "%zu differed and are written again with their codes", result.Rewritten),
                                   result.Rewritten));
-    part(result.Renamed, Format(ngettext("%zu renamed to its new line", "%zu renamed to their new lines",
+    part(result.Renamed, Format(ngettext("%zu renamed to its new place in the list", "%zu renamed to their new places in the list",
                                          result.Renamed),
                                 result.Renamed));
     part(result.Respelled, Format(ngettext("%zu written again with the corrected surname, the old file removed",

@@ -266,7 +266,7 @@ grep -qx "  Иванов, code [0-9]*: 01-Иванов.txt becomes 02-Ивано
 grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
-grep -qx "  31 renamed to their new lines" .out || fail "no word on the renamed sheets"
+grep -qx "  31 renamed to their new places in the list" .out || fail "no word on the renamed sheets"
 [ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,3,5)" = "2,2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
 [ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
 run verify sheets/*.txt --data "$DATA"
