@@ -355,7 +355,8 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
 
   // The nearest multiple of pi66/2: estimated in double, within 2^-28 of
   // |x| / (pi66/2), so at most one off, then set right on the exact rest.
-  std::uint64_t k = static_cast<std::uint64_t>(std::fabs(argument) * 0x1.45F306DC9C883p-1 + 0.5);
+  // (Through a signed integer: a conversion to unsigned costs a branch.)
+  auto k = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(argument) * 0x1.45F306DC9C883p-1 + 0.5));
   using TSigned = __int128;
   constexpr auto kP = static_cast<TSigned>(kHalfPi65);
   TSigned rest = static_cast<TSigned>(scaled) -
