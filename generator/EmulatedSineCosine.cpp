@@ -217,22 +217,15 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
   return TExtended{static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand};
 }
 
-// sin(r + q pi/2) and cos(r + q pi/2) from sin r and cos r.
+// sin(r + q pi/2) and cos(r + q pi/2) from sin r and cos r: (s, c),
+// (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
+// random, and a mispredicted jump costs more than the selection.
 inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
-  const auto negate = [](TExtended x) {
-    x.SignExponent ^= 0x8000;
-    return x;
-  };
-  switch (quadrant & 3) {
-    case 0:
-      return {sine, cosine};
-    case 1:
-      return {cosine, negate(sine)};
-    case 2:
-      return {negate(sine), negate(cosine)};
-    default:
-      return {negate(cosine), sine};
-  }
+  const bool odd = (quadrant & 1) != 0;
+  TSineCosine result{odd ? cosine : sine, odd ? sine : cosine};
+  result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
+  result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
+  return result;
 }
 
 }  // namespace
