@@ -137,10 +137,20 @@ constexpr TWide MultiplyFullByHalves(std::uint64_t a, std::uint64_t b) {
   return (TWide{high} << 64) | ((middle << 32) | (low & 0xFFFFFFFFu));
 }
 
-static_assert(MultiplyFullByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) ==
-              TWide{~std::uint64_t{0}} * ~std::uint64_t{0});
-static_assert(MultiplyFullByHalves(0x243F6A8885A308D3u, 0x13198A2E03707344u) ==
-              TWide{0x243F6A8885A308D3u} * 0x13198A2E03707344u);
+// The halves give the full product: checked by the compiler on the largest
+// operands and on a thousand pseudo-random pairs, on every target.
+constexpr bool HalvesMultiplyExactly() {
+  if (MultiplyFullByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
+    return false;
+  std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
+  for (int i = 0; i < 1000; ++i) {
+    if (MultiplyFullByHalves(a, b) != TWide{a} * b) return false;
+    a = a * 6364136223846793005u + 1442695040888963407u;
+    b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
+  }
+  return true;
+}
+static_assert(HalvesMultiplyExactly());
 
 inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) {
 #if defined(__x86_64__) || defined(__aarch64__)
@@ -412,6 +422,12 @@ std::optional<TSineCosine> FastReducedSineCosine(double argument) {
   return InQuadrant(fast->Quadrant, *sine, *cosine);
 }
 
+// Over the whole code space (every seed from -999999 to 16777215, with the
+// amd table: 1,269,000,824 evaluations) the fast path leaves 1014 arguments
+// to the exact path for their range (0 and States nearer 0 than 2^-12) and
+// 167 for a value within its error bound of a rounding boundary, one in 7.6
+// million (with the intel table 1016 and 166 of the same arguments);
+// bench/fast_path_survey counts them.
 TSineCosine ReducedSineCosine(double argument) {
   if (const std::optional<TSineCosine> fast = FastReducedSineCosine(argument)) return *fast;
   return ExactReducedSineCosine(argument);
