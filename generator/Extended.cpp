@@ -54,20 +54,12 @@ TExtended ExtendedRound(bool negative, std::int32_t exponent, TWide wide) {
 
 namespace {
 
-// wide >> shift, with every bit shifted out gathered into the last bit, for
-// wide below 2^127 and shift >= 0. Without branches: a shift of 128 or more
-// is taken as 127, which leaves the same, wide's top bit being below 127.
+// wide >> shift, with every bit shifted out gathered into the last bit.
 TWide ShiftRightSticky(TWide wide, int shift) {
-  shift = shift < 127 ? shift : 127;
+  if (shift == 0) return wide;
+  if (shift >= 128) return wide != 0 ? 1 : 0;
   const TWide lost = wide & ((TWide{1} << shift) - 1);
   return (wide >> shift) | (lost != 0 ? 1 : 0);
-}
-
-// a when !second, else b, without a branch.
-TExtended Select(bool second, TExtended a, TExtended b) {
-  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(second);
-  return {static_cast<std::uint16_t>(a.SignExponent ^ ((a.SignExponent ^ b.SignExponent) & mask)),
-          a.Significand ^ ((a.Significand ^ b.Significand) & mask)};
 }
 
 }  // namespace
@@ -118,25 +110,23 @@ TExtended ExtendedAdd(TExtended a, TExtended b) {
     return a;
   }
   if (x.Significand == 0) return b;
-  // x is the larger in magnitude from here on: of two normal values, the
-  // one whose biased exponent and significand, read as one number, are
-  // larger. Which one that is, and whether the signs agree, is as good as
-  // random in the generator: the terms are selected without branches, as a
-  // mispredicted branch costs more than the arithmetic.
-  const TWide magnitudeA = (TWide{a.SignExponent & 0x7FFFu} << 64) | a.Significand;
-  const TWide magnitudeB = (TWide{b.SignExponent & 0x7FFFu} << 64) | b.Significand;
-  const bool swap = magnitudeB > magnitudeA;
-  x = Unpack(Select(swap, a, b));
-  y = Unpack(Select(swap, b, a));
+  // x is the larger in magnitude from here on.
+  if (y.Exponent > x.Exponent || (y.Exponent == x.Exponent && y.Significand > x.Significand)) {
+    std::swap(x, y);
+  }
   // Both terms in 128 bits with a spare bit on top for the carry: x's
   // significand in bits 126..63, y's aligned to it, the bits that fall off
   // y kept as a sticky last bit. 63 bits below x's last one leave room for
   // the guard and round bits even when the difference loses its top bits.
   const TWide large = TWide{x.Significand} << 63;
   const TWide small = ShiftRightSticky(TWide{y.Significand} << 63, x.Exponent - y.Exponent);
-  const TWide sameSigns = 0 - static_cast<TWide>(x.Negative == y.Negative);
-  const TWide sum = ((large + small) & sameSigns) | ((large - small) & ~sameSigns);
-  if (sum == 0) return Pack(false, 0, 0);  // only a difference of equal terms
+  TWide sum;
+  if (x.Negative == y.Negative) {
+    sum = large + small;
+  } else {
+    sum = large - small;
+    if (sum == 0) return Pack(false, 0, 0);
+  }
   return ExtendedRound(x.Negative, x.Exponent + 1, sum);
 }
 
@@ -207,8 +197,7 @@ double ExtendedToDouble(TExtended value) {
     }
     exponent = -1023;
   }
-  // Without a branch, as in ExtendedRound.
-  kept += static_cast<std::uint64_t>(rest > half || (rest == half && (kept & 1) != 0));
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
 
   if (exponent == -1023) {
     // kept is the whole fraction; a carry into bit 52 makes it the least
