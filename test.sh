@@ -26,4 +26,5 @@ cd ..
 case "$(uname -m)" in
   x86_64 | i?86) tests/cross/aarch64.sh build/cli/quest-cli build-aarch64 || status=1 ;;
 esac
+tests/cross/wasm.sh build-wasm || status=1
 exit "$status"

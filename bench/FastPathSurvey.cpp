@@ -6,13 +6,13 @@
 // the latter's arguments.
 // Usage: fast_path_survey FROM TO [amd|intel]
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 
+#include "generator/BitCast.h"
 #include "generator/DrawnVariant.h"
 #include "generator/EmulatedSineCosine.h"
 #include "generator/PortableGenerator.h"
@@ -41,7 +41,7 @@ class TCountingGenerator {
 
  private:
   const TSineCosine& SineCosineOf(double argument) {
-    const auto bits = std::bit_cast<std::uint64_t>(argument);
+    const auto bits = BitCast<std::uint64_t>(argument);
     if (Cached && CachedArgument == bits) return CachedValues;
     ++Counts.Evaluations;
     if (!FastSineCosineApproximation(argument)) {
@@ -85,5 +85,5 @@ int main(int argc, char** argv) {
   std::printf("near a rounding boundary (the exact path): %llu, %zu distinct arguments\n",
               static_cast<unsigned long long>(counts.NearBoundary), counts.NearBoundaryArguments.size());
   for (const std::uint64_t bits : counts.NearBoundaryArguments)
-    std::printf("%a\n", std::bit_cast<double>(bits));
+    std::printf("%a\n", BitCast<double>(bits));
 }

@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -195,14 +198,73 @@ std::string TranslateParseError(const std::string& message) {
   return message;
 }
 
+namespace {
+
+// How many letters must be added, dropped or changed to make a into b.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The long option of command nearest to what was typed ("--colum":
+// "--column"): the one fewest letters apart, at most two, or the one typed
+// is the start of; empty when none is near.
+std::string NearestOption(const CLI::App& command, std::string_view typed) {
+  std::string best;
+  std::size_t bestDistance = 3;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      const std::string candidate = "--" + name;
+      const std::size_t distance = candidate.starts_with(typed) ? 1 : EditDistance(typed, candidate);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = candidate;
+      }
+    }
+  }
+  return best;
+}
+
+// An option that the command does not know, named, with the one meant when
+// one is near; empty when every unexpected argument is a plain one.
+std::string UnknownOptionText(const CLI::App& command, const std::string& message) {
+  static const std::regex kUnexpected("The following arguments? (?:was|were) not expected: (.*)");
+  std::smatch match;
+  if (!std::regex_match(message, match, kUnexpected)) return {};
+  std::istringstream words(match.str(1));
+  for (std::string word; words >> word;) {
+    if (!word.starts_with("-") || word == "-") continue;
+    const std::string typed = word.substr(0, word.find('='));
+    const std::string nearest = NearestOption(command, typed);
+    return nearest.empty() ? Format(_("unknown option %s"), typed.c_str())
+                           : Format(_("unknown option %s; did you mean %s?"), typed.c_str(), nearest.c_str());
+  }
+  return {};
+}
+
+}  // namespace
+
 std::string ParseFailureText(const CLI::App* app, const CLI::Error& error) {
   std::string command = app->get_name();
+  const CLI::App* parsed = app;
   for (const CLI::App* sub : app->get_subcommands({})) {
     if (sub->parsed()) {
       command += " " + sub->get_name();
+      parsed = sub;
       break;
     }
   }
-  return "quest-cli: " + TranslateParseError(error.what()) + "\n" +
-         Format(_("Try '%s --help' for more information."), command.c_str()) + "\n";
+  std::string text = UnknownOptionText(*parsed, error.what());
+  if (text.empty()) text = TranslateParseError(error.what());
+  return "quest-cli: " + text + "\n" + Format(_("Try '%s --help' for more information."), command.c_str()) + "\n";
 }

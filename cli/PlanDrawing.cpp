@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include "shell/files/DecimalText.h"
+
 namespace {
 
 constexpr double kTitleSize = 9;
@@ -15,9 +17,7 @@ constexpr double kPointRadius = 2.2;
 // in the sheet's coordinates beside the plan, whatever the locale says.
 std::string Figure(double value) {
   if (std::fabs(value) < 1e-9) value = 0;
-  char text[32];
-  char* end = std::to_chars(std::begin(text), std::end(text), value, std::chars_format::general, 10).ptr;
-  return std::string(text, end);
+  return GeneralDecimal(value, 10);
 }
 
 enum class TAlign { Left, Centre, Right };

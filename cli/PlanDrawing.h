@@ -2,7 +2,7 @@
 
 #include <cairo.h>
 
-#include "cli/SheetPlan.h"
+#include "group/SheetPlan.h"
 
 // Draws the plan of one network with cairo: its frame and label, the grid
 // with axes and their figures, the grid step, and the points, numbered.

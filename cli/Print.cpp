@@ -1,14 +1,14 @@
 #include "cli/Print.h"
 
-#include "cli/CliError.h"
-#include "cli/SheetCheck.h"
-#include "cli/Placement.h"
+#include "group/GroupError.h"
+#include "group/SheetCheck.h"
+#include "group/Placement.h"
 #include "cli/SheetPdf.h"
 #include "cli/Translation.h"
 
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {
   if (!request.Force && Exists(request.Out, files)) {
-    throw CliError(Format(_("%s: already exists (--force replaces it)"), request.Out.c_str()));
+    throw GroupError(Format(_("%s: already exists (--force replaces it)"), request.Out.c_str()));
   }
   TPrintResult result;
   std::vector<TSheetPage> pages;

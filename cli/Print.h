@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/files/FileSystem.h"
+#include "shell/files/Reporter.h"
 
 // Printing sheets: each file is read as verify reads it (Windows-1251 as
 // issued, or a copy re-saved as UTF-8), a file that is not a task sheet is
@@ -33,7 +34,12 @@ struct TPrintResult {
 };
 
 // Reads the sheets and writes the PDF unless every file was refused, or one
-// was and Strict is set. Throws CliError when the PDF cannot be written or
+// was and Strict is set. Throws GroupError when the PDF cannot be written or
 // Out exists without Force, before reading any sheet; Interruption when a
 // signal is noted while the pages are drawn, with nothing left behind.
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files = SystemFileSystem());
+
+// batch --pdf: the batch's sheets into one PDF, replacing it, strictly (a
+// sheet that cannot be read back means no PDF); print's notices as warnings.
+void WriteBatchPdf(const std::vector<std::filesystem::path>& sheets, const std::filesystem::path& pdf,
+                   TReporter& reporter, TFileSystem& files);

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/CliError.h"
+#include "group/GroupError.h"
 #include "cli/PlanDrawing.h"
-#include "cli/SheetCheck.h"
-#include "cli/Interruption.h"
-#include "cli/Placement.h"
+#include "group/SheetCheck.h"
+#include "group/Interruption.h"
+#include "group/Placement.h"
 #include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "cli/Translation.h"
@@ -102,7 +102,7 @@ void RequirePageFont(cairo_t* cr) {
     }
   }
   if (!found) {
-    throw CliError(Format(_("the font %s is not installed (Debian package fonts-dejavu-core); no PDF written"),
+    throw GroupError(Format(_("the font %s is not installed (Debian package fonts-dejavu-core); no PDF written"),
                           kPageFont));
   }
 }
@@ -217,8 +217,8 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   if (files.Close(output.Fd) != 0 && output.Error == 0) output.Error = errno;
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
     Discard(temporary, files);
-    if (output.Error != 0) throw CliError(DescribeErrno(target.string(), _("cannot write"), output.Error));
-    throw CliError(Format(_("%s: cannot draw the PDF: %s"), target.c_str(), cairo_status_to_string(status)));
+    if (output.Error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), output.Error));
+    throw GroupError(Format(_("%s: cannot draw the PDF: %s"), target.c_str(), cairo_status_to_string(status)));
   }
   if (Interrupted()) {
     Discard(temporary, files);
@@ -227,7 +227,7 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   PlaceFile(temporary, target, force, files);
   try {
     SyncFolder(FolderOf(target), files);
-  } catch (const CliError& failure) {
+  } catch (const GroupError& failure) {
     throw NotDurable(Format(_("%s; the PDF is in place, but a power cut may undo that"), failure.what()));
   }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/SheetPlan.h"
+#include "group/SheetPlan.h"
 #include "shell/files/FileSystem.h"
 
 // The PDF of sheets: one A4 page per sheet, the sheet's lines as they stand
@@ -48,7 +48,7 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8);
 
 // Writes the pages to target through a temporary file beside it, renamed into
 // place when complete; without force an existing target is kept and the
-// writing fails. Throws CliError naming the file and the cause, or the font
+// writing fails. Throws GroupError naming the file and the cause, or the font
 // when DejaVu Sans Mono is not installed; Interruption, with the temporary
 // file removed, when a signal is noted before a page or at the end.
 void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,

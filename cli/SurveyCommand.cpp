@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cli/CliError.h"
-#include "cli/Interruption.h"
-#include "cli/Placement.h"
+#include "group/GroupError.h"
+#include "cli/Signals.h"
+#include "group/Placement.h"
 #include "cli/ProgressBar.h"
-#include "cli/SurveyPlots.h"
+#include "survey/SurveyPlots.h"
 #include "cli/SurveyReport.h"
 #include "cli/Translation.h"
 
@@ -24,7 +24,7 @@ namespace fs = std::filesystem;
 
 std::int32_t Seed(std::int64_t value, const char* option) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-    throw CliUsageError(Format(_("%s %lld is outside the 32-bit seeds (-2147483648 to 2147483647)"), option,
+    throw GroupUsageError(Format(_("%s %lld is outside the 32-bit seeds (-2147483648 to 2147483647)"), option,
                                static_cast<long long>(value)));
   }
   return static_cast<std::int32_t>(value);
@@ -35,10 +35,10 @@ template <class TCheck>
 void AsUsage(TCheck check) {
   try {
     check();
-  } catch (const CliUsageError&) {
+  } catch (const GroupUsageError&) {
     throw;
-  } catch (const CliError& failure) {
-    throw CliUsageError(failure.what());
+  } catch (const GroupError& failure) {
+    throw GroupUsageError(failure.what());
   }
 }
 
@@ -78,7 +78,7 @@ class TListingWriter {
 
  private:
   [[noreturn]] void Fail(int error) {
-    throw CliError(DescribeErrno(Shown, _("cannot write"), error == 0 ? EIO : error));
+    throw GroupError(DescribeErrno(Shown, _("cannot write"), error == 0 ? EIO : error));
   }
 
   std::FILE* Stream;
@@ -90,12 +90,12 @@ class TListingWriter {
 void CheckPlotsFolder(const fs::path& folder, bool force) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw CliUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
-  if (!fs::is_directory(folder)) throw CliUsageError(Format(_("%s: not a folder"), folder.c_str()));
+  if (error) throw GroupUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
+  if (!fs::is_directory(folder)) throw GroupUsageError(Format(_("%s: not a folder"), folder.c_str()));
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
     if (!force && Exists(folder / name, files)) {
-      throw CliUsageError(Format(_("%s: already exists (--force replaces the pictures)"), (folder / name).c_str()));
+      throw GroupUsageError(Format(_("%s: already exists (--force replaces the pictures)"), (folder / name).c_str()));
     }
     AsUsage([&] { CheckTarget(folder / name, force, files); });
   }
@@ -120,7 +120,7 @@ void WritePlots(const fs::path& folder, const std::vector<TPlot>& plots, bool fo
     int error = WriteAll(fd, plot.Svg, files) ? 0 : errno;
     if (error == 0 && files.Sync(fd) != 0) error = errno;
     if (files.Close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) throw CliError(DescribeErrno(target.string(), _("cannot write"), error));
+    if (error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
   }
   for (std::size_t i = 0; i < plots.size(); ++i) {
     PlaceFile(temporaries[i]->Name(), folder / plots[i].FileName, force, files);
@@ -137,16 +137,16 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   request.To = Seed(options.To, "--to");
   request.Rounding = options.Rounding;
   if (request.From > request.To) {
-    throw CliUsageError(Format(_("--from %d is above --to %d"), request.From, request.To));
+    throw GroupUsageError(Format(_("--from %d is above --to %d"), request.From, request.To));
   }
   const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
   if (seeds > kMaxSurveySeeds) {
-    throw CliUsageError(Format(_("the range holds %lld seeds; a survey takes at most %lld (8 bytes each are kept)"),
+    throw GroupUsageError(Format(_("the range holds %lld seeds; a survey takes at most %lld (8 bytes each are kept)"),
                                static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
   }
   if (options.Jobs) {
     if (*options.Jobs < 1 || *options.Jobs > kMaxSurveyJobs) {
-      throw CliUsageError(Format(_("--jobs %lld: must be 1 to %u"), static_cast<long long>(*options.Jobs),
+      throw GroupUsageError(Format(_("--jobs %lld: must be 1 to %u"), static_cast<long long>(*options.Jobs),
                                  static_cast<unsigned>(kMaxSurveyJobs)));
     }
     request.Jobs = static_cast<unsigned>(*options.Jobs);
@@ -164,7 +164,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   TFileSystem& files = SystemFileSystem();
   if (options.List && !listToStdout) {
     listTarget = *options.List;
-    if (fs::is_directory(listTarget)) throw CliUsageError(Format("%s: %s", listTarget.c_str(), _("is a folder")));
+    if (fs::is_directory(listTarget)) throw GroupUsageError(Format("%s: %s", listTarget.c_str(), _("is a folder")));
     AsUsage([&] { CheckTarget(listTarget, options.Force, files); });
     int fd = -1;
     AsUsage([&] {
@@ -176,7 +176,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     if (!listFile) {
       const int error = errno;
       files.Close(fd);
-      throw CliError(DescribeErrno(listTarget.string(), _("cannot write"), error));
+      throw GroupError(DescribeErrno(listTarget.string(), _("cannot write"), error));
     }
     std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
   }
@@ -207,25 +207,25 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     const int synced = files.Sync(::fileno(listFile.get()));
     const int error = synced != 0 ? errno : 0;
     if (std::fclose(listFile.release()) != 0 || error != 0) {
-      throw CliError(DescribeErrno(listTarget.string(), _("cannot write"), error != 0 ? error : errno));
+      throw GroupError(DescribeErrno(listTarget.string(), _("cannot write"), error != 0 ? error : errno));
     }
     PlaceFile(listTemporary->Name(), listTarget, options.Force, files);
     listTemporary->Placed();
     SyncFolder(FolderOf(listTarget), files);
   }
   // The report comes whatever becomes of the pictures: the survey's work is done.
-  std::optional<CliError> plotsFailure;
+  std::optional<GroupError> plotsFailure;
   if (options.Plots) {
     try {
       WritePlots(*options.Plots, SurveyPlots(result), options.Force, files);
-    } catch (const CliError& failure) {
-      plotsFailure = CliError(Format(_("%s; no picture was written"), failure.what()));
+    } catch (const GroupError& failure) {
+      plotsFailure = GroupError(Format(_("%s; no picture was written"), failure.what()));
     }
   }
   std::FILE* reportStream = listToStdout ? err : out;
   std::fputs(SurveyReport(result).c_str(), reportStream);
   if (std::fflush(reportStream) != 0 || std::ferror(reportStream)) {
-    throw CliError(DescribeErrno(listToStdout ? _("standard error") : _("standard output"), _("cannot write the report"),
+    throw GroupError(DescribeErrno(listToStdout ? _("standard error") : _("standard output"), _("cannot write the report"),
                                  errno == 0 ? EIO : errno));
   }
   if (plotsFailure) throw *plotsFailure;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/Survey.h"
+#include "survey/Survey.h"
 
 // `quest-cli survey`: checks what it is asked before drawing anything (the
 // range, the jobs, that the listing and the pictures can be written and
@@ -23,8 +23,8 @@ struct TSurveyOptions {
   TRounding Rounding = kDefaultRounding;
 };
 
-// Throws CliUsageError for a request that cannot be carried out (nothing is
-// written then), CliError for a failure on the way and Interruption after a
+// Throws GroupUsageError for a request that cannot be carried out (nothing is
+// written then), GroupError for a failure on the way and Interruption after a
 // signal (nothing half-written is left either way). The report goes to out, or to err when the listing takes standard
 // output; the progress bar to err when terminal.
 void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/Survey.h"
+#include "survey/Survey.h"
 
 // The survey's report for a teacher: how many seeds, how many distinct
 // variants, which seeds share one, each field's range and evenness, the

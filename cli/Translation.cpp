@@ -12,23 +12,6 @@ bool DecimalComma = false;
 
 }  // namespace
 
-std::string Format(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  va_list again;
-  va_copy(again, arguments);
-  const int length = std::vsnprintf(nullptr, 0, format, arguments);
-  va_end(arguments);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, again);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(again);
-  return text;
-}
-
 std::filesystem::path LocaleFolder(const std::filesystem::path& executable) {
   return (executable.parent_path() / QUEST_LOCALE_FROM_BIN).lexically_normal();
 }
@@ -56,6 +39,11 @@ void StartTranslation() {
                                                           : LocaleFolder(executable);
   bindtextdomain(kTextDomain, folder.c_str());
   textdomain(kTextDomain);
+  // The teacher's operations speak through the same catalogue.
+  SetWording({[](const char* text) -> const char* { return gettext(text); },
+              [](const char* singular, const char* plural, unsigned long n) -> const char* {
+                return ngettext(singular, plural, n);
+              }});
 }
 
 bool LocaleHasDecimalComma() { return DecimalComma; }

@@ -4,6 +4,8 @@
 #include <libintl.h>
 #include <string>
 
+#include "group/Format.h"
+
 // quest-cli speaks the user's language through gettext: every text meant for
 // a person is written in English inside _() and looked up in the message
 // catalogue of the locale's language at run time; N_() only marks a text for
@@ -18,9 +20,6 @@
 // The catalogues' name: share/locale/<language>/LC_MESSAGES/quest-cli.mo.
 inline constexpr const char* kTextDomain = "quest-cli";
 
-// printf into a string. Translations may reorder the arguments ("%2$s ...
-// %1$s"), which is why this and not concatenation builds every message.
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Where the catalogues lie for a program installed at executable: the same
 // place relative to it in the build tree and under any install prefix

@@ -11,21 +11,22 @@
 #include <unistd.h>
 #include <vector>
 
-#include "cli/Batch.h"
-#include "cli/CliError.h"
+#include "group/Batch.h"
+#include "group/GroupError.h"
 #include "cli/ConsoleReporter.h"
-#include "cli/Fingerprint.h"
-#include "cli/Interruption.h"
-#include "cli/Placement.h"
+#include "group/Fingerprint.h"
+#include "cli/Signals.h"
+#include "group/Placement.h"
 #include "cli/Print.h"
 #include "cli/ProgressBar.h"
-#include "cli/ReferenceCheck.h"
-#include "cli/Register.h"
-#include "cli/SheetCheck.h"
-#include "cli/SheetIssuer.h"
+#include "group/ReferenceCheck.h"
+#include "group/Register.h"
+#include "group/Roster.h"
+#include "group/SheetCheck.h"
+#include "group/SheetIssuer.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
-#include "cli/WholeFile.h"
+#include "group/WholeFile.h"
 #include "generator/ProcessorRounding.h"
 #include "generator/ProcessorUnit.h"
 #include "generator/Rounding.h"
@@ -186,7 +187,7 @@ bool Ask(const std::string& prompt, std::string& answer) {
 
 int AskAndIssue(const TSheetOptions& options) {
   std::string surname, code;
-  if (!Ask(std::string(_("Surname")) + ": ", surname)) throw CliError(_("no surname given"));
+  if (!Ask(std::string(_("Surname")) + ": ", surname)) throw GroupError(_("no surname given"));
   if (!Ask(std::string(_("Task code (empty: from the clock)")) + ": ", code)) code.clear();
   return Issue(options, surname, code);
 }
@@ -291,7 +292,7 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       }
     }
     return exitCode;
-  } catch (const CliError& error) {
+  } catch (const GroupError& error) {
     PrintError(error);
     return kExitUnusable;
   }
@@ -327,7 +328,7 @@ int Check(const std::string& data, bool listEntries) {
       const TReferenceFileReport report = CheckReferenceFile(data, layout);
       std::fputs(FormatReferenceReport(report, listEntries).c_str(), stdout);
       for (const TReferenceFinding& finding : report.Findings) warnings += finding.Warning ? 1 : 0;
-    } catch (const CliError& error) {
+    } catch (const GroupError& error) {
       PrintError(error);
       exitCode = kExitFailed;
     }
@@ -409,7 +410,8 @@ int main(int argc, char** argv) {
                     _("between the register's fields: ';', ',' or tab (default: ';' where numbers are written "
                       "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
       ->type_name("SEP");
-  batch->add_flag("--pdf", batchRequest.Pdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
+  bool batchPdf = false;
+  batch->add_flag("--pdf", batchPdf, _("also sheets.pdf, every sheet on a page of its own, as print makes it"));
   std::string batchRounding;
   AddRoundingOption(*batch, batchRounding, false,
                     _("which FSIN and FCOS draw the new students' sheets: amd (the default) or intel; the "
@@ -499,6 +501,11 @@ int main(int argc, char** argv) {
     if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
     if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
     if (*batch) {
+      // Refused before the roster is read: it is the command line that is wrong.
+      const std::string& column = batchRequest.RosterColumn;
+      if (!column.empty() && column.find_first_not_of('0') == std::string::npos) {
+        throw CLI::ValidationError(ColumnFromZero(column));
+      }
       batchRequest.SeparatorGiven = !separator.empty();
       batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
     }
@@ -519,6 +526,7 @@ int main(int argc, char** argv) {
       batchRequest.DataFolder = batchData;
       batchRequest.OutFolder = batchOut.empty() ? DefaultOutFolder(roster) : std::filesystem::path(batchOut);
       if (!batchRounding.empty()) batchRequest.Rounding = RoundingNamed(batchRounding);
+      if (batchPdf) batchRequest.Pdf = WriteBatchPdf;
       return Batch(batchRequest);
     }
     if (*print) {
@@ -529,7 +537,7 @@ int main(int argc, char** argv) {
     if (*check) return Check(checkData, listEntries);
     if (*processor) return Processor(processorName);
     return Verify(sheets, verifyData, verifyRegister, RoundingNamed(verifyRounding));
-  } catch (const CliUsageError& error) {
+  } catch (const GroupUsageError& error) {
     PrintError(error);
     return kExitUnusable;
   } catch (const std::exception& error) {

@@ -1,7 +1,9 @@
 #include "generator/DrawnVariant.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "generator/PortableGenerator.h"
 
@@ -63,4 +65,33 @@ TDrawnVariant DrawnVariantOf(std::int32_t seed, TRounding family) {
   TDrawnVariant variant;
   DrawSeed(generator, seed, variant);
   return variant;
+}
+
+std::vector<std::vector<std::size_t>> SameVariantGroups(const std::vector<TDrawnVariant>& variants) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+  keyed.reserve(variants.size());
+  for (std::size_t i = 0; i < variants.size(); ++i) keyed.emplace_back(VariantHash(variants[i]), i);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t begin = 0; begin < keyed.size();) {
+    std::size_t end = begin + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[begin].first) ++end;
+    std::vector<std::vector<std::size_t>> classes;
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t index = keyed[i].second;
+      auto same = std::find_if(classes.begin(), classes.end(),
+                               [&](const auto& c) { return SameVariant(variants[c.front()], variants[index]); });
+      if (same == classes.end()) {
+        classes.push_back({index});
+      } else {
+        same->push_back(index);
+      }
+    }
+    for (auto& c : classes) {
+      if (c.size() > 1) groups.push_back(std::move(c));
+    }
+    begin = end;
+  }
+  std::sort(groups.begin(), groups.end());
+  return groups;
 }

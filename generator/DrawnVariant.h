@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "generator/DrawSequence.h"
 #include "generator/Rounding.h"
@@ -119,3 +120,7 @@ void DrawSeedsInLanes(TLaneGenerator& generator, const std::int32_t (&seeds)[TLa
 // The seed's variant as the window draws it, with a family's rounding (the
 // one that defines the variants unless told otherwise).
 TDrawnVariant DrawnVariantOf(std::int32_t seed, TRounding family = kDefaultRounding);
+
+// Seeds whose variants are the same: groups of two or more, each in rising
+// order, groups by their first seed. variants[i] belongs to seeds[i].
+std::vector<std::vector<std::size_t>> SameVariantGroups(const std::vector<TDrawnVariant>& variants);

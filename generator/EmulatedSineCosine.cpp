@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "generator/BitCast.h"
 #include "generator/SineCosineCorrections.h"
 
 namespace {
@@ -241,7 +242,7 @@ inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended 
 }  // namespace
 
 TSineCosine ExactReducedSineCosine(double argument) {
-  const auto bits = std::bit_cast<std::uint64_t>(argument);
+  const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -348,7 +349,7 @@ TSineCosine ExactReducedSineCosine(double argument) {
 }
 
 std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
-  const auto bits = std::bit_cast<std::uint64_t>(argument);
+  const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   if (field < 1023 - 12 || field >= 1023 + 24) return std::nullopt;

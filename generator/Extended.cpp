@@ -1,4 +1,5 @@
 #include "generator/Extended.h"
+#include "generator/BitCast.h"
 
 #include <bit>
 #include <limits>
@@ -65,7 +66,7 @@ TWide ShiftRightSticky(TWide wide, int shift) {
 }  // namespace
 
 TExtended ExtendedFromDouble(double value) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = BitCast<std::uint64_t>(value);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -166,7 +167,7 @@ TExtended ExtendedNextDown(TExtended a) { return StepMagnitude(a, (a.SignExponen
 double ExtendedToDouble(TExtended value) {
   const TUnpacked x = Unpack(value);
   const std::uint64_t sign = x.Negative ? kTopBit : 0;
-  if (x.Significand == 0) return std::bit_cast<double>(sign);
+  if (x.Significand == 0) return BitCast<double>(sign);
 
   // The significand in units of the double's last place, with what lies
   // below them.
@@ -202,15 +203,15 @@ double ExtendedToDouble(TExtended value) {
   if (exponent == -1023) {
     // kept is the whole fraction; a carry into bit 52 makes it the least
     // normal number, which is what the bits then say.
-    return std::bit_cast<double>(sign | kept);
+    return BitCast<double>(sign | kept);
   }
   if (kept == (std::uint64_t{1} << 53)) {
     kept >>= 1;
     ++exponent;
   }
-  if (exponent > 1023) return std::bit_cast<double>(sign | (std::uint64_t{0x7FF} << 52));
+  if (exponent > 1023) return BitCast<double>(sign | (std::uint64_t{0x7FF} << 52));
   const auto field = static_cast<std::uint64_t>(exponent + 1023);
-  return std::bit_cast<double>(sign | (field << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
+  return BitCast<double>(sign | (field << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
 
 std::int64_t ExtendedTruncate(TExtended value) {

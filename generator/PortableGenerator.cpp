@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "generator/Extended.h"
+#include "generator/BitCast.h"
 
 double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
   // The same operations, in the same order and grouping, as the x87 step;
@@ -26,7 +27,7 @@ std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne add
 }
 
 const TSineCosine& TPortableGenerator::SineCosineOf(double argument) {
-  const auto bits = std::bit_cast<std::uint64_t>(argument);
+  const auto bits = BitCast<std::uint64_t>(argument);
   if (!Cached || CachedArgument != bits) {
     CachedValues = EmulatedSineCosine(argument, *Family);
     CachedArgument = bits;

@@ -5,6 +5,7 @@
 #include "generator/EmulatedSineCosine.h"
 #include "generator/ProcessorUnit.h"
 #include "generator/SineCosineCorrections.h"
+#include "generator/BitCast.h"
 
 TProcessorTrial TryProcessorRounding() {
   TProcessorTrial trial;
@@ -15,7 +16,7 @@ TProcessorTrial TryProcessorRounding() {
     TFamilyTrial tried{family, table.Size(), 0};
     for (std::size_t i = 0; i < table.Size(); ++i) {
       const TSineCosineCorrection c = table.At(i);
-      const double argument = std::bit_cast<double>(c.Argument);
+      const double argument = BitCast<double>(c.Argument);
       const TSineCosine rule = ReducedSineCosine(argument);
       const TSineCosine unit = *ProcessorSineCosine(argument);
       const bool sine = c.Function == TTrigFunction::Sine;

@@ -14,6 +14,7 @@
 #if QUEST_X87
 #include "generator/SineCosineGenerator.h"
 #endif
+#include "shell/files/DecimalText.h"
 #include "shell/files/IoError.h"
 
 namespace {
@@ -98,9 +99,9 @@ void DrawVariant(TProgramState& state, TRounding rounding) {
 std::string ScientificText(double value) {
   // std::to_chars, not printf: the window runs under the user's locale, and
   // a Russian one would put "5,5" into the sheet.
-  char digits[40];
-  const char* end = std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::scientific, 14).ptr;
-  const std::string_view text(digits, end);  // "5.50000000000000e+00"
+  const std::string digits = ScientificDecimal(value, 14);
+  const std::string_view text(digits);  // "5.50000000000000e+00"
+  const char* end = text.data() + text.size();
   const std::size_t e = text.find('e');
   int exponent = 0;
   std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), end, exponent);
@@ -108,7 +109,7 @@ std::string ScientificText(double value) {
   const char* last = std::to_chars(std::begin(figures), std::end(figures), std::abs(exponent)).ptr;
   std::string result = text[0] == '-' ? "" : " ";
   result.append(text.substr(0, e)).append(exponent < 0 ? "E-" : "E+");
-  result.append(4 - static_cast<std::size_t>(last - figures), '0').append(std::string_view(figures, last));
+  result.append(4 - static_cast<std::size_t>(last - figures), '0').append(figures, static_cast<std::size_t>(last - figures));
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <bit>
 #include <stdexcept>
 
+#include "generator/BitCast.h"
+
 namespace {
 
 // A bitmap of 2^20 bits (128 KiB) per table, indexed by a hash of the
@@ -73,7 +75,7 @@ TSineCosineCorrection TSineCosineCorrections::At(std::size_t i) const {
 }
 
 TSineCosineCorrections::TRange TSineCosineCorrections::Of(double argument) const {
-  const auto bits = std::bit_cast<std::uint64_t>(argument);
+  const auto bits = BitCast<std::uint64_t>(argument);
   const std::uint32_t i = FilterIndex(bits);
   if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
   const auto [first, last] = std::equal_range(Arguments.begin(), Arguments.end(), bits);

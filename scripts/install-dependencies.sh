@@ -33,6 +33,7 @@ test_packages=(
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
   libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
+  emscripten                        # the core built for WebAssembly (tests/cross/wasm.sh)
 )
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.

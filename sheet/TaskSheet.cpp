@@ -189,7 +189,30 @@ TSheetTextPlace PlaceOf(TSource source) {
   return {};
 }
 
+// Every line that prints cells of source, in order.
+std::vector<TSheetCellsPlace> CellsPlacesOf(TSource source) {
+  const TSheetBytes& bytes = SheetBytes();
+  std::vector<TSheetCellsPlace> places;
+  for (std::size_t line = 0; line < kLineCount; ++line) {
+    std::string prefix;
+    for (std::size_t p = 0; p < kPiecesPerLine; ++p) {
+      const TPiece& piece = kSheet[line][p];
+      if (piece.Kind == TPieceKind::Cells && piece.Source == source) {
+        places.push_back({line + 1, prefix, static_cast<std::size_t>(piece.Last - piece.First + 1)});
+        break;
+      }
+      if (piece.Kind != TPieceKind::Text) break;
+      prefix += bytes[line][p];
+    }
+  }
+  return places;
+}
+
 }  // namespace
+
+std::vector<TSheetCellsPlace> LvCoordsPlaces() { return CellsPlacesOf(LvCoords); }
+
+std::vector<TSheetCellsPlace> HvCoordsPlaces() { return CellsPlacesOf(HvCoords); }
 
 TSheetTextPlace SurnamePlace() { return PlaceOf(Surname); }
 

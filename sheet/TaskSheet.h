@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "shell/state/ProgramState.h"
 
@@ -19,3 +20,14 @@ struct TSheetTextPlace {
 };
 TSheetTextPlace SurnamePlace();
 TSheetTextPlace TaskCodePlace();
+
+// Where the sheet prints a network's coordinates, one place per row (X,
+// then Y): the line, the fixed text before the cells (Windows-1251), and how
+// many cells the row holds. From the same table, for the same reason.
+struct TSheetCellsPlace {
+  std::size_t Line = 0;
+  std::string Prefix;
+  std::size_t Cells = 0;
+};
+std::vector<TSheetCellsPlace> LvCoordsPlaces();
+std::vector<TSheetCellsPlace> HvCoordsPlaces();

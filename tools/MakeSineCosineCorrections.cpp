@@ -43,6 +43,7 @@
 #include "generator/SineCosineCorrections.h"
 #include "generator/SineCosineGenerator.h"
 #include "generator/X87.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -126,27 +127,27 @@ class TComparingGenerator {
 
  private:
   const TSineCosine& ProcessorOf(double argument) {
-    if (!HardwareKept || std::bit_cast<std::uint64_t>(argument) != HardwareArgument) {
+    if (!HardwareKept || BitCast<std::uint64_t>(argument) != HardwareArgument) {
       Hardware = *ProcessorSineCosine(argument);
-      HardwareArgument = std::bit_cast<std::uint64_t>(argument);
+      HardwareArgument = BitCast<std::uint64_t>(argument);
       HardwareKept = true;
     }
     return Hardware;
   }
 
   const TSineCosine& RuleOf(double argument) {
-    if (!RuleKept || std::bit_cast<std::uint64_t>(argument) != RuleArgument) {
+    if (!RuleKept || BitCast<std::uint64_t>(argument) != RuleArgument) {
       Rule = ReducedSineCosine(argument);
       Findings.ValuesOffRule += (Rule.Sine != ProcessorOf(argument).Sine) +
                                 (Rule.Cosine != ProcessorOf(argument).Cosine);
-      RuleArgument = std::bit_cast<std::uint64_t>(argument);
+      RuleArgument = BitCast<std::uint64_t>(argument);
       RuleKept = true;
     }
     return Rule;
   }
 
   void Record(double argument, TTrigFunction function, const TExtended& value) {
-    Findings.Corrections.push_back({std::bit_cast<std::uint64_t>(argument), function, value});
+    Findings.Corrections.push_back({BitCast<std::uint64_t>(argument), function, value});
   }
 
   double& State;
@@ -194,13 +195,13 @@ void Survey(std::int32_t from, std::int32_t to, std::atomic<std::int64_t>& nextB
 std::vector<TSineCosineCorrection> Entries(const std::vector<TFound>& found) {
   std::vector<TSineCosineCorrection> entries;
   for (const TFound& f : found) {
-    const TSineCosine rule = ReducedSineCosine(std::bit_cast<double>(f.Argument));
+    const TSineCosine rule = ReducedSineCosine(BitCast<double>(f.Argument));
     const TExtended& ruled = f.Function == TTrigFunction::Sine ? rule.Sine : rule.Cosine;
     TSineCosineCorrection entry{f.Argument, f.Function, true};
     if (Corrected(ruled, entry) != f.Value) {
       entry.Up = false;
       if (Corrected(ruled, entry) != f.Value) {
-        throw TFailure("the processor's value at " + Hex(std::bit_cast<double>(f.Argument)) +
+        throw TFailure("the processor's value at " + Hex(BitCast<double>(f.Argument)) +
                        " is more than one unit in the last place from the rule's; a table cannot hold it");
       }
     }
@@ -251,14 +252,14 @@ int Compare(const std::vector<TSineCosineCorrection>& found) {
   const TSineCosineCorrections& table = SineCosineCorrections(*trial.Family);
   std::size_t missing = 0;
   for (const TSineCosineCorrection& entry : found) {
-    const auto [first, last] = table.Of(std::bit_cast<double>(entry.Argument));
+    const auto [first, last] = table.Of(BitCast<double>(entry.Argument));
     bool held = false;
     for (std::size_t i = first; i < last; ++i) held = held || table.At(i) == entry;
     if (held) continue;
     if (++missing <= 10) {
       std::fprintf(stderr, "not in the %s table: %s of %s, %s\n", std::string(RoundingName(*trial.Family)).c_str(),
                    entry.Function == TTrigFunction::Sine ? "sine" : "cosine",
-                   Hex(std::bit_cast<double>(entry.Argument)).c_str(), entry.Up ? "up" : "down");
+                   Hex(BitCast<double>(entry.Argument)).c_str(), entry.Up ? "up" : "down");
     }
   }
   std::fprintf(stderr, "%zu values found, %zu of them not in the %s table\n", found.size(), missing,

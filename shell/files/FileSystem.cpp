@@ -52,6 +52,18 @@ int TFileSystem::OpenForWriting(const char* path) { return OpenRegularFile(path,
 
 int TFileSystem::OpenForReading(const char* path) { return OpenRegularFile(path, O_RDONLY); }
 
+namespace {
+
+// Open-file-description locks where the system has them; elsewhere the
+// process's own record locks, which guard against other programs alike.
+#if QUEST_HAVE_OFD_LOCKS
+constexpr int kWholeFileLock = F_OFD_SETLK;
+#else
+constexpr int kWholeFileLock = F_SETLK;
+#endif
+
+}  // namespace
+
 int TFileSystem::Lock(int fd, bool exclusive) {
   struct stat status{};
   if (::fstat(fd, &status) != 0) return -1;
@@ -70,7 +82,7 @@ int TFileSystem::Lock(int fd, bool exclusive) {
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;
-  if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+  if (::fcntl(fd, kWholeFileLock, &lock) == 0) return 0;
   if (errno == EACCES) errno = EAGAIN;
   return -1;
 }
@@ -97,7 +109,16 @@ int TFileSystem::Close(int fd) { return ::close(fd); }
 
 int TFileSystem::Sync(int fd) { return ::fsync(fd); }
 
-int TFileSystem::SyncAll(int fd) { return ::syncfs(fd); }
+int TFileSystem::SyncAll(int fd) {
+#if QUEST_HAVE_SYNCFS
+  return ::syncfs(fd);
+#else
+  // Every file system rather than the folder's: slower, as durable.
+  (void)fd;
+  ::sync();
+  return 0;
+#endif
+}
 
 int TFileSystem::CreateUnique(std::string& path) {
   const int fd = ::mkostemp(path.data(), O_CLOEXEC);
@@ -114,8 +135,10 @@ int TFileSystem::CreateUnique(std::string& path) {
 
 int TFileSystem::Rename(const char* from, const char* to, bool replace) {
   if (replace) return ::rename(from, to);
+#if QUEST_HAVE_RENAMEAT2
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
   // A file system without no-replace renames: a hard link refuses an
   // existing name as well.
   if (::link(from, to) != 0) return -1;

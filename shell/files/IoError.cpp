@@ -54,10 +54,12 @@ std::string DescribeFailure(const IoError& error) {
 }
 
 std::uint32_t LocateInImage(const void* codeAddress) {
-  Dl_info info{};
   auto address = reinterpret_cast<std::uintptr_t>(codeAddress);
+#if QUEST_HAVE_DLADDR
+  Dl_info info{};
   if (dladdr(codeAddress, &info) != 0 && info.dli_fbase != nullptr) {
     address -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
   }
+#endif
   return static_cast<std::uint32_t>(address);
 }

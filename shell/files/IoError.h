@@ -57,3 +57,11 @@ std::string DescribeFailure(const IoError& error);
 // Eight upper-case hex digits of a code address relative to the image it
 // belongs to, so that the same failure gives the same figure at every run.
 std::uint32_t LocateInImage(const void* codeAddress);
+
+// The address the calling function returns to, for LocateInImage; none
+// where the target cannot tell (WebAssembly), and the report then says 0.
+#if defined(__wasm__)
+#define QUEST_RETURN_ADDRESS() nullptr
+#else
+#define QUEST_RETURN_ADDRESS() __builtin_return_address(0)
+#endif

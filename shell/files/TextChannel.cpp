@@ -8,7 +8,7 @@
 
 // Each public operation records its caller so that a failure can be located
 // in the program, as the fatal report asks.
-#define QUEST_CALLER __builtin_return_address(0)
+#define QUEST_CALLER QUEST_RETURN_ADDRESS()
 
 TTextChannel::TTextChannel(TFileSystem& fileSystem) : Files(&fileSystem) {}
 

@@ -12,31 +12,10 @@
 
 namespace {
 
-// Passes warnings on and keeps the failure that the Save action shows in its
-// error box, where a run without a window has no box to show it in.
-class TFailureKeeper : public TReporter {
- public:
-  explicit TFailureKeeper(TReporter& outer) : Outer(outer) {}
-  void Warning(const std::string& text) override { Outer.Warning(text); }
-  void ErrorBox(const IoError& error) override { Failure = error; }
-  void FatalReport(const IoError& error) override { Failure = error; }
-  void LogFailure(const IoError&) override {}
-
-  std::optional<IoError> Failure;
-
- private:
-  TReporter& Outer;
-};
-
 // The run that the exit handler would end; one at a time.
 TRun* PendingRun = nullptr;
 
 }  // namespace
-
-void RunEndOfRunAction(TProgramState& state) {
-  WriteTaskSheet(state);
-  CloseProgramFiles(state);
-}
 
 TRun::TRun(TProgramState& state, TReporter& reporter) : State(state), Reporter(reporter) {}
 
@@ -61,7 +40,7 @@ TRun::~TRun() {
   // Not a file's failure: lack of memory or a defect. It still ends in the
   // fatal report; the log line names what it was.
   const IoError failure(kOtherErrnoBase + error, std::string(step) + ": " + what,
-                        State.SheetFile.Name(), LocateInImage(__builtin_return_address(0)));
+                        State.SheetFile.Name(), LocateInImage(QUEST_RETURN_ADDRESS()));
   Reporter.LogFailure(failure);
   if (!Failure) Failure = failure;
 }
@@ -116,19 +95,4 @@ int RunQuest(TProgramState& state, TReporter& reporter, const std::function<int(
   // After a failed start-up the window is never shown.
   if (run.StartUp()) exitCode = windowPhase();
   return run.End(exitCode);
-}
-
-std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
-                                        std::string_view surname, std::string_view taskCode,
-                                        TClock& clock, TReporter& reporter,
-                                        TRounding rounding) {
-  try {
-    OpenProgramFiles(state, names);
-    TFailureKeeper keeper(reporter);
-    if (!RunSaveAction(state, surname, taskCode, clock, keeper, rounding)) return keeper.Failure;
-    RunEndOfRunAction(state);
-  } catch (const IoError& error) {
-    return error;
-  }
-  return std::nullopt;
 }

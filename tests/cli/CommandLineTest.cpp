@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/CliError.h"
+#include "group/GroupError.h"
 #include "cli/Translation.h"
 
 // The tests run in the C locale with no catalogue bound, so every text is
@@ -77,17 +77,20 @@ TEST(CliCommandLine, LaysOutHelpAsGnuToolsDo) {
 TEST(CliCommandLine, PutsCli11sComplaintsInItsOwnWords) {
   struct TCase {
     std::vector<std::string> Arguments;
-    std::string Complaint;
+    std::string Complaint;  // CLI11's, in our words; empty: not looked at
     std::string Help;
+    std::string Said = "";  // what the user reads, when it is not the complaint
   };
   const TCase cases[] = {
       {{"issue"}, "--surname is required", "issue"},
-      {{"issue", "--surname", "X", "--bogus"}, "unexpected argument: --bogus", "issue"},
+      {{"issue", "--surname", "X", "--bogus"}, "unexpected argument: --bogus", "issue", "unknown option --bogus"},
+      {{"issue", "--surname", "X", "--surnme", "Y"}, "", "issue", "unknown option --surnme; did you mean --surname?"},
+      {{"issue", "--surname", "X", "--sur=Y"}, "", "issue", "unknown option --sur; did you mean --surname?"},
       {{"issue", "--surname"}, "--surname needs a value", "issue"},
       {{"bogus"}, "unexpected argument: bogus", ""},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Complaint);
+    SCOPED_TRACE(c.Arguments.back());
     CLI::App app{"", "quest-cli"};
     app.failure_message(ParseFailureText);
     std::string surname;
@@ -99,10 +102,12 @@ TEST(CliCommandLine, PutsCli11sComplaintsInItsOwnWords) {
       app.parse(static_cast<int>(argv.size()), argv.data());
       ADD_FAILURE() << "parsed";
     } catch (const CLI::ParseError& error) {
-      EXPECT_EQ(TranslateParseError(error.what()), c.Complaint);
+      if (!c.Complaint.empty()) {
+        EXPECT_EQ(TranslateParseError(error.what()), c.Complaint);
+      }
       const std::string command = c.Help.empty() ? "quest-cli" : "quest-cli " + c.Help;
-      EXPECT_EQ(ParseFailureText(&app, error),
-                "quest-cli: " + c.Complaint + "\nTry '" + command + " --help' for more information.\n");
+      EXPECT_EQ(ParseFailureText(&app, error), "quest-cli: " + (c.Said.empty() ? c.Complaint : c.Said) + "\nTry '" +
+                                                   command + " --help' for more information.\n");
     }
   }
   EXPECT_EQ(TranslateParseError("A subcommand is required"), "a command is required");

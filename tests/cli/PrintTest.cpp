@@ -12,12 +12,12 @@
 #include <map>
 #include <sstream>
 
-#include "cli/Batch.h"
-#include "cli/CliError.h"
-#include "cli/Interruption.h"
+#include "group/Batch.h"
+#include "group/GroupError.h"
+#include "group/Interruption.h"
 #include "cli/SheetPdf.h"
 #include "shell/files/Windows1251.h"
-#include "tests/cli/CliSupport.h"
+#include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 
@@ -263,7 +263,7 @@ TEST(CliPrint, NeverOverwritesWithoutForce) {
   folder.Write("golden.txt", Fixture("sheet-23-ivanov.txt"));
   folder.Write("out.pdf", "an older PDF");
   EXPECT_THAT([&] { PrintSheets(Request({"golden.txt"})); },
-              ThrowsMessage<CliError>("out.pdf: already exists (--force replaces it)"));
+              ThrowsMessage<GroupError>("out.pdf: already exists (--force replaces it)"));
   EXPECT_EQ(folder.Read("out.pdf"), "an older PDF");
   TPrintRequest forced = Request({"golden.txt", "golden.txt"});
   forced.Force = true;
@@ -272,7 +272,7 @@ TEST(CliPrint, NeverOverwritesWithoutForce) {
 
   TPrintRequest nowhere = Request({"golden.txt"});
   nowhere.Out = "nowhere/out.pdf";
-  EXPECT_THROW(PrintSheets(nowhere), CliError);
+  EXPECT_THROW(PrintSheets(nowhere), GroupError);
   EXPECT_EQ(Listing("."), (std::vector<std::string>{"golden.txt", "out.pdf"}));
 }
 
@@ -284,7 +284,7 @@ TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   request.DataFolder = kSampleData;
   request.OutFolder = "out";
   request.FirstCode = 23;
-  request.Pdf = true;
+  request.Pdf = WriteBatchPdf;
   TFixedClock clock;
   TRecordingReporter reporter;
   const TBatchResult result = IssueBatch(request, clock, reporter);
@@ -307,7 +307,7 @@ TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   again.OutFolder = "again";
   std::filesystem::create_directory("again");
   folder.Write("again/sheets.pdf", "an older PDF");
-  EXPECT_THROW(IssueBatch(again, clock, reporter), CliError);
+  EXPECT_THROW(IssueBatch(again, clock, reporter), GroupError);
   EXPECT_EQ(Listing("again"), (std::vector<std::string>{"sheets.pdf"}));
 }
 
@@ -351,7 +351,7 @@ TEST(CliPrint, AnInterruptionStopsThePdfBeforeItsNextPage) {
          request.DataFolder = kSampleData;
          request.OutFolder = "out";
          request.FirstCode = 23;
-         request.Pdf = true;
+         request.Pdf = WriteBatchPdf;
          TFixedClock clock;
          TRecordingReporter reporter;
          IssueBatch(request, clock, reporter, {}, files);

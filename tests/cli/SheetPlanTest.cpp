@@ -1,12 +1,12 @@
-#include "cli/SheetPlan.h"
+#include "group/SheetPlan.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "cli/SheetCheck.h"
+#include "group/SheetCheck.h"
 #include "cli/SheetPdf.h"
-#include "tests/cli/CliSupport.h"
+#include "tests/group/GroupSupport.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "cli/CliError.h"
-#include "cli/Sha256.h"
-#include "cli/SurveyListing.h"
-#include "cli/SurveyPlots.h"
-#include "tests/cli/CliSupport.h"
+#include "group/GroupError.h"
+#include "group/Sha256.h"
+#include "survey/SurveyListing.h"
+#include "survey/SurveyPlots.h"
+#include "tests/group/GroupSupport.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ TEST(CliSurvey, RefusesBadRequestsAndWritesNothing) {
     options.Plots = c.Plots;
     TCapture out, err;
     EXPECT_THAT([&] { RunSurveyCommand(options, out.Stream(), err.Stream(), false); },
-                ThrowsMessage<CliUsageError>(c.Message));
+                ThrowsMessage<GroupUsageError>(c.Message));
     EXPECT_EQ(out.Text(), "");
     EXPECT_EQ(Listing(folder.Path()), (std::vector<std::string>{"folder", "kept.csv"}));
     EXPECT_EQ(Listing(folder.Path() / "folder"), std::vector<std::string>{"house_count.svg"});
@@ -117,7 +117,7 @@ TEST(CliSurvey, WritesTheListingWholeAndReportsItsDigest) {
 
   // Again over it: refused without --force, replaced with it.
   options.To = 41;
-  EXPECT_THROW(RunSurveyCommand(options, out.Stream(), err.Stream(), false), CliUsageError);
+  EXPECT_THROW(RunSurveyCommand(options, out.Stream(), err.Stream(), false), GroupUsageError);
   EXPECT_EQ(folder.Read("out.csv"), listing);
   options.Force = true;
   RunSurveyCommand(options, out.Stream(), err.Stream(), false);

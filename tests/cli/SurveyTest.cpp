@@ -1,4 +1,4 @@
-#include "cli/Survey.h"
+#include "survey/Survey.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/CliError.h"
-#include "cli/Sha256.h"
-#include "cli/SurveyListing.h"
+#include "group/GroupError.h"
+#include "group/Sha256.h"
+#include "survey/SurveyListing.h"
 #include "cli/SurveyReport.h"
 #include "generator/ProcessorRounding.h"
 
@@ -298,10 +298,10 @@ TEST(Survey, RefusesARangeUpsideDownAndZeroJobs) {
   TSurveyRequest request;
   request.From = 10;
   request.To = 9;
-  EXPECT_THROW(RunSurvey(request), CliError);
+  EXPECT_THROW(RunSurvey(request), GroupError);
   request.From = 0;
   request.Jobs = 0;
-  EXPECT_THROW(RunSurvey(request), CliError);
+  EXPECT_THROW(RunSurvey(request), GroupError);
 }
 
 // A receiver that fails ends the survey with its error; no thread is left waiting.
@@ -312,12 +312,12 @@ TEST(Survey, EndsWithTheListingsFailure) {
   request.Jobs = 3;
   int pieces = 0;
   request.Listing = [&](std::string_view) {
-    if (++pieces == 5) throw CliError("out.csv: cannot write: No space left on device");
+    if (++pieces == 5) throw GroupError("out.csv: cannot write: No space left on device");
   };
   try {
     RunSurvey(request);
     ADD_FAILURE() << "no failure";
-  } catch (const CliError& error) {
+  } catch (const GroupError& error) {
     EXPECT_STREQ(error.what(), "out.csv: cannot write: No space left on device");
   }
 }

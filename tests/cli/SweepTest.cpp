@@ -14,11 +14,11 @@
 #include <map>
 #include <optional>
 
-#include "cli/Batch.h"
-#include "cli/CliError.h"
+#include "group/Batch.h"
+#include "group/GroupError.h"
 #include "cli/Print.h"
-#include "cli/SheetIssuer.h"
-#include "tests/cli/CliSupport.h"
+#include "group/SheetIssuer.h"
+#include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 
@@ -126,7 +126,7 @@ TEST(CliSweep, IssueLeavesTheWholeSheetOrWhatWasThere) {
       try {
         IssueSheet(request, clock, reporter, files);
         return std::nullopt;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         return std::string(error.what());
       }
     };
@@ -164,7 +164,7 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       request.DataFolder = kSampleData;
       request.OutFolder = "out";
       request.FirstCode = 23;
-      request.Pdf = pdf;
+      if (pdf) request.Pdf = WriteBatchPdf;
       TFixedClock clock;
       TRecordingReporter reporter;
       IssueBatch(request, clock, reporter);
@@ -172,7 +172,9 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       // three sheets, the reference files' checksums, the register, the PDF
       ASSERT_EQ(whole.size(), pdf ? 6u : 5u);
       ASSERT_EQ(whole["01-Иванов.txt"], Fixture("sheet-23-ivanov.txt"));
-      if (pdf) ASSERT_TRUE(LooksWhole(whole["sheets.pdf"]));
+      if (pdf) {
+        ASSERT_TRUE(LooksWhole(whole["sheets.pdf"]));
+      }
     }
     const auto run = [&](const TTempFolder& folder, TFileSystem& files) -> std::optional<std::string> {
       CopyData(folder);
@@ -182,13 +184,13 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
       request.DataFolder = "data";
       request.OutFolder = "out";
       request.FirstCode = 23;
-      request.Pdf = pdf;
+      if (pdf) request.Pdf = WriteBatchPdf;
       TFixedClock clock;
       TRecordingReporter reporter;
       try {
         IssueBatch(request, clock, reporter, {}, files);
         return std::nullopt;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         std::string failure = error.what();
         // A sheet that cannot be read back for the PDF is named, with the
         // cause, in a warning before the failure.
@@ -222,7 +224,9 @@ TEST(CliSweep, BatchLeavesWholeSheetsAndAWholeRegisterOrNone) {
         EXPECT_EQ(found.count("sheets.pdf"), 0u);
       }
       // What the message says of the PDF is what the folder holds.
-      if (failure && failure->find("but no PDF") != std::string::npos) EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      if (failure && failure->find("but no PDF") != std::string::npos) {
+        EXPECT_EQ(found.count("sheets.pdf"), 0u);
+      }
       if (failure && failure->find("the PDF is in place") != std::string::npos) {
         EXPECT_EQ(found.count("sheets.pdf"), 1u);
       }
@@ -264,7 +268,7 @@ TEST(CliSweep, PrintLeavesTheWholePdfOrWhatWasThere) {
         std::string failure = "no PDF";
         for (const TPrintNotice& notice : result.Notices) failure += "; " + notice.Text;
         return failure;
-      } catch (const CliError& error) {
+      } catch (const GroupError& error) {
         return std::string(error.what());
       }
     };

@@ -145,6 +145,15 @@ run batch export.csv --column Фамилия --data "$DATA" --out export-tab --f
 run batch export.csv --column Фамилия --data "$DATA" --out export-bad --separator '|'
 expect_status 2 "--separator |"
 grep -qx "quest-cli: --separator: \"|\" is none of ';', ',' and tab" .err || fail "no word on a wrong separator"
+# Columns count from 1: a zero is the command line's fault, named as typed,
+# before the roster is read.
+for zero in 0 000; do
+  run batch export.csv --column "$zero" --data "$DATA" --out export-zero
+  expect_status 2 "--column $zero"
+  grep -qx "quest-cli: --column $zero: columns count from 1, the first column is --column 1" .err ||
+    fail "no word on --column $zero"
+  [ ! -e export-zero ] || fail "a folder for --column $zero"
+done
 
 # A second batch into the same folder reissues, it does not redraw: the
 # edited sheet is refused, and --force writes it again with its own code.

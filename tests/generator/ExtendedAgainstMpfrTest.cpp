@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 
+#include "generator/BitCast.h"
 #include "generator/Extended.h"
 #include "tests/generator/MpfrReference.h"
 
@@ -71,7 +71,7 @@ TEST(ExtendedAgainstMpfr, SumsProductsAndDoublesRoundAsMpfrRounds) {
                     << y.SignExponent << ":" << y.Significand;
 
     const double expected = mpfr_get_d(*a, MPFR_RNDN);
-    if (std::bit_cast<std::uint64_t>(ExtendedToDouble(x)) != std::bit_cast<std::uint64_t>(expected) &&
+    if (BitCast<std::uint64_t>(ExtendedToDouble(x)) != BitCast<std::uint64_t>(expected) &&
         ++doubles <= 5)
       ADD_FAILURE() << std::hex << "double of " << x.SignExponent << ":" << x.Significand;
   }

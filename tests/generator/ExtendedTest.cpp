@@ -1,4 +1,5 @@
 #include "generator/Extended.h"
+#include "generator/BitCast.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ constexpr TExtended X(std::uint16_t signExponent, std::uint64_t significand) {
   return {signExponent, significand};
 }
 
-std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
 struct TBinaryCase {
   const char* Name;

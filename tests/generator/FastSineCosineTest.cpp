@@ -9,7 +9,6 @@
 #include <mpfr.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <random>
 #include <vector>
 
+#include "generator/BitCast.h"
 #include "generator/EmulatedSineCosine.h"
 #include "generator/SineCosineCorrections.h"
 #include "tests/generator/FastPathFallbacks.h"
@@ -107,7 +107,7 @@ std::vector<double> GeneratorArguments() {
   for (std::int32_t seed = -999999; seed < 0; seed += 3) arguments.push_back(seed);
   for (const TRounding family : {TRounding::Amd, TRounding::Intel}) {
     const TSineCosineCorrections& table = SineCosineCorrections(family);
-    for (std::size_t i = 0; i < table.Size(); ++i) arguments.push_back(std::bit_cast<double>(table.At(i).Argument));
+    for (std::size_t i = 0; i < table.Size(); ++i) arguments.push_back(BitCast<double>(table.At(i).Argument));
   }
   for (const double x : kFastPathFallbacks) arguments.push_back(x);
   return arguments;

@@ -8,6 +8,7 @@
 
 #include "generator/DrawnVariant.h"
 #include "tests/generator/WorkedExamples.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ TEST(PairedSineCosineGenerator, DrawsWhatTheX87GeneratorDraws) {
       const TAddOne addOne = i % 3 == 0 ? TAddOne::Yes : TAddOne::No;
       const TCoefficients& coefficients = i % 11 == 10 ? SmallCoefficients : StandardCoefficients;
       ASSERT_EQ(paired.Draw(scale, addOne, coefficients), defining.Draw(scale, addOne, coefficients)) << i;
-      ASSERT_EQ(std::bit_cast<std::uint64_t>(paired.CurrentState()), std::bit_cast<std::uint64_t>(state)) << i;
+      ASSERT_EQ(BitCast<std::uint64_t>(paired.CurrentState()), BitCast<std::uint64_t>(state)) << i;
     }
   }
 }
@@ -52,7 +53,7 @@ TEST(PairedSineCosineGenerator, MeetsTheWorkedExamples) {
   g.SetSeed(23);
   for (const TSeed23Draw& expected : kSeed23) {
     EXPECT_EQ(g.Draw(500, TAddOne::Yes), expected.Result);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(g.CurrentState()), std::bit_cast<std::uint64_t>(expected.State));
+    EXPECT_EQ(BitCast<std::uint64_t>(g.CurrentState()), BitCast<std::uint64_t>(expected.State));
   }
 }
 

@@ -11,10 +11,11 @@
 #include "generator/PortableGenerator.h"
 #include "generator/ProcessorRounding.h"
 #include "generator/SineCosineGenerator.h"
+#include "generator/BitCast.h"
 
 namespace {
 
-std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
 // Both generators side by side; Draw gives the x87 result and checks the
 // portable one against it.

@@ -1,4 +1,5 @@
 #include "generator/PortableGenerator.h"
+#include "tests/generator/VariantFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,11 @@
 
 #include "generator/DrawSequence.h"
 #include "tests/generator/WorkedExamplesSuite.h"
+#include "generator/BitCast.h"
 
 namespace {
 
-std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Portable, WorkedExamples, TPortableGenerator);
 
@@ -43,31 +45,6 @@ TEST(PortableGenerator, TwoGeneratorsSeededAlikeDrawAlike) {
     ASSERT_EQ(first.Draw(337), second.Draw(337)) << i;
     ASSERT_EQ(Bits(a), Bits(b)) << i;
   }
-}
-
-// Whole variants drawn by the x87 generator on the processor the correction
-// table was made on (tests/fixtures/x87-draws.txt): among them seeds that
-// the rule alone would get wrong, in their first step and later.
-struct TVariantFixture {
-  std::int32_t Seed;
-  std::vector<std::int64_t> Draws;
-  std::uint64_t LastState;
-};
-
-std::vector<TVariantFixture> ReadVariantFixtures() {
-  std::ifstream in(QUEST_FIXTURES_DIR "/x87-draws.txt");
-  std::vector<TVariantFixture> fixtures;
-  for (std::string line; std::getline(in, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream fields(line);
-    TVariantFixture f;
-    std::string state;
-    fields >> f.Seed >> state;
-    f.LastState = std::stoull(state, nullptr, 16);
-    for (std::int64_t d; fields >> d;) f.Draws.push_back(d);
-    fixtures.push_back(f);
-  }
-  return fixtures;
 }
 
 // Records every drawn integer as the generator returns it.

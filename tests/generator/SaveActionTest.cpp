@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cstdio>
 #include <optional>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include "generator/PortableGenerator.h"
+#include "tests/generator/VariantFixtures.h"
 #include "generator/ProcessorRounding.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"
 #include "tests/support/TempFolder.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -62,44 +65,55 @@ TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
   EXPECT_TRUE(Reporter.Calls.empty());
 }
 
-// The draw sequence written out once more, row by row, straight on the
-// generator every sheet is drawn with: the action must make exactly these draws
-// in exactly this order.
-TEST_F(SaveAction, MakesTheDrawsOfTheSequenceInOrder) {
-  for (const char* code : {"23", "-5", "$abcdef", "9999999", "4783117", "0"}) {
-    SCOPED_TRACE(code);
+// Code 23, field by field, as read by hand off its golden sheet
+// (tests/fixtures/sheet-23-ivanov.txt): the coordinates as printed, the
+// consumer numbers as their lines (from 0) in the sample lists, the house
+// type, the city, and the figures and letters as printed.
+TEST_F(SaveAction, DrawsCodeTwentyThreeAsItsGoldenSheetShowsIt) {
+  OpenProgramFiles(State);
+  ASSERT_TRUE(Save("S", "23"));
+  const char* lv[] = {"407", "444", "422", "87", "387", "333", "26", "243",
+                      "166", "243", "500", "81", "361", "498", "410", "245"};
+  for (std::size_t i = 1; i <= 16; ++i) EXPECT_EQ(State.LvCoords[i].Text, lv[i - 1]) << "LvCoords " << i;
+  const std::int32_t lvConsumers[] = {226, 57, 75, 80, 3, 78, 10};
+  for (std::size_t i = 1; i <= 7; ++i) EXPECT_EQ(State.LvConsumerIdx[i], lvConsumers[i - 1]) << i;
+  const char* hv[] = {" 2.5", " 8.5", " 8.5", " 9.0", " 8.5", " 7.0", " 1.0", " 2.0", " 7.0", " 7.0", " 8.5", " 7.5"};
+  for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(State.HvCoords[i].Text, hv[i - 1]) << "HvCoords " << i;
+  const std::int32_t hvConsumers[] = {78, 57, 264, 88, 327, 271, 265, 187, 237, 237, 169, 253, 135,
+                                      112, 122, 296, 197, 336, 260, 66, 314, 262, 308, 310, 299};
+  for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(State.HvConsumerIdx[i], hvConsumers[i - 1]) << i;
+  EXPECT_EQ(State.VoltageDeviation1, 9);
+  EXPECT_EQ(State.VoltageDeviation2, 4);
+  EXPECT_EQ(State.CityIdx, 19);
+  EXPECT_EQ(State.HouseTypeIdx, 8);
+  EXPECT_EQ(State.HouseCount, 99);
+  EXPECT_EQ(State.ShortCircuitPower, 112);
+  EXPECT_EQ(State.SoilResistivity, 144);
+  EXPECT_EQ(State.SubstationLetter1, 'A');
+  EXPECT_EQ(State.SubstationLetter2, 'A');
+  EXPECT_EQ(State.DevelopmentProspect, 7);
+}
+
+// No draw more, no draw less: after the Save action the State is the one the
+// x87 unit the variants were pinned with left after the draw sequence
+// (tests/fixtures/x87-draws.txt), for every seed there.
+TEST_F(SaveAction, EndsWhereTheDrawSequenceEnds) {
+  const std::vector<TVariantFixture> fixtures = ReadVariantFixtures();
+  ASSERT_GT(fixtures.size(), 20u);
+  for (const TVariantFixture& f : fixtures) {
+    SCOPED_TRACE(f.Seed);
     TProgramState fresh(Files);
     OpenProgramFiles(fresh);
-    ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
-
-    double state = 0;
-    TPortableGenerator g(state);
-    g.SetSeed(fresh.Seed);
-    for (std::size_t i = 1; i <= 16; ++i)
-      EXPECT_EQ(fresh.LvCoords[i].Text, std::to_string(g.Draw(500, TAddOne::Yes))) << "LvCoords " << i;
-    for (std::size_t i = 1; i <= 7; ++i) EXPECT_EQ(fresh.LvConsumerIdx[i], g.Draw(255)) << i;
-    const char* hv[] = {" 5.0", " 1.0", " 1.5", " 2.0", " 2.5", " 3.0", " 3.5", " 4.0", " 4.5", " 5.0",
-                        " 5.5", " 6.0", " 6.5", " 7.0", " 7.5", " 8.0", " 8.5", " 9.0", " 9.5"};
-    for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(fresh.HvCoords[i].Text, hv[g.Draw(18)]) << "HvCoords " << i;
-    for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(fresh.HvConsumerIdx[i], g.Draw(337)) << i;
-    EXPECT_EQ(fresh.VoltageDeviation2, g.Draw(5));
-    std::int64_t v = g.Draw(10);
-    EXPECT_EQ(fresh.VoltageDeviation1, v < 5 ? v + 5 : v);
-    EXPECT_EQ(fresh.CityIdx, g.Draw(20));
-    EXPECT_EQ(fresh.HouseTypeIdx, g.Draw(17));
-    v = g.Draw(100);
-    EXPECT_EQ(fresh.HouseCount, v < 30 ? v + 30 : v);
-    v = g.Draw(300);
-    EXPECT_EQ(fresh.ShortCircuitPower, v < 100 ? v + 100 : v);
-    v = g.Draw(155);
-    EXPECT_EQ(fresh.SoilResistivity, v < 90 ? v + 90 : v);
-    for (char letter : {fresh.SubstationLetter1, fresh.SubstationLetter2}) {
-      std::int64_t drawn;
-      do drawn = g.Draw(4); while (drawn == 0);
-      EXPECT_EQ(letter, "ABCD"[drawn - 1]);
+    // A code is at most seven characters: the larger seeds typed in hex.
+    std::string code = std::to_string(f.Seed);
+    if (code.size() > 7) {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(f.Seed));
+      code = hex;
     }
-    EXPECT_EQ(fresh.DevelopmentProspect, g.Draw(6, TAddOne::No, SmallCoefficients) + 3);
-    EXPECT_EQ(fresh.State, state) << "no draw more, no draw less";
+    ASSERT_TRUE(RunSaveAction(fresh, "S", code, Clock, Reporter));
+    ASSERT_EQ(fresh.Seed, f.Seed);
+    EXPECT_EQ(BitCast<std::uint64_t>(fresh.State), f.LastState);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "generator/EmulatedSineCosine.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_P(FamilyTable, EachIsOneUnitFromTheRuleAndIsUsed) {
   ASSERT_GT(table.Size(), 1000u);
   for (std::size_t i = 0; i < table.Size(); ++i) {
     const TSineCosineCorrection c = table.At(i);
-    const double argument = std::bit_cast<double>(c.Argument);
+    const double argument = BitCast<double>(c.Argument);
     SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
     const TSineCosine rule = ReducedSineCosine(argument);
     const TSineCosine emulated = EmulatedSineCosine(argument, table);
@@ -87,7 +88,7 @@ TEST_P(FamilyTable, AreFoundForTheirArgumentOnly) {
   std::size_t checked = 0;
   for (std::size_t i = 0; i < table.Size(); i += 37) {
     const TSineCosineCorrection c = table.At(i);
-    const double argument = std::bit_cast<double>(c.Argument);
+    const double argument = BitCast<double>(c.Argument);
     SCOPED_TRACE(testing::Message() << std::hexfloat << argument);
     const auto [first, last] = table.Of(argument);
     ASSERT_LT(first, last);
@@ -100,7 +101,7 @@ TEST_P(FamilyTable, AreFoundForTheirArgumentOnly) {
     EXPECT_TRUE(found);
     // The neighbouring doubles, unless the table holds them too.
     for (double next : {std::nextafter(argument, -1e300), std::nextafter(argument, 1e300)}) {
-      if (std::binary_search(arguments.begin(), arguments.end(), std::bit_cast<std::uint64_t>(next))) continue;
+      if (std::binary_search(arguments.begin(), arguments.end(), BitCast<std::uint64_t>(next))) continue;
       const auto [from, to] = table.Of(next);
       EXPECT_EQ(from, to) << std::hexfloat << next;
       ++checked;
@@ -125,7 +126,7 @@ TEST(FamilyTables, EachHoldsValuesTheOtherFamilyGivesOtherwise) {
       const TSineCosineCorrections& theirs = SineCosineCorrections(other);
       std::size_t differ = 0;
       for (std::size_t i = 0; i < own.Size(); ++i) {
-        const double argument = std::bit_cast<double>(own.At(i).Argument);
+        const double argument = BitCast<double>(own.At(i).Argument);
         const TSineCosine a = EmulatedSineCosine(argument, own);
         const TSineCosine b = EmulatedSineCosine(argument, theirs);
         differ += own.At(i).Function == TTrigFunction::Sine ? a.Sine != b.Sine : a.Cosine != b.Cosine;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/generator/WorkedExamplesSuite.h"
+#include "generator/BitCast.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ std::int64_t ReferenceDraw(double state, std::int32_t scale, bool addOne) {
   return result;
 }
 
-std::uint64_t Bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
 struct TDrawStep {
   std::int32_t Scale;

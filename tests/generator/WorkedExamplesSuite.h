@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "tests/generator/WorkedExamples.h"
+#include "generator/BitCast.h"
 
 template <class TGenerator>
 class WorkedExamples : public ::testing::Test {};
@@ -49,7 +50,7 @@ TYPED_TEST_P(WorkedExamples, DrawsTheSequenceOfSeed23) {
   generator.SetSeed(23);
   for (const TSeed23Draw& expected : kSeed23) {
     EXPECT_EQ(generator.Draw(500, TAddOne::Yes), expected.Result);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(state), std::bit_cast<std::uint64_t>(expected.State)) << state;
+    EXPECT_EQ(BitCast<std::uint64_t>(state), BitCast<std::uint64_t>(expected.State)) << state;
   }
 }
 

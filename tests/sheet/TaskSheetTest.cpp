@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <climits>
 #include <cstddef>
 #include <functional>
@@ -193,6 +195,25 @@ TEST(TaskSheetPlaces, SurnameOnLine6AndCodeOnLine47) {
   EXPECT_EQ(code.Line, 47u);
   // "Шифр задания :  "
   EXPECT_EQ(code.Prefix, "\xD8\xE8\xF4\xF0 \xE7\xE0\xE4\xE0\xED\xE8\xFF :  ");
+}
+
+// The coordinates' rows, as the golden sheet of code 23 shows them: lines 13
+// and 14 with eight cells, 20 and 21 with six.
+TEST(TaskSheetPlaces, CoordinatesOnLines13To14And20To21) {
+  const auto row = [](std::size_t line, std::string prefix, std::size_t cells) {
+    return std::make_tuple(line, std::move(prefix), cells);
+  };
+  const auto rows = [](const std::vector<TSheetCellsPlace>& places) {
+    std::vector<std::tuple<std::size_t, std::string, std::size_t>> found;
+    for (const TSheetCellsPlace& p : places) found.emplace_back(p.Line, p.Prefix, p.Cells);
+    return found;
+  };
+  // "Н.В. сеть < X > :" and "          < Y > :"
+  EXPECT_EQ(rows(LvCoordsPlaces()),
+            (std::vector{row(13, "\xCD.\xC2. \xF1\xE5\xF2\xFC < X > :", 8), row(14, "          < Y > :", 8)}));
+  // "В. сеть < X > :" and "        < Y > :"
+  EXPECT_EQ(rows(HvCoordsPlaces()),
+            (std::vector{row(20, "\xC2. \xF1\xE5\xF2\xFC < X > :", 6), row(21, "        < Y > :", 6)}));
 }
 
 }  // namespace

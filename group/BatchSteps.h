@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "group/Batch.h"
+#include "group/Register.h"
+#include "group/Roster.h"
+
+// The steps of a batch that decide and check, before anything is written,
+// in the order IssueBatch takes them; each may be run and looked at on its
+// own. The steps that write (renames, sheets, register, PDF) hold the
+// output folder's lock and are IssueBatch's alone.
+
+// What becomes of one student's sheet.
+enum class TSheetAction {
+  Keep,     // there, as its code gives it
+  Write,    // missing, or a new student's
+  Rewrite,  // there but different, or a file the register does not know: replaced (Force)
+};
+
+struct TPlannedSheet {
+  const TRosterEntry* Entry = nullptr;
+  const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
+  std::string Code;
+  TRounding Rounding = kDefaultRounding;
+  std::string FileName;               // where the sheet is to be
+  std::string RenamedFrom;            // its registered name, when Renumber moves it
+  bool Recovered = false;             // no register: the code read back from the sheet already there
+  TSheetAction Action = TSheetAction::Write;
+};
+
+// One batch on its way: what it was asked, what it read, what it decided
+// and what it did, handed from step to step. The plan points into the
+// roster and the register read, so it stays where it was made.
+struct TBatchRun {
+  const TBatchRequest& Request;
+  TClock& Clock;
+  TReporter& Reporter;
+  TFileSystem& Files;
+  TBatchResult Result{};
+  TRoster Roster{};
+  std::string Listing{};                  // what sha256sum prints of the reference files
+  TRegister Previous{};                   // the register found; empty without one
+  std::vector<TPlannedSheet> Plan{};      // one per student, in roster order
+  std::vector<const TRegisterRow*> Left{};  // rows of students no longer in the roster
+  std::set<std::string> RenamedAway{};    // registered names renumbering moves away from
+  std::string RegisterText{};
+};
+
+// The roster, the reference files usable, and their fingerprint.
+void ReadBatchInputs(TBatchRun& run);
+
+// The register in the output folder, when there is one (the caller holds
+// the folder's lock).
+void ReadPreviousRegister(TBatchRun& run);
+
+// Each student with the register's row of the same line and surname (by
+// surname, namesakes in order, when renumbering); the rows left over are of
+// students no longer in the roster. A changed surname on a line is refused.
+// Refuses other reference files than the register's unless forced.
+void MatchRegisteredStudents(TBatchRun& run);
+
+// Codes and roundings: the register's stay, a lost register's are read back
+// from the sheets, new students get the next codes free. Warns of students
+// who would get the same variant.
+void GiveCodes(TBatchRun& run);
+
+// Every sheet's file, and the renames renumbering asks for; refuses two
+// sheets for one file, and a sheet over that of a student who left.
+void NameSheetFiles(TBatchRun& run);
+
+// What becomes of each file (kept, written, rewritten), with everything that
+// can refuse checked before anything is written: sheets that differ from
+// their codes' (unless forced), files in the way, the register's own files.
+void CheckBeforeWriting(TBatchRun& run);
+
+// The register's text: the roster's students in line order, with the rows
+// of those who left, and every column either of them had.
+void DraftRegister(TBatchRun& run);

@@ -1,0 +1,256 @@
+#include "group/ReferenceCheck.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "group/Utf8.h"
+#include "group/WholeFile.h"
+#include "generator/ReferenceLists.h"
+#include "shell/state/ProgramState.h"
+#include "group/Wording.h"
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kEndMark = 26;
+
+// A reference file is a few kilobytes; past this it is something else.
+constexpr std::size_t kLargestReferenceFile = 16 << 20;
+
+// Findings of one kind listed by line beyond this many are counted instead.
+constexpr std::size_t kListedLines = 10;
+
+bool Skipped(char c) { return c != kEndMark && static_cast<unsigned char>(c) <= ' '; }
+
+// Line numbers as an editor shows them: LF, CR LF and a lone CR each end a line.
+class TLines {
+ public:
+  explicit TLines(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == kLineFeed) Starts.push_back(i + 1);
+      if (bytes[i] == kCarriageReturn && (i + 1 == bytes.size() || bytes[i + 1] != kLineFeed)) {
+        Starts.push_back(i + 1);
+      }
+    }
+  }
+  // 1-based line of the byte at offset.
+  std::size_t At(std::size_t offset) const {
+    return static_cast<std::size_t>(std::upper_bound(Starts.begin(), Starts.end(), offset) - Starts.begin()) + 1;
+  }
+
+ private:
+  std::vector<std::size_t> Starts;
+};
+
+std::string LineList(const std::vector<std::size_t>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(lines[i]);
+  }
+  if (lines.size() > kListedLines) {
+    text += ' ';
+    text += Format(WordingPlural("and %zu more", "and %zu more", lines.size() - kListedLines), lines.size() - kListedLines);
+  }
+  return text;
+}
+
+std::string ReadWhole(const std::filesystem::path& path, TFileSystem& files) {
+  TWholeFile file = ReadWholeFile(path, kLargestReferenceFile, files);
+  switch (file.Outcome) {
+    case TReadOutcome::Read: break;
+    case TReadOutcome::Folder:
+      throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), path.c_str()));
+    case TReadOutcome::TooLarge:
+      throw GroupError(Format(_("%s: not a reference file (larger than %ju MiB; a reference file is a few "
+                              "kilobytes)"),
+                            path.c_str(), static_cast<std::uintmax_t>(kLargestReferenceFile >> 20)));
+    case TReadOutcome::Failed: throw MissingReferenceFile(path.string() + ": " + file.Failure);
+  }
+  return std::move(file.Bytes);
+}
+std::string ConversionHint(const std::string& name, bool lfOnly) {
+  // TRANSLATORS: a command line follows; keep it as it is.
+  return lfOnly ? Format(_("convert it to Windows-1251 with CR LF line ends: "
+                           "iconv -f UTF-8 -t CP1251 %s | sed 's/$/\\r/' > %s.1251"),
+                         name.c_str(), name.c_str())
+                : Format(_("convert it to Windows-1251: iconv -f UTF-8 -t CP1251 %s > %s.1251"), name.c_str(),
+                         name.c_str());
+}
+
+}  // namespace
+
+const TReferenceFileLayout kReferenceFileLayouts[4] = {
+    {kConsumerFile1Name, std::tuple_size_v<decltype(TReferenceLists::ConsumerList1)>, 3, "565", std::nullopt},
+    {kConsumerFile2Name, std::tuple_size_v<decltype(TReferenceLists::ConsumerList2)>, 3, "565", "564"},
+    {kHouseTypeFileName, std::tuple_size_v<decltype(TReferenceLists::HouseTypeList)>, 3, "601", "601"},
+    {kCityFileName, std::tuple_size_v<decltype(TReferenceLists::CityList)>, 20, kDefaultCity, std::nullopt},
+};
+
+TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes) {
+  TReferenceFileReport report;
+  report.Layout = &layout;
+  const TLines lines(bytes);
+  const std::size_t size = bytes.size();
+  std::size_t position = 0;
+  bool ended = false;
+  std::vector<std::size_t> cut, runOn, zeros;
+  // The entries the list needs, then the ones after them that are never read.
+  for (std::size_t index = 0; !ended || index < layout.Entries; ++index) {
+    if (!ended) {
+      while (position < size && Skipped(bytes[position])) ++position;
+      ended = position == size || bytes[position] == kEndMark;
+    }
+    if (index >= layout.Entries) {
+      if (!ended) {
+        ++report.Unread;
+        // Past the list only the count matters: skip to the entry's end.
+        for (std::size_t taken = 0; taken < layout.Width && position < size && bytes[position] != kCarriageReturn &&
+                                    bytes[position] != kEndMark;
+             ++taken) {
+          ++position;
+        }
+      }
+      continue;
+    }
+    TReferenceEntry entry;
+    if (ended) {
+      entry.Default = true;
+      entry.Printed = layout.EndDefault;
+    } else {
+      const std::size_t start = position;
+      while (position - start < layout.Width && position < size && bytes[position] != kCarriageReturn &&
+             bytes[position] != kEndMark) {
+        ++position;
+      }
+      entry.Read = bytes.substr(start, position - start);
+      entry.Printed = entry.Read;
+      entry.Line = lines.At(start);
+      entry.RunsOn = entry.Read.find(kLineFeed) != std::string::npos;
+      // Cut: the editor's line holds more text after the entry.
+      if (!entry.RunsOn) {
+        for (std::size_t next = position; next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed &&
+                                          bytes[next] != kEndMark;
+             ++next) {
+          if (!Skipped(bytes[next])) {
+            entry.Cut = true;
+            break;
+          }
+        }
+      }
+      if (entry.Cut) cut.push_back(entry.Line);
+      if (entry.RunsOn) runOn.push_back(entry.Line);
+      ++report.Read;
+    }
+    if (layout.ZeroReplacement && entry.Printed == "0") {
+      entry.Printed = *layout.ZeroReplacement;
+      zeros.push_back(entry.Line);
+    }
+    report.Entries.push_back(std::move(entry));
+  }
+
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] == kLineFeed && (i == 0 || bytes[i - 1] != kCarriageReturn)) ++report.LfOnlyEnds;
+  }
+  report.LooksUtf8 = IsCyrillicUtf8(bytes);
+
+  const auto warn = [&](std::string text) { report.Findings.push_back({true, std::move(text)}); };
+  const auto note = [&](std::string text) { report.Findings.push_back({false, std::move(text)}); };
+  if (report.LooksUtf8) {
+    warn(std::string(_("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter prints as two "
+                       "wrong ones")) +
+         "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
+  }
+  if (report.LfOnlyEnds > 0) {
+    warn(Format(WordingPlural("%zu line ends in LF alone, not CR LF: only a carriage return ends an entry",
+                         "%zu lines end in LF alone, not CR LF: only a carriage return ends an entry",
+                         report.LfOnlyEnds),
+                report.LfOnlyEnds));
+  }
+  if (!runOn.empty()) {
+    warn(Format(WordingPlural("an entry runs on across a line end and holds the line feed: line %s",
+                         "entries run on across a line end and hold the line feed: lines %s", runOn.size()),
+                LineList(runOn).c_str()));
+  }
+  if (!cut.empty()) {
+    warn(Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
+                         "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
+                         cut.size()),
+                layout.Width, LineList(cut).c_str()));
+  }
+  const std::size_t mark = bytes.find(kEndMark);
+  if (mark != std::string_view::npos &&
+      std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end(), [](char c) { return !Skipped(c) && c != kEndMark; })) {
+    warn(Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),
+                lines.At(mark)));
+  }
+  if (!zeros.empty()) {
+    note(Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
+                         zeros.size()),
+                ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(zeros).c_str()));
+  }
+  if (report.Read == 0) {
+    // Every student's sheet would print the same defaults: surely not meant.
+    warn(Format(_("no entry at all: all %zu take the default \"%s\", the same on every sheet"), layout.Entries,
+                ShownWindows1251(layout.EndDefault).c_str()));
+  } else if (report.Read < layout.Entries) {
+    const std::size_t defaults = layout.Entries - report.Read;
+    note(Format(WordingPlural("%zu entry takes the default \"%s\": the file ends after %zu entries",
+                         "%zu entries take the default \"%s\": the file ends after %zu entries", defaults),
+                defaults, ShownWindows1251(layout.EndDefault).c_str(), report.Read));
+  }
+  if (report.Unread > 0) {
+    note(Format(WordingPlural("%zu more entry follows that is never read", "%zu more entries follow that are never read",
+                         report.Unread),
+                report.Unread));
+  }
+  std::string_view text = mark == std::string_view::npos ? bytes : bytes.substr(0, mark);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (report.Read > 0 && !text.empty() && text.back() != kLineFeed && text.back() != kCarriageReturn) {
+    note(_("the last line has no line end; the window reads it all the same"));
+  }
+  return report;
+}
+
+TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileLayout& layout,
+                                        TFileSystem& files) {
+  return AnalyseReferenceFile(layout, ReadWhole(folder / layout.FileName, files));
+}
+
+std::string FormatReferenceReport(const TReferenceFileReport& report, bool listEntries) {
+  const TReferenceFileLayout& layout = *report.Layout;
+  std::string text = Format(_("%s: %zu of %zu entries read"), layout.FileName, report.Read, layout.Entries) + "\n";
+  for (const TReferenceFinding& finding : report.Findings) {
+    text += "  " + (finding.Warning ? Format(_("warning: %s"), finding.Text.c_str())
+                                    : Format(_("note: %s"), finding.Text.c_str())) +
+            "\n";
+  }
+  if (!listEntries) return text;
+  for (std::size_t i = 0; i < report.Entries.size(); ++i) {
+    const TReferenceEntry& entry = report.Entries[i];
+    const std::string printed = ShownWindows1251(entry.Printed);
+    if (entry.Default) {
+      text += "  " + Format(_("entry %zu: \"%s\" (the default)"), i + 1, printed.c_str()) + "\n";
+    } else if (entry.Printed != entry.Read) {
+      text += "  " + Format(_("entry %zu, line %zu: \"%s\", printed as \"%s\""), i + 1, entry.Line,
+                            ShownWindows1251(entry.Read).c_str(), printed.c_str()) +
+              "\n";
+    } else {
+      text += "  " + Format(_("entry %zu, line %zu: \"%s\""), i + 1, entry.Line, printed.c_str()) + "\n";
+    }
+  }
+  return text;
+}
+
+void RequireUsableReferenceFiles(const std::filesystem::path& folder, bool allowOdd, TFileSystem& files) {
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
+    const std::filesystem::path path = folder / layout.FileName;
+    const std::string bytes = ReadWhole(path, files);
+    if (allowOdd || !IsCyrillicUtf8(bytes)) continue;
+    const bool lfOnly = bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos;
+    throw GroupError(Format(_("%s: UTF-8 text, but reference files are Windows-1251 and the sheets would print "
+                            "its names garbled; %s; or give --allow-odd-data to use it as it is"),
+                          path.c_str(), ConversionHint(path.string(), lfOnly).c_str()));
+  }
+}

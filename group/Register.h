@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "group/Csv.h"
+#include "generator/Rounding.h"
+#include "shell/files/FileSystem.h"
+
+// The register of a batch: one row per sheet issued, in roster order, as a
+// CSV file that a spreadsheet opens as it is: UTF-8 with a byte-order mark
+// (so spreadsheets read it as UTF-8), the separator the user's spreadsheet
+// expects (';' where the decimal point is a comma, as in Russian; ',' in
+// English), CR LF, fields quoted as RFC 4180 says. The first row names the
+// columns in the user's language; the first four are always the roster line
+// (the number in the sheet's file name), the surname, the code and the file.
+// A register whose sheets were not all drawn with the default rounding has a
+// fifth, "FSIN/FCOS", naming each row's rounding ("amd", "intel"): the same
+// name in every language, since a register written in one is read in another.
+// The fingerprint of the reference files is not in it: it lives once, in
+// the sidecar file beside it, so that the register stays a plain table.
+
+inline constexpr const char* kRegisterFileName = "register.csv";
+inline constexpr const char* kRoundingColumnName = "FSIN/FCOS";
+
+// The sidecar: what `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt`
+// printed in the data folder, so `sha256sum -c` there checks the files, and
+// its own SHA-256 is the fingerprint.
+inline constexpr const char* kReferenceListingFileName = "reference-files.sha256";
+
+struct TRegisterRow {
+  std::size_t LineNumber = 0;  // the surname's line in the roster, and the sheet file's number
+  std::string SurnameUtf8;
+  std::string TaskCode;        // as printed on the sheet
+  std::string FileName;        // the sheet's name in the output folder, UTF-8
+  std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
+  TRounding Rounding = kDefaultRounding;  // the FSIN and FCOS its sheet was drawn with
+  std::size_t FileLine = 0;    // read back: where the row stands in the register file
+};
+
+// A register as read back, whatever a spreadsheet did to it on saving:
+// UTF-8 with or without a byte-order mark, or Windows-1251 (Excel's "CSV"
+// in a Russian Windows), any of the three separators, rows in any order,
+// columns added at the end.
+struct TRegister {
+  char Separator = ',';
+  std::vector<std::string> Extras;  // names of the columns after the fourth
+  std::vector<TRegisterRow> Rows;
+};
+
+// The whole register file: byte-order mark, header, rows; the roster's
+// further columns, named by extras, follow the fixed ones.
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
+                         char separator);
+
+// Reads a register and checks every row, so that a register edited by hand
+// is refused with the line at fault rather than acted on: a line number, a
+// surname that Windows-1251 can hold, a code of 1 to 7 digits, a file name
+// in the register's folder that starts with the row's line number; no code,
+// file or line and surname twice. Throws GroupError naming the file and line.
+TRegister ParseRegister(std::string_view bytes, const std::string& name);
+TRegister ReadRegister(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());

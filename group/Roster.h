@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/files/FileSystem.h"
+
+// The roster is a teacher's list of students as a text editor or a
+// spreadsheet saves it: UTF-8 (with or without a byte-order mark) or
+// Windows-1251, told apart by whether the bytes read as UTF-8 (all of them,
+// or all but a few, which are then refused as errors); lines end in LF,
+// CR LF or CR. It is either a plain list, one surname a line (blanks
+// around a surname dropped, blank lines skipped), or, when a column is named,
+// a spreadsheet's CSV or TSV export: fields separated by ';', ',' or a tab
+// (whichever the first row holds most of), quoted as RFC 4180 says, the
+// surname in the named column and the other columns carried along. It only
+// reads: what is issued from it is the batch's business.
+
+enum class TRosterEncoding { Utf8, Utf8WithBom, Windows1251 };
+
+// One student: where in the roster, the surname in both encodings, and the
+// further columns of an export.
+struct TRosterEntry {
+  std::size_t LineNumber = 0;           // 1-based row as a spreadsheet shows it (a plain list's line)
+  std::string SurnameUtf8;              // for the register, file names and messages
+  std::string Surname;                  // Windows-1251, for the sheet
+  std::vector<std::string> ExtrasUtf8{};  // the other columns, as many as Extras names
+};
+
+struct TRoster {
+  TRosterEncoding Encoding = TRosterEncoding::Utf8;
+  char Separator = 0;               // 0 for a plain list
+  bool HasHeader = false;           // the export's first row names its columns
+  std::vector<std::string> Extras;  // names of the other columns ("column 3" without a header)
+  std::vector<TRosterEntry> Entries;
+};
+
+// Reads and checks a roster. column is empty for a plain list, else the
+// surname's column of an export: its number from 1, or its name in the
+// header row. With a number the first row is a header when its cell in that
+// column is a surname column's usual name ("Фамилия", "ФИО", "Surname",
+// "Last name"). Throws GroupError naming the file, and the line and column
+// (in characters) where it applies: unreadable, not a regular file, too
+// large, empty, UTF-16, a control byte, a byte that is neither UTF-8 nor
+// Windows-1251, a letter that Windows-1251 lacks, a line far too long, a
+// quote left open or misplaced, a separator where a surname is expected, a
+// row longer than the header, a missing surname.
+TRoster ReadRoster(const std::filesystem::path& path, const std::string& column = {},
+                   TFileSystem& files = SystemFileSystem());
+
+// The same for bytes already read; name is used in messages.
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {});
+
+// The refusal of a column number that is zero, as typed ("0", "00").
+std::string ColumnFromZero(const std::string& typed);
+
+// "UTF-8", "UTF-8 with BOM", "Windows-1251".
+const char* EncodingName(TRosterEncoding encoding);

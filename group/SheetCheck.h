@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "group/Register.h"
+#include "generator/Rounding.h"
+#include "generator/TaskCode.h"
+#include "shell/files/FileSystem.h"
+
+// Checking a handed-in sheet: the surname and the code printed on it are
+// read back, the variant is drawn again from them with the reference files
+// at hand, and the two sheets are compared line by line. It decides whether
+// a file is a task sheet at all; it does not decide which reference files are
+// the right ones (the fingerprint is for that).
+
+enum class TCheckStatus {
+  Matches,     // byte for byte the sheet its code gives
+  Differs,     // a task sheet, but not the one its code gives
+  Unreadable,  // cannot be read, or is not a task sheet
+};
+
+// One line that differs, as text for a person: UTF-8, control bytes shown as
+// \xNN. An absent side means the line is missing there.
+struct TLineDifference {
+  std::size_t Line = 0;  // 1-based
+  std::optional<std::string> Expected;
+  std::optional<std::string> Found;
+};
+
+struct TSheetCheck {
+  TCheckStatus Status = TCheckStatus::Unreadable;
+  std::string SurnameUtf8;   // as printed on the sheet
+  std::string TaskCodeUtf8;  // as printed on the sheet
+  std::vector<TLineDifference> Differences;
+  std::string Cause;  // Unreadable: why; Differs without a differing line: what differs
+  std::string Note;   // how an editor re-saved the sheet (UTF-8, LF), when it did
+  std::string RegisterProblem;  // with a register: how surname and code disagree with it
+  // The rounding the sheet was compared with: the one that gives it when one
+  // does, else the first tried, whose differences are reported.
+  TRounding Rounding = kDefaultRounding;
+  std::vector<TRounding> Tried;  // the roundings tried, in order
+};
+
+// Compares the sheet a code gives (expected) with the one found, both
+// Windows-1251 bytes; fills Status, Differences and Cause.
+void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check);
+
+// Checks one sheet file against the reference files in dataFolder, drawn
+// with each of the roundings in turn until one gives the sheet (a sheet
+// issued on an Intel computer in the past is still recognised). A sheet
+// that cannot be read or is not a task sheet gives Unreadable; a reference
+// file that cannot be read throws GroupError, since no sheet can be checked then.
+// A sheet that an editor re-saved as UTF-8 or with LF line ends is compared
+// by its text, and the Note says how it was re-saved: the same text matches.
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                       TClock& clock, std::span<const TRounding> roundings = kRoundingFamilies,
+                       TFileSystem& files = SystemFileSystem());
+
+// Checks that the register holds the pair of surname and code printed on a
+// checked sheet, and that the sheet is drawn with the rounding the register
+// issued it with: Differs, with RegisterProblem, when it gives the code to
+// another student, holds no such code or names another rounding.
+void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
+
+// CheckSheet and CheckAgainstRegister in one: the register's row of the
+// sheet's code decides the rounding the sheet is drawn with.
+TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
+                                 TClock& clock, const TRegister& reg, TFileSystem& files = SystemFileSystem());
+
+// A file read as a task sheet: whether it is one, and in which encoding.
+// A sheet is recognised by the texts before the surname on line 6 and
+// before the code on line 47, as sheet/ places them, in Windows-1251 as
+// issued or in UTF-8 as an editor re-saves it.
+enum class TSheetEncoding { Windows1251, Utf8 };
+
+struct TSheetFile {
+  bool IsSheet = false;
+  TSheetEncoding Encoding = TSheetEncoding::Windows1251;
+  std::string Bytes;     // the whole file, when it could be read
+  std::string Surname;   // a sheet: as printed, in its encoding
+  std::string TaskCode;  // a sheet: as printed, in its encoding
+  std::string Cause;     // not a sheet: why
+};
+
+TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem());
+
+// The lines of a text without their ends. Only CR LF ends a sheet's line: a
+// line feed alone is part of a text, as a reference file with LF line ends
+// puts it in a list entry. A file without any CR LF passed through an editor
+// that wrote LF line ends, and is split at them.
+std::vector<std::string_view> SheetLines(std::string_view text);
+
+// The report of one check, several lines, each ended by "\n".
+std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check);
