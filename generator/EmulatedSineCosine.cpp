@@ -95,10 +95,10 @@ constexpr auto kGrid = MakeGrid<102>(7);
 // |x| < 2^24 the multiple k (pi66/2) takes two 64-bit products. Then
 // |r| = a + b with a = j/512 the nearest point of a finer grid and
 // |b| <= 2^-10, and
-//   sin |r| = sin a - sin a * u + cos a * (b - v),
-//   cos |r| = cos a - cos a * u - sin a * (b - v),
-// with u = 1 - cos b = b^2/2 - b^4/24 + b^6/720 - b^8/40320 and
-// v = b - sin b = |b|^3/6 - |b|^5/120 + |b|^7/5040 (times the sign of b):
+//   sin |r| = sin a - sin a * u +- cos a * (|b| - v),
+//   cos |r| = cos a - cos a * u -+ sin a * (|b| - v),
+// the upper signs for b >= 0, with u = 1 - cos b = b^2/2 - b^4/24 + b^6/720
+// - b^8/40320 and v = |b| - sin |b| = |b|^3/6 - |b|^5/120 + |b|^7/5040:
 // the next terms are below 2^-121 and 2^-108. Only b^2/2 and the products
 // with sin a, cos a and b need more than 64 bits; every other product keeps
 // the upper half of one 64 x 64-bit product.
@@ -116,8 +116,8 @@ constexpr auto kGrid = MakeGrid<102>(7);
 //     3.2 2^21 units, with b^2/2 floored: 1 and the series' rest 2^5.2: u
 //     within 2^22.7;
 //   |b|^3 in units of 2^-93: 2; v in units of 2^-96: 2 * 4/3 (times the
-//     polynomial, below 4/3 in those units) + 2.25 + 1 < 6.9, that is
-//     6.9 2^31 = 2^33.8 units;
+//     polynomial, below 4/3 in those units) + 2.25 + 1 and the series' rest
+//     2^-12.5 < 6.9, that is 6.9 2^31 = 2^33.8 units;
 //   the products: sin a * u within 4 + 2^22.7, cos a * |b| within 1 +
 //     2^11 2^-10, cos a * v (cos a's lower 64 bits dropped: 2^31.4) within
 //     2^33.8 + 2^31.4 + 1, and the same with sin a and cos a swapped.

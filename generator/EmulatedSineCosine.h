@@ -16,16 +16,15 @@ struct TSineCosine {
 // argument is reduced by multiples of pi/2 with pi rounded to 66 significant
 // bits (0x3.243F6A8885A308D3, the unit's own constant), exactly, and the
 // sine and cosine of the reduced argument are rounded correctly to 64 bits.
-// Computed on integers alone (fixed point on 128 bits, good to about
-// 2^-120), so every processor gets the same bits. Arguments of magnitude 2^63
-// or more give 0 and 0, as the generator takes a refused argument; the
-// argument is finite.
-// Most arguments take a fast path (FastReducedSineCosine); the few it leaves
-// take the exact one (ExactReducedSineCosine). Both give the same bits.
+// Computed on integers alone, so every processor gets the same bits.
+// Arguments of magnitude 2^63 or more give 0 and 0, as the generator takes a
+// refused argument; the argument is finite. Nearly every argument takes a
+// fast path (FastReducedSineCosine); the few it leaves take the exact one
+// (ExactReducedSineCosine), which gives the same bits.
 TSineCosine ReducedSineCosine(double argument);
 
-// The rule computed exactly enough for every argument: the reduction and the
-// series on 128-bit fixed point.
+// The rule for every argument: the reduction and the series on 128-bit fixed
+// point, good to about 2^-118.
 TSineCosine ExactReducedSineCosine(double argument);
 
 // The rule for arguments of magnitude 2^-12 to 2^24 (every seed a code gives
