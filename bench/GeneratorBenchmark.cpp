@@ -65,6 +65,20 @@ void BM_ReducedSineCosine(benchmark::State& run) {
 }
 BENCHMARK(BM_ReducedSineCosine);
 
+// The same, each argument waiting for the last one's values, as each State
+// waits for the last one's sine and cosine: the time from argument to value.
+void BM_ReducedSineCosineChained(benchmark::State& run) {
+  double x = 73.34637654248415;
+  double zero = 0.0;
+  benchmark::DoNotOptimize(zero);
+  for (auto _ : run) {
+    const TSineCosine values = ReducedSineCosine(x);
+    x = 73.34637654248415 + static_cast<double>(values.Sine.Significand >> 63) * zero;
+  }
+  benchmark::DoNotOptimize(x);
+}
+BENCHMARK(BM_ReducedSineCosineChained);
+
 void BM_ExactReducedSineCosine(benchmark::State& run) {
   double x = 73.34637654248415;
   for (auto _ : run) {
