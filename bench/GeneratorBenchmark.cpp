@@ -54,7 +54,55 @@ void BM_EmulatedSineCosine(benchmark::State& run) {
   }
 }
 
+// The rule alone, without a table: as ReducedSineCosine computes it (the
+// fast path), and by the exact path that it falls back on.
+void BM_ReducedSineCosine(benchmark::State& run) {
+  double x = 73.34637654248415;
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(ReducedSineCosine(x));
+  }
+}
+BENCHMARK(BM_ReducedSineCosine);
+
+// The same, each argument waiting for the last one's values, as each State
+// waits for the last one's sine and cosine: the time from argument to value.
+void BM_ReducedSineCosineChained(benchmark::State& run) {
+  double x = 73.34637654248415;
+  double zero = 0.0;
+  benchmark::DoNotOptimize(zero);
+  for (auto _ : run) {
+    const TSineCosine values = ReducedSineCosine(x);
+    x = 73.34637654248415 + static_cast<double>(values.Sine.Significand >> 63) * zero;
+  }
+  benchmark::DoNotOptimize(x);
+}
+BENCHMARK(BM_ReducedSineCosineChained);
+
+void BM_ExactReducedSineCosine(benchmark::State& run) {
+  double x = 73.34637654248415;
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(x);
+    benchmark::DoNotOptimize(ExactReducedSineCosine(x));
+  }
+}
+BENCHMARK(BM_ExactReducedSineCosine);
+
 #if QUEST_X87
+// FSINCOS: the floor of a variant drawn with the unit is 71 of these, one
+// per State.
+void BM_FSINCOS(benchmark::State& run) {
+  long double x = 73.34637654248415L;
+  for (auto _ : run) {
+    benchmark::DoNotOptimize(x);
+    long double s, c;
+    X87::SinCos(x, s, c);
+    benchmark::DoNotOptimize(s);
+    benchmark::DoNotOptimize(c);
+  }
+}
+BENCHMARK(BM_FSINCOS);
+
 void BM_FSIN(benchmark::State& run) {
   // A typical state: within the range one step can give.
   long double x = 73.34637654248415L;

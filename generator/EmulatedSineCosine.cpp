@@ -2,7 +2,9 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "generator/BitCast.h"
 #include "generator/SineCosineCorrections.h"
@@ -62,23 +64,21 @@ constexpr TWide AlternatingSeries(const std::array<TWide, Count>& terms, TWide t
 constexpr auto kShortSineTerms = InverseFactorials<6>(1);
 constexpr auto kShortCosineTerms = InverseFactorials<6>(0);
 
-// sin and cos of a = j/128 for j = 0..101 (a up to pi/4 and a little
-// beyond), in units of 2^-127, computed by the compiler from the long series:
-// for a <= 0.8, a^2 < 0.64, these many terms leave a remainder below 2^-122.
-constexpr int kGridSteps = 128;
-constexpr std::size_t kGridPoints = 102;
-
+// sin and cos of a = j/2^stepBits for j = 0..Points-1, in units of 2^-127,
+// computed by the compiler from the long series: for a <= 0.8, a^2 < 0.64,
+// these many terms leave a remainder below 2^-122.
 struct TGridPoint {
   TWide Sine;
   TWide Cosine;
 };
 
-constexpr std::array<TGridPoint, kGridPoints> MakeGrid() {
+template <std::size_t Points>
+constexpr std::array<TGridPoint, Points> MakeGrid(int stepBits) {
   constexpr auto longSine = InverseFactorials<15>(1);
   constexpr auto longCosine = InverseFactorials<16>(0);
-  std::array<TGridPoint, kGridPoints> grid{};
-  for (std::size_t j = 0; j < kGridPoints; ++j) {
-    const TWide a = TWide{j} << (128 - 7);  // j/128 in units of 2^-128
+  std::array<TGridPoint, Points> grid{};
+  for (std::size_t j = 0; j < Points; ++j) {
+    const TWide a = TWide{j} << (128 - stepBits);  // in units of 2^-128
     const TWide square = MultiplyHigh(a, a);
     // sin a = a * S(a^2): a in units of 2^-128 times S in units of 2^-127.
     grid[j] = {MultiplyHigh(a, AlternatingSeries(longSine, square)),
@@ -87,11 +87,161 @@ constexpr std::array<TGridPoint, kGridPoints> MakeGrid() {
   return grid;
 }
 
-constexpr auto kGrid = MakeGrid();
+// The exact path's grid: j/128 for j = 0..101 (up to pi/4 and a little
+// beyond).
+constexpr auto kGrid = MakeGrid<102>(7);
+
+// The fast path. The reduction is exact on integers, as above, but for
+// |x| < 2^24 the multiple k (pi66/2) takes two 64-bit products. Then
+// |r| = a + b with a = j/512 the nearest point of a finer grid and
+// |b| <= 2^-10, and
+//   sin |r| = sin a - sin a * u +- cos a * (|b| - v),
+//   cos |r| = cos a - cos a * u -+ sin a * (|b| - v),
+// the upper signs for b >= 0, with u = 1 - cos b = b^2/2 - b^4/24 + b^6/720
+// - b^8/40320 and v = |b| - sin |b| = |b|^3/6 - |b|^5/120 + |b|^7/5040:
+// the next terms are below 2^-121 and 2^-108. Only b^2/2 and the products
+// with sin a, cos a and b need more than 64 bits; every other product keeps
+// the upper half of one 64 x 64-bit product.
+//
+// The error bound, in units of 2^-127 (floors only make values smaller; each
+// bound below is on the absolute difference):
+//   the grid's values (the long series and the floors of its products):
+//     below 2^-116, 2^11;
+//   q = b^2 in units of 2^-83 (at most 2^63), floored: 1; q2 = b^4 in units
+//     of 2^-102: 2 (2 q b^2 2^19 <= 1, and a floor);
+//   the polynomials of u and v in units of 2^-68 and 2^-66: 2.25 each (a
+//     constant rounded: 1/2, one floor: 1, the inner polynomial's 1.5 times
+//     b^2 2^19 <= 1/2: 0.75, and the rest far below);
+//   b^4 (1/24 - ...) in units of 2^-106: 2 * 2/3 + 2.25/4 + 1 < 3.2, that is
+//     3.2 2^21 units, with b^2/2 floored: 1 and the series' rest 2^5.2: u
+//     within 2^22.7;
+//   |b|^3 in units of 2^-93: 2; v in units of 2^-96: 2 * 4/3 (times the
+//     polynomial, below 4/3 in those units) + 2.25 + 1 and the series' rest
+//     2^-12.5 < 6.9, that is 6.9 2^31 = 2^33.8 units;
+//   the products: sin a * u within 4 + 2^22.7, cos a * |b| within 1 +
+//     2^11 2^-10, cos a * v (cos a's lower 64 bits dropped: 2^31.4) within
+//     2^33.8 + 2^31.4 + 1, and the same with sin a and cos a swapped.
+// In all below 2^11 + 2^22.7 + 2^33.8 + 2^31.4 + 8 < 2^34.1 units, 2^-92.9:
+// kFastSineCosineError (2^-92) is nearly twice that.
+
+// The 128-bit product of two 64-bit integers. x86-64 and aarch64 have an
+// instruction for it; elsewhere (wasm32 would call __multi3) four products
+// of 32-bit halves, each exact in 64 bits.
+constexpr TWide MultiplyFullByHalves(std::uint64_t a, std::uint64_t b) {
+  const std::uint64_t aHigh = a >> 32, aLow = a & 0xFFFFFFFFu;
+  const std::uint64_t bHigh = b >> 32, bLow = b & 0xFFFFFFFFu;
+  const std::uint64_t low = aLow * bLow;
+  const std::uint64_t cross1 = aHigh * bLow;
+  const std::uint64_t cross2 = aLow * bHigh;
+  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFFu) + (cross2 & 0xFFFFFFFFu);
+  const std::uint64_t high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
+  return (TWide{high} << 64) | ((middle << 32) | (low & 0xFFFFFFFFu));
+}
+
+// The halves give the full product: checked by the compiler on the largest
+// operands and on a thousand pseudo-random pairs, on every target.
+constexpr bool HalvesMultiplyExactly() {
+  if (MultiplyFullByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
+    return false;
+  std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
+  for (int i = 0; i < 1000; ++i) {
+    if (MultiplyFullByHalves(a, b) != TWide{a} * b) return false;
+    a = a * 6364136223846793005u + 1442695040888963407u;
+    b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
+  }
+  return true;
+}
+static_assert(HalvesMultiplyExactly());
+
+inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return TWide{a} * b;
+#else
+  return MultiplyFullByHalves(a, b);
+#endif
+}
+
+// floor(a b / 2^64).
+inline std::uint64_t MultiplyUpper(std::uint64_t a, std::uint64_t b) {
+  return static_cast<std::uint64_t>(MultiplyFull(a, b) >> 64);
+}
+
+constexpr std::uint64_t High(TWide v) { return static_cast<std::uint64_t>(v >> 64); }
+constexpr std::uint64_t Low(TWide v) { return static_cast<std::uint64_t>(v); }
+
+// pi66/2 in units of 2^-65 as k * high * 2^32 + k * low takes it: 34 and 32
+// bits, so that each product with k < 2^24 stays within 64 bits.
+constexpr std::uint64_t kHalfPiHigh = static_cast<std::uint64_t>(kHalfPi65 >> 32);
+constexpr std::uint64_t kHalfPiLow = static_cast<std::uint64_t>(kHalfPi65) & 0xFFFFFFFFu;
+
+// sin and cos of j/512 for j = 0..402 (up to pi/4 and a little beyond).
+constexpr auto kFineGrid = MakeGrid<403>(9);
+
+constexpr std::uint64_t RoundedQuotient(TWide numerator, std::uint64_t denominator) {
+  return static_cast<std::uint64_t>((numerator + denominator / 2) / denominator);
+}
+
+// The constants of the two polynomials of q = b^2 (given in units of 2^-83,
+// so that the upper half of q * c is q * c * 2^19): 1/24 - q/720 + q^2/40320
+// in units of 2^-68 and 1/6 - q/120 + q^2/5040 in units of 2^-66.
+constexpr std::uint64_t kCosineC0 = RoundedQuotient(TWide{1} << 68, 24);
+constexpr std::uint64_t kCosineC1 = RoundedQuotient(TWide{1} << 49, 720);
+constexpr std::uint64_t kCosineC2 = RoundedQuotient(TWide{1} << 30, 40320);
+constexpr std::uint64_t kSineC0 = RoundedQuotient(TWide{1} << 66, 6);
+constexpr std::uint64_t kSineC1 = RoundedQuotient(TWide{1} << 47, 120);
+constexpr std::uint64_t kSineC2 = RoundedQuotient(TWide{1} << 28, 5040);
+
+// a * |b| in units of 2^-127 for a in units of 2^-127 (at most 2^127) and
+// |b| in units of 2^-65 (at most 2^55), floored within one unit.
+inline TWide TimesOffset(TWide a, std::uint64_t offset) {
+  return (MultiplyFull(High(a), offset) + (MultiplyFull(Low(a), offset) >> 64)) >> 1;
+}
+
+// a * u in units of 2^-127 for a (at most 2^127) and u (below 2^106) in
+// those units, within 4 units.
+inline TWide TimesSmall(TWide a, TWide u) {
+  return (MultiplyFull(High(a), High(u)) << 1) + (MultiplyFull(High(a), Low(u)) >> 63) +
+         (MultiplyFull(Low(a), High(u)) >> 63);
+}
+
+// A value in units of 2^-127 whose true value is within
+// kFastSineCosineError of it, rounded to 64 bits: nothing when a rounding
+// boundary lies within the error. The error also stays below a quarter of
+// the last place, so that a value next to a power of two rounds to the one
+// its true value rounds to whichever side of it either lies.
+inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
+  const auto high = High(value);
+  const int zeros = high != 0 ? std::countl_zero(high) : 128;
+  // Below 2^-26 the error could pass a quarter of the last place.
+  if (zeros > 26) return std::nullopt;
+  const TWide top = value << zeros;
+  std::uint64_t significand = High(top);
+  const std::uint64_t rest = Low(top);
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  const std::uint64_t distance = rest >= kHalf ? rest - kHalf : kHalf - rest;
+  if (distance <= (kFastSineCosineError << zeros)) return std::nullopt;
+  significand += rest > kHalf;
+  // A carry out leaves 0: 2^64 is 2^63 one exponent up.
+  const bool carried = significand == 0;
+  significand |= static_cast<std::uint64_t>(carried) << 63;
+  const int exponent = 16383 - zeros + (carried ? 1 : 0);
+  return TExtended{static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand};
+}
+
+// sin(r + q pi/2) and cos(r + q pi/2) from sin r and cos r: (s, c),
+// (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
+// random, and a mispredicted jump costs more than the selection.
+inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
+  const bool odd = (quadrant & 1) != 0;
+  TSineCosine result{odd ? cosine : sine, odd ? sine : cosine};
+  result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
+  result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
+  return result;
+}
 
 }  // namespace
 
-TSineCosine ReducedSineCosine(double argument) {
+TSineCosine ExactReducedSineCosine(double argument) {
   const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
@@ -196,6 +346,92 @@ TSineCosine ReducedSineCosine(double argument) {
     default:
       return {negate(cosineOfReduced), sineOfReduced};
   }
+}
+
+std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
+  const auto bits = BitCast<std::uint64_t>(argument);
+  const bool negative = (bits >> 63) != 0;
+  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  if (field < 1023 - 12 || field >= 1023 + 24) return std::nullopt;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  // |x| in units of 2^-65: below 2^89.
+  const TWide scaled = TWide{mantissa} << (field - 1075 + 65);
+
+  // The nearest multiple of pi66/2: estimated in double, within 2^-28 of
+  // |x| / (pi66/2), so at most one off, then set right on the exact rest.
+  // (Through a signed integer: a conversion to unsigned costs a branch.)
+  auto k = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(argument) * 0x1.45F306DC9C883p-1 + 0.5));
+  using TSigned = __int128;
+  constexpr auto kP = static_cast<TSigned>(kHalfPi65);
+  TSigned rest = static_cast<TSigned>(scaled) -
+                 static_cast<TSigned>((TWide{k * kHalfPiHigh} << 32) + k * kHalfPiLow);
+  if (2 * rest > kP) {
+    rest -= kP;
+    ++k;
+  } else if (2 * rest < -kP) {
+    rest += kP;
+    --k;
+  }
+  if (2 * rest > kP || 2 * rest < -kP) return std::nullopt;  // never: the estimate is closer
+
+  TFastSineCosine result;
+  result.ReducedNegative = (rest < 0) != negative;
+  result.Quadrant = negative ? ~k + 1 : k;
+  const TWide reduced = rest < 0 ? static_cast<TWide>(-rest) : static_cast<TWide>(rest);
+
+  // |r| = j/512 + b: j/512 in units of 2^-65 is j 2^56.
+  const auto j = static_cast<std::size_t>((reduced + (TWide{1} << 55)) >> 56);
+  const auto b = static_cast<std::int64_t>(static_cast<std::uint64_t>(reduced - (TWide{j} << 56)));
+  const bool bNegative = b < 0;
+  const std::uint64_t offset = bNegative ? ~static_cast<std::uint64_t>(b) + 1 : static_cast<std::uint64_t>(b);
+
+  const TWide square = MultiplyFull(offset, offset);          // b^2, units of 2^-130
+  const auto q = static_cast<std::uint64_t>(square >> 47);    // b^2, units of 2^-83
+  const std::uint64_t q2 = MultiplyUpper(q, q);               // b^4, units of 2^-102
+  const std::uint64_t cosinePolynomial =
+      kCosineC0 - MultiplyUpper(q, kCosineC1 - MultiplyUpper(q, kCosineC2));
+  const std::uint64_t sinePolynomial =
+      kSineC0 - MultiplyUpper(q, kSineC1 - MultiplyUpper(q, kSineC2));
+  // u = 1 - cos b and v = |b| - sin |b|, in units of 2^-127 and 2^-96.
+  const TWide u = (square >> 4) - (TWide{MultiplyUpper(q2, cosinePolynomial)} << 21);
+  const auto cube = static_cast<std::uint64_t>(MultiplyFull(offset, q) >> 55);  // units of 2^-93
+  const auto v = static_cast<std::uint64_t>(MultiplyFull(cube, sinePolynomial) >> 63);
+
+  const TGridPoint& g = kFineGrid[j];
+  const TSigned sineB = static_cast<TSigned>(TimesOffset(g.Cosine, offset)) -
+                        static_cast<TSigned>(MultiplyFull(High(g.Cosine), v) >> 32);
+  const TSigned cosineB = static_cast<TSigned>(TimesOffset(g.Sine, offset)) -
+                          static_cast<TSigned>(MultiplyFull(High(g.Sine), v) >> 32);
+  const TSigned sine = static_cast<TSigned>(g.Sine) - static_cast<TSigned>(TimesSmall(g.Sine, u)) +
+                       (bNegative ? -sineB : sineB);
+  const TSigned cosine = static_cast<TSigned>(g.Cosine) -
+                         static_cast<TSigned>(TimesSmall(g.Cosine, u)) -
+                         (bNegative ? -cosineB : cosineB);
+  // Both are positive but for |r| within the error of 0, which the rounding
+  // refuses anyway.
+  result.Sine = sine > 0 ? static_cast<TWide>(sine) : 0;
+  result.Cosine = cosine > 0 ? static_cast<TWide>(cosine) : 0;
+  return result;
+}
+
+std::optional<TSineCosine> FastReducedSineCosine(double argument) {
+  const std::optional<TFastSineCosine> fast = FastSineCosineApproximation(argument);
+  if (!fast) return std::nullopt;
+  const std::optional<TExtended> sine = RoundClear(fast->ReducedNegative, fast->Sine);
+  const std::optional<TExtended> cosine = RoundClear(false, fast->Cosine);
+  if (!sine || !cosine) return std::nullopt;
+  return InQuadrant(fast->Quadrant, *sine, *cosine);
+}
+
+// Over the whole code space (every seed from -999999 to 16777215, with the
+// amd table: 1,269,000,824 evaluations) the fast path leaves 1014 arguments
+// to the exact path for their range (0 and States nearer 0 than 2^-12) and
+// 167 for a value within its error bound of a rounding boundary, one in 7.6
+// million (with the intel table 1016 and 166 of the same arguments);
+// bench/fast_path_survey counts them.
+TSineCosine ReducedSineCosine(double argument) {
+  if (const std::optional<TSineCosine> fast = FastReducedSineCosine(argument)) return *fast;
+  return ExactReducedSineCosine(argument);
 }
 
 TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family) {

@@ -3,7 +3,6 @@
 // to 64 bits by MPFR.
 #include "generator/EmulatedSineCosine.h"
 
-#include <gmp.h>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -12,34 +11,9 @@
 #include <random>
 #include <vector>
 
+#include "tests/generator/MpfrReference.h"
+
 namespace {
-
-// An MPFR number of the given precision, freed at the end of its scope.
-class TMpfr {
- public:
-  explicit TMpfr(mpfr_prec_t precision) { mpfr_init2(Value, precision); }
-  ~TMpfr() { mpfr_clear(Value); }
-  TMpfr(const TMpfr&) = delete;
-  TMpfr& operator=(const TMpfr&) = delete;
-  mpfr_ptr operator*() { return Value; }
-
- private:
-  mpfr_t Value;
-};
-
-// A 64-bit MPFR value as the unit stores it.
-TExtended ToExtended(mpfr_ptr x) {
-  if (mpfr_zero_p(x)) return {static_cast<std::uint16_t>(mpfr_signbit(x) ? 0x8000 : 0), 0};
-  mpz_t significand;
-  mpz_init(significand);
-  const mpfr_exp_t exponent = mpfr_get_z_2exp(significand, x);  // x = significand 2^exponent
-  const bool negative = mpz_sgn(significand) < 0;
-  mpz_abs(significand, significand);
-  const std::uint64_t bits = mpz_get_ui(significand);
-  mpz_clear(significand);
-  const auto biased = static_cast<std::uint16_t>(exponent + 63 + 16383);
-  return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), bits};
-}
 
 // What the rule gives, computed with MPFR alone.
 TSineCosine ReferenceSineCosine(double argument) {
