@@ -34,6 +34,7 @@ test_packages=(
   libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
   emscripten                        # the core built for WebAssembly (tests/cross/wasm.sh)
+  nodejs                            # the student's page's core run under node (tests/web/node.sh)
 )
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
