@@ -35,6 +35,7 @@ test_packages=(
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
   emscripten                        # the core built for WebAssembly (tests/cross/wasm.sh)
   nodejs                            # the student's page's core run under node (tests/web/node.sh)
+  chromium                          # the student's page in a real browser (tests/web/browser.sh)
 )
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
@@ -84,4 +85,13 @@ if [ "${1:-run}" != run ]; then
     fi
     $sudo locale-gen >/dev/null
   done
+fi
+
+if [ "${1:-run}" = test ]; then
+  # The browser test's driver, puppeteer-core, as web/package-lock.json pins
+  # it; it drives the system's chromium and downloads no browser of its own.
+  web="$(dirname "$0")/../web"
+  if [ ! -d "$web/node_modules/puppeteer-core" ]; then
+    (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+  fi
 fi
