@@ -1141,6 +1141,14 @@ void DraftRegister(TBatchRun& run) {
   run.RegisterText = RegisterText(rows, extras, separator, run.Numbering);
 }
 
+void PlanBatch(TBatchRun& run) {
+  MatchRegisteredStudents(run);
+  GiveCodes(run);
+  NameSheetFiles(run);
+  CheckBeforeWriting(run);
+  DraftRegister(run);
+}
+
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
                         const std::function<void(std::size_t, std::size_t)>& progress,
                         TFileSystem& files) {
@@ -1149,13 +1157,7 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   MakeFolders(request.OutFolder, files);
   const TFolderLock folder(request.OutFolder, files);
   ReadPreviousRegister(run);
-  // Every student's row, code and file, decided and checked before anything
-  // is written.
-  MatchRegisteredStudents(run);
-  GiveCodes(run);
-  NameSheetFiles(run);
-  CheckBeforeWriting(run);
-  DraftRegister(run);
+  PlanBatch(run);
   // Writing: renames first, then the corrected surnames' sheets, then the
   // others, then the checksums and the register.
   MoveRenumberedSheets(run, folder);

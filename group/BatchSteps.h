@@ -89,3 +89,8 @@ void CheckBeforeWriting(TBatchRun& run);
 // The register's text: the roster's students in line order, with the rows
 // of those who left, and every column either of them had.
 void DraftRegister(TBatchRun& run);
+
+// Every student's row, code and file, decided and checked before anything is
+// written: the steps above from matching the register to drafting it, in
+// order (the caller has read the inputs and the register).
+void PlanBatch(TBatchRun& run);

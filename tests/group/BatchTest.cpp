@@ -563,11 +563,7 @@ TEST(CliBatch, DecidesEverythingBeforeWritingAnything) {
   TBatchRun run{request, clock, reporter, SystemFileSystem()};
   ReadBatchInputs(run);
   ReadPreviousRegister(run);
-  MatchRegisteredStudents(run);
-  GiveCodes(run);
-  NameSheetFiles(run);
-  CheckBeforeWriting(run);
-  DraftRegister(run);
+  PlanBatch(run);
   std::vector<std::tuple<std::string, std::string, TSheetAction>> decided;
   for (const TPlannedSheet& sheet : run.Plan) decided.emplace_back(sheet.Code, sheet.FileName, sheet.Action);
   EXPECT_EQ(decided, (std::vector<std::tuple<std::string, std::string, TSheetAction>>{
