@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <regex>
-#include <sstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -255,8 +254,12 @@ std::string UnknownOptionText(const CLI::App& command, const std::string& messag
   static const std::regex kUnexpected("The following arguments? (?:was|were) not expected: (.*)");
   std::smatch match;
   if (!std::regex_match(message, match, kUnexpected)) return {};
-  std::istringstream words(match.str(1));
-  for (std::string word; words >> word;) {
+  // CLI11 joins the arguments with single spaces.
+  const std::string arguments = match.str(1);
+  for (std::size_t at = 0; at < arguments.size();) {
+    const std::size_t end = std::min(arguments.find(' ', at), arguments.size());
+    const std::string word = arguments.substr(at, end - at);
+    at = end + 1;
     if (!word.starts_with("-") || word == "-") continue;
     const std::string typed = word.substr(0, word.find('='));
     const std::string nearest = NearestOption(command, typed);
