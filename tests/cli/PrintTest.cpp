@@ -94,6 +94,17 @@ std::string WithLines(const std::map<std::size_t, std::string>& replacedUtf8) {
   return sheet;
 }
 
+// batch --pdf of group.txt into out/, codes from 23, with the sample files.
+TBatchRequest GroupWithPdf() {
+  TBatchRequest request;
+  request.Roster = "group.txt";
+  request.DataFolder = kSampleData;
+  request.OutFolder = "out";
+  request.FirstCode = 23;
+  request.Pdf = WriteBatchPdf;
+  return request;
+}
+
 TPrintRequest Request(std::vector<std::filesystem::path> sheets) {
   TPrintRequest request;
   request.Sheets = std::move(sheets);
@@ -244,10 +255,10 @@ TEST(CliPrint, CoincidingPointsAreNumberedTogether) {
                            }));
   ASSERT_EQ(PrintSheets(Request({"made.txt"})).Pages, 1u);
   const std::vector<std::string> words = WordsIn("out.pdf", 1, 50, 560, 245, 245);
-  for (const std::string& label : {"1", "2", "3,5", "4,8", "6", "7"}) {
+  for (const std::string label : {"1", "2", "3,5", "4,8", "6", "7"}) {
     EXPECT_EQ(std::count(words.begin(), words.end(), label), 1) << label;
   }
-  for (const std::string& alone : {"3", "4", "5", "8"}) {
+  for (const std::string alone : {"3", "4", "5", "8"}) {
     EXPECT_EQ(std::count(words.begin(), words.end(), alone), 0) << alone;
   }
 }
@@ -313,12 +324,7 @@ TEST(CliPrint, NeverOverwritesWithoutForce) {
 TEST(CliPrint, BatchPrintsTheGroupInRosterOrder) {
   TTempFolder folder;
   folder.Write("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
-  TBatchRequest request;
-  request.Roster = "group.txt";
-  request.DataFolder = kSampleData;
-  request.OutFolder = "out";
-  request.FirstCode = 23;
-  request.Pdf = WriteBatchPdf;
+  const TBatchRequest request = GroupWithPdf();
   TFixedClock clock;
   TRecordingReporter reporter;
   const TBatchResult result = IssueBatch(request, clock, reporter);
@@ -380,12 +386,7 @@ TEST(CliPrint, AnInterruptionStopsThePdfBeforeItsNextPage) {
        "out.pdf: interrupted before it was written", ".", {"golden.txt", "group.txt"}},
       {"batch --pdf",
        [](TFileSystem& files) {
-         TBatchRequest request;
-         request.Roster = "group.txt";
-         request.DataFolder = kSampleData;
-         request.OutFolder = "out";
-         request.FirstCode = 23;
-         request.Pdf = WriteBatchPdf;
+         const TBatchRequest request = GroupWithPdf();
          TFixedClock clock;
          TRecordingReporter reporter;
          IssueBatch(request, clock, reporter, {}, files);
