@@ -1,6 +1,7 @@
 // quest-cli: the window program's core on the command line, for issuing
 // sheets to a whole group and checking handed-in sheets against their codes.
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -155,12 +156,12 @@ char ParseSeparator(const std::string& text) {
 
 // --first-code: a batch code, 0 to 9999999, in plain decimal.
 std::int32_t ParseFirstCode(const std::string& text) {
-  const bool digits = !text.empty() && text.size() <= 7 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) {
+  if (!IsBatchCode(text)) {
     throw CLI::ValidationError(Format(_("--first-code: \"%s\" is not a code from 0 to 9999999"), text.c_str()));
   }
-  return static_cast<std::int32_t>(std::stol(text));
+  std::int32_t code = 0;
+  std::from_chars(text.data(), text.data() + text.size(), code);
+  return code;
 }
 
 int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {

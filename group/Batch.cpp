@@ -306,10 +306,6 @@ void RenameSheets(const std::filesystem::path& out, const std::vector<const TPla
   }
 }
 
-bool IsBatchCode(std::string_view code) {
-  return !code.empty() && code.size() <= 7 && code.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 // Reads back the code of each student's sheet that is already at its place
 // in a folder without a register, trying each rounding from the batch's;
 // the sheet must be the student's, with a code a batch gives, and no two

@@ -61,6 +61,8 @@ std::size_t DigitsValue(std::string_view digits) {
 
 }  // namespace
 
+bool IsBatchCode(std::string_view code) { return AllDigits(code) && code.size() <= 7; }
+
 TRegister ParseRegister(std::string_view bytes, const std::string& name) {
   std::string text;
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
@@ -139,7 +141,7 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
                                   ShownName(entry.SurnameUtf8).c_str()));
     }
     entry.TaskCode = fields[2];
-    if (!AllDigits(entry.TaskCode) || entry.TaskCode.size() > 7) {
+    if (!IsBatchCode(entry.TaskCode)) {
       throw fail(row.Line, Format(_("\"%s\" is not a code of a batch (1 to 7 digits)"), entry.TaskCode.c_str()));
     }
     entry.FileName = fields[3];

@@ -27,6 +27,9 @@
 // the sidecar file beside it, so that the register stays a plain table.
 
 inline constexpr const char* kRegisterFileName = "register.csv";
+
+// A code a batch gives: 1 to 7 decimal digits, so the window never cuts it.
+bool IsBatchCode(std::string_view code);
 inline constexpr const char* kRoundingColumnName = "FSIN/FCOS";
 inline constexpr const char* kPlaceColumnName = "№";
 
