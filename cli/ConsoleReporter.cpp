@@ -5,7 +5,6 @@
 #include "cli/Translation.h"
 
 void TConsoleReporter::Warning(const std::string& text) {
-  if (Quiet) return;
   // The text is the core's, the words the window shows; only the frame is ours.
   std::fprintf(stderr, "quest-cli: %s\n", Format(_("warning: %s"), text.c_str()).c_str());
   std::fflush(stderr);
