@@ -27,9 +27,6 @@ constexpr double kFontSize = 9;
 constexpr double kLinePitch = 10;
 constexpr std::size_t kColumns = 95;
 constexpr std::size_t kRows = 51;
-constexpr double kFrameTop = 560;
-constexpr double kFrameSide = 245;
-constexpr double kFrameLefts[] = {50, 300};
 
 // The next code point of text at i, advancing i; U+FFFD for a byte that does
 // not begin a well-formed sequence, which is then skipped alone.
@@ -153,8 +150,7 @@ void DrawPage(cairo_t* cr, const TSheetPage& page) {
 
   for (std::size_t i = 0; i < page.Plan.Networks.size(); ++i) {
     const TPlanNetwork& network = page.Plan.Networks[i];
-    const TPlanFrame frame{kFrameLefts[i], kFrameTop, kFrameSide, kFrameSide, kPlotAreas[i]};
-    DrawPlan(cr, frame, network, PlanScale(network.Points, kUsualUpper[i]));
+    DrawPlan(cr, kPlanFrames[i], network, PlanScale(network.Points, kUsualUpper[i]));
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "group/SheetPlan.h"
+#include "group/PlanPicture.h"
 #include "shell/files/FileSystem.h"
 
 // The PDF of sheets: one A4 page per sheet, the sheet's lines as they stand
@@ -18,21 +18,10 @@
 //   baseline of line n at y = 45 + 10 (n - 1), so line 51 at 545. A sheet
 //   wider than 95 characters is set narrower, one longer than 51 lines
 //   smaller, to fit.
-// - Two plan frames of 245 by 245 with their tops at y = 560: "Н.В. сеть" at
-//   x = 50, "В. сеть" at x = 300. In each, the plot is a square of 190 whose
-//   top-left corner is 36 right of and 22 below the frame's: (86, 582) and
-//   (336, 582). Points are red discs of radius 2.2 with their number beside.
-// - With the values a sheet can hold, the axes run from 0 to 500 ("Н.В.
-//   сеть") and from 0 to 10 ("В. сеть"); see PlanScale for the others.
+// - Below it the two plans, where group/PlanPicture.h puts them.
 
 inline constexpr double kPageWidth = 595.276;
 inline constexpr double kPageHeight = 841.890;
-
-// The plot squares of the two networks, in the sheet's order.
-inline constexpr TPlotArea kPlotAreas[] = {{86, 582, 190}, {336, 582, 190}};
-
-// The upper end of each network's axes for the values a sheet can hold.
-inline constexpr double kUsualUpper[] = {500, 10};
 
 // One page: a sheet's lines in UTF-8, and its plan when it could be read.
 // Control characters in a line are set as \xNN, as verify shows them.

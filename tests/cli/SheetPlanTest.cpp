@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
+#include <cairo-pdf.h>
+#include <cairo.h>
 
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+#include "group/PlanPicture.h"
 #include "group/SheetCheck.h"
 #include "cli/SheetPdf.h"
 #include "tests/group/GroupSupport.h"
@@ -275,6 +281,46 @@ TEST(CliPlan, NoLabelOnAMarkerInCrowdedNetworks) {
       }
     }
   }
+}
+
+// The page's SVG puts the golden sheet's points where the PDF does:
+// (407, 166) of "Н.В. сеть" at 86 + 407/500 * 190 across and 772 - 166/500 *
+// 190 down, (2.5, 1) of "В. сеть" at 336 + 2.5/10 * 190 and 772 - 1/10 * 190;
+// its grid steps of 50 and 1; its numbers with a point in a Russian locale
+// too; and no picture without the networks.
+TEST(CliPlan, SvgPutsThePointsWhereThePrintedPlansDo) {
+  const TSheetPlan plan = ReadSheetPlan(GoldenLines());
+  const std::string svg = PlanSvg(plan);
+  std::size_t markers = 0;
+  for (std::size_t at = svg.find("<circle"); at != std::string::npos; at = svg.find("<circle", at + 1)) ++markers;
+  EXPECT_EQ(markers, 14u);
+  EXPECT_NE(svg.find("cx=\"240.66\" cy=\"708.92\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("cx=\"383.5\" cy=\"753\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">Н.В. сеть</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">шаг сетки 50</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">шаг сетки 1</text>"), std::string::npos);
+  if (std::setlocale(LC_ALL, "ru_RU.UTF-8") != nullptr) {
+    EXPECT_EQ(PlanSvg(plan), svg);
+    std::setlocale(LC_ALL, "C");
+  }
+  EXPECT_EQ(PlanSvg(TSheetPlan{}), "");
+}
+
+// The SVG, which a browser draws, lays out its labels by DejaVu Sans Mono's
+// measures; they must be the ones cairo measures for the PDF, or the two
+// plans would number their points in different places.
+TEST(CliPlan, SvgLabelsGoByTheFontMeasuresOfThePdf) {
+  cairo_surface_t* surface = cairo_pdf_surface_create(nullptr, 595, 842);
+  cairo_t* cr = cairo_create(surface);
+  cairo_select_font_face(cr, kPageFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, kPlanFigureSize);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, "0,9", &extents);
+  EXPECT_NEAR(kPageFontFigureMetrics.CharWidth, extents.x_advance / 3, 1e-4);
+  EXPECT_NEAR(kPageFontFigureMetrics.Ascent, -extents.y_bearing, 1e-4);
+  EXPECT_NEAR(kPageFontFigureMetrics.Descent, extents.height + extents.y_bearing, 1e-4);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
 }
 
 }  // namespace
