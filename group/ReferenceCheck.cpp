@@ -15,9 +15,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndMark = 26;
 
-// A reference file is a few kilobytes; past this it is something else.
-constexpr std::size_t kLargestReferenceFile = 16 << 20;
-
 // Findings of one kind listed by line beyond this many are counted instead.
 constexpr std::size_t kListedLines = 10;
 
@@ -86,10 +83,7 @@ std::string ReadWhole(const std::filesystem::path& path, TFileSystem& files) {
     case TReadOutcome::Read: break;
     case TReadOutcome::Folder:
       throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), path.c_str()));
-    case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: not a reference file (larger than %ju MiB; a reference file is a few "
-                              "kilobytes)"),
-                            path.c_str(), static_cast<std::uintmax_t>(kLargestReferenceFile >> 20)));
+    case TReadOutcome::TooLarge: throw GroupError(TooLargeForAReferenceFile(path.string()));
     case TReadOutcome::Failed: throw MissingReferenceFile(path.string() + ": " + file.Failure);
   }
   return std::move(file.Bytes);
@@ -111,6 +105,11 @@ const TReferenceFileLayout kReferenceFileLayouts[4] = {
     {kHouseTypeFileName, std::tuple_size_v<decltype(TReferenceLists::HouseTypeList)>, 3, "601", "601"},
     {kCityFileName, std::tuple_size_v<decltype(TReferenceLists::CityList)>, 20, kDefaultCity, std::nullopt},
 };
+
+std::string TooLargeForAReferenceFile(const std::string& name) {
+  return Format(_("%s: not a reference file (larger than %ju MiB; a reference file is a few kilobytes)"),
+                name.c_str(), static_cast<std::uintmax_t>(kLargestReferenceFile >> 20));
+}
 
 TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes) {
   TReferenceFileReport report;

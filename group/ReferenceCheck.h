@@ -57,6 +57,13 @@ struct TReferenceFileReport {
   std::vector<TReferenceFinding> Findings;
 };
 
+// A reference file is a few kilobytes; past this it is something else, and
+// it is not read at all.
+inline constexpr std::size_t kLargestReferenceFile = 16 << 20;
+
+// What is said of a file larger than that, named name.
+std::string TooLargeForAReferenceFile(const std::string& name);
+
 // Reads bytes as the window reads the file of layout.
 TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes);
 
