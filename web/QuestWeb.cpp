@@ -13,10 +13,15 @@
 
 #include "generator/Clock.h"
 #include "group/GroupError.h"
+#include "group/PlanPicture.h"
+#include "group/ReferenceCheck.h"
+#include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
 #include "sheet/SheetRun.h"
+#include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "shell/state/ProgramState.h"
+#include "web/PageWording.h"
 
 namespace {
 
@@ -25,9 +30,6 @@ namespace {
 constexpr const char* kSampleFolder = "/quest/samples";
 constexpr const char* kDataFolder = "/quest/data";
 constexpr const char* kSheetPath = "/quest/Курсовая.txt";
-
-constexpr const char* kReferenceNames[] = {kConsumerFile1Name, kConsumerFile2Name,
-                                           kHouseTypeFileName, kCityFileName};
 
 // The warning of a malformed code goes to the page, which shows it as the
 // window shows its box; failures come back from the run itself.
@@ -50,7 +52,12 @@ struct TIssued {
   std::string Code;     // the code the sheet prints, UTF-8
   std::string Warning;  // UTF-8
   std::string Error;    // UTF-8; empty when the sheet was issued
+  std::string Lacking;  // the surname's characters that Windows-1251 lacks, UTF-8
+  std::string Plans;    // the sheet's two plans, SVG
 } Issued;
+
+// What the last quest_put_reference said of its file, UTF-8.
+std::string ReferenceReport;
 
 bool WriteWhole(const std::string& path, const char* bytes, std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -76,16 +83,44 @@ std::string ShownName(const std::string& fileName) {
   return std::filesystem::path(fileName).filename().string();
 }
 
+// The characters of a UTF-8 text that the window's conversion turns into
+// "?", each once, in their order.
+std::string LackingCharacters(std::string_view utf8) {
+  std::string lacking;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const TUtf8Character character = DecodeUtf8(utf8.substr(at));
+    const std::string_view one = utf8.substr(at, character.Length);
+    at += character.Length;
+    if (one != "?" && Utf8ToWindows1251(one) == "?" && lacking.find(one) == std::string::npos) lacking += one;
+  }
+  return lacking;
+}
+
+// The plans as the sheet prints them: read back from its own lines.
+std::string PlansOf(const std::string& sheet) {
+  const std::string text = Windows1251ToUtf8(sheet);
+  std::vector<std::string> lines;
+  for (const std::string_view line : SheetLines(text)) lines.emplace_back(line);
+  return PlanSvg(ReadSheetPlan(lines));
+}
+
 }  // namespace
 
 extern "C" {
+
+// The language of the core's messages: "ru" for Russian, anything else for
+// English. The sheet is the same in every language.
+EMSCRIPTEN_KEEPALIVE void quest_set_language(const char* language) {
+  UseCatalogue(std::string_view(language) == "ru" ? &kRussianMessages : nullptr);
+}
 
 // Puts the four samples back in place of whatever the page gave; 0 or errno.
 EMSCRIPTEN_KEEPALIVE int quest_use_samples() {
   std::error_code error;
   std::filesystem::create_directories(kDataFolder, error);
   if (error) return error.value();
-  for (const char* name : kReferenceNames) {
+  for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
+    const char* name = layout.FileName;
     std::string bytes;
     if (!ReadWhole((std::string(kSampleFolder) + "/" + name).c_str(), bytes)) return errno ? errno : EIO;
     if (!WriteWhole(std::string(kDataFolder) + "/" + name, bytes.data(), bytes.size())) return errno ? errno : EIO;
@@ -96,18 +131,49 @@ EMSCRIPTEN_KEEPALIVE int quest_use_samples() {
 // The name of reference file which (0 to 3): massiv1.txt, massiv2.txt,
 // massiv3.txt, gorod.txt; null past them.
 EMSCRIPTEN_KEEPALIVE const char* quest_reference_name(int which) {
-  return which >= 0 && which < 4 ? kReferenceNames[which] : nullptr;
+  return which >= 0 && which < 4 ? kReferenceFileLayouts[which].FileName : nullptr;
 }
 
+// The largest reference file the page reads: a larger one is refused by its
+// size alone, unread.
+EMSCRIPTEN_KEEPALIVE double quest_reference_limit() { return static_cast<double>(kLargestReferenceFile); }
+
 // Replaces reference file which with the page's bytes, taken as they are
-// (Windows-1251, CR LF, as on disk); 0 or errno.
-EMSCRIPTEN_KEEPALIVE int quest_put_reference(int which, const char* bytes, int size) {
+// (Windows-1251, CR LF, as on disk) and read by the window's rules, unless
+// they are plainly not what the window reads. Returns 0 when the file was
+// put in place, quest_reference_report saying what quest-cli check says of
+// it; 1 when it was refused, as quest-cli refuses it (saved as UTF-8, or
+// larger than check reads), quest_reference_report saying why in check's
+// words; 2 when it was refused as no text at all (a NUL byte, which no
+// reference file holds); errno when it could not be written. After a refusal
+// the file before it stays. A size past quest_reference_limit refuses the
+// file without reading bytes.
+EMSCRIPTEN_KEEPALIVE int quest_put_reference(int which, const char* bytes, double size) {
+  ReferenceReport.clear();
   if (which < 0 || which >= 4 || size < 0) return EINVAL;
-  return WriteWhole(std::string(kDataFolder) + "/" + kReferenceNames[which], bytes,
-                    static_cast<std::size_t>(size))
-             ? 0
-             : (errno ? errno : EIO);
+  const TReferenceFileLayout& layout = kReferenceFileLayouts[which];
+  if (size > static_cast<double>(kLargestReferenceFile)) {
+    ReferenceReport = TooLargeForAReferenceFile(layout.FileName);
+    return 1;
+  }
+  const std::string_view text(bytes, static_cast<std::size_t>(size));
+  if (text.find('\0') != std::string_view::npos) return 2;
+  const TReferenceFileReport report = AnalyseReferenceFile(layout, text);
+  ReferenceReport = FormatReferenceReport(report, false);
+  if (report.LooksUtf8) return 1;
+  // Written beside and renamed over the file, so that a failed write leaves
+  // the file before it whole.
+  const std::string path = std::string(kDataFolder) + "/" + layout.FileName;
+  const std::string written = path + ".new";
+  if (!WriteWhole(written, text.data(), text.size()) || std::rename(written.c_str(), path.c_str()) != 0) {
+    const int error = errno ? errno : EIO;
+    std::remove(written.c_str());
+    return error;
+  }
+  return 0;
 }
+
+EMSCRIPTEN_KEEPALIVE const char* quest_reference_report() { return ReferenceReport.c_str(); }
 
 // Issues the sheet for surname and code (UTF-8, as the window's fields give
 // them; an empty code is drawn from the clock). Returns 0 when the sheet was
@@ -136,6 +202,8 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
       return 1;
     }
     Issued.Code = Windows1251ToUtf8(code);
+    Issued.Lacking = LackingCharacters(surnameUtf8);
+    Issued.Plans = PlansOf(Issued.Sheet);
   } catch (const std::exception& error) {
     Issued.Warning = reporter.Text;
     Issued.Error = error.what();
@@ -152,6 +220,12 @@ EMSCRIPTEN_KEEPALIVE int quest_sheet_size() { return static_cast<int>(Issued.She
 EMSCRIPTEN_KEEPALIVE const char* quest_code() { return Issued.Code.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_warning() { return Issued.Warning.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_error() { return Issued.Error.c_str(); }
+// The surname's characters that Windows-1251 lacks, which the sheet prints
+// as "?" as the window does; empty when it has them all.
+EMSCRIPTEN_KEEPALIVE const char* quest_lacking() { return Issued.Lacking.c_str(); }
+// The sheet's two plans as one SVG picture, empty when its coordinates
+// cannot be read.
+EMSCRIPTEN_KEEPALIVE const char* quest_plans() { return Issued.Plans.c_str(); }
 
 }  // extern "C"
 

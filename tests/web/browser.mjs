@@ -1,9 +1,13 @@
 // The student's page as a person uses it, in the system's headless
 // Chromium: served on 127.0.0.1, a surname and a code typed, "Сохранить"
 // pressed, and the downloaded "Курсовая.txt" compared byte for byte with the
-// sheet quest-cli wrote for the same surname and code.
-// Usage: node browser.mjs PAGE_DIR CASES_FILE
+// sheet quest-cli wrote for the same surname and code; the sheet's plans
+// drawn, and the page printed on one A4 page; reference files the page must
+// refuse given, each leaving the samples in place; the page in the language
+// the browser prefers.
+// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
+// REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -13,8 +17,10 @@ import path from 'node:path';
 // puppeteer-core lies in web/node_modules, where web/package-lock.json puts it.
 const puppeteer = createRequire(new URL('../../web/package.json', import.meta.url))('puppeteer-core');
 
-const [pageDir, casesFile] = process.argv.slice(2);
-const cases = fs.readFileSync(casesFile, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
+const [pageDir, casesFile, refusalsFile] = process.argv.slice(2);
+const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
+const cases = table(casesFile);
+const refusals = table(refusalsFile);
 
 const server = http.createServer((request, response) => {
   const file = path.join(pageDir, request.url === '/' ? 'index.html' : path.normalize(request.url));
@@ -37,40 +43,127 @@ const browser = await puppeteer.launch({
 });
 let failures = 0;
 const fail = (text) => { console.error(`FAIL: ${text}`); failures += 1; };
-try {
+const shown = (page, selector) => page.$eval(selector, (node) => (node.hidden ? '' : node.textContent.trim()));
+
+// The page opened by a browser that prefers these languages, as its
+// Accept-Language says; navigator.languages follows it.
+async function openPage(acceptLanguage) {
   const page = await browser.newPage();
   page.on('pageerror', (error) => fail(`the page threw: ${error}`));
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Emulation.setUserAgentOverride', {userAgent: await browser.userAgent(), acceptLanguage});
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => !document.querySelector('#save').disabled, {timeout: 30000});
-  for (const [index, [surname, code, expectedFile, expectedWarning]] of cases.entries()) {
-    // Each download into a folder of its own: the same name twice is renamed.
-    const downloads = path.join(scratch, `download-${index}`);
-    fs.mkdirSync(downloads);
-    const cdp = await page.target().createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
-    for (const [field, text] of [['#surname', surname], ['#code', code]]) {
-      await page.$eval(field, (input) => { input.value = ''; });
-      await page.type(field, text);
+  const languages = await page.evaluate(() => navigator.languages.join(','));
+  if (!languages.startsWith(acceptLanguage.split(',')[0])) {
+    fail(`Accept-Language ${acceptLanguage}: navigator.languages is ${languages}`);
+  }
+  return page;
+}
+
+// Types the surname and the code, presses Save, and gives the downloaded
+// sheet's bytes, or null when nothing came.
+let downloadsMade = 0;
+async function save(page, surname, code) {
+  // Each download into a folder of its own: the same name twice is renamed.
+  const downloads = path.join(scratch, `download-${downloadsMade++}`);
+  fs.mkdirSync(downloads);
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  for (const [field, text] of [['#surname', surname], ['#code', code]]) {
+    await page.$eval(field, (input) => { input.value = ''; });
+    await page.type(field, text);
+  }
+  await page.click('#save');
+  const target = path.join(downloads, 'Курсовая.txt');
+  for (let waited = 0; !fs.existsSync(target) && waited < 100; waited++) await new Promise((r) => setTimeout(r, 100));
+  return fs.existsSync(target) ? fs.readFileSync(target) : null;
+}
+
+// The points a sheet's plans show: the distinct places of each network, read
+// from lines 13 and 14 ("Н.В. сеть") and 20 and 21 ("В. сеть").
+function planPlaces(sheet) {
+  const lines = new TextDecoder('windows-1251').decode(sheet).split('\r\n');
+  const cells = (line) => line.slice(line.indexOf(':') + 1).trim().split(/\s+/);
+  return [[12, 13], [19, 20]].map(([x, y]) => {
+    const xs = cells(lines[x]);
+    const ys = cells(lines[y]);
+    return new Set(xs.map((value, i) => `${value} ${ys[i]}`)).size;
+  });
+}
+
+try {
+  // The page in the language the browser prefers: the first of Russian and
+  // English it names, Russian when it names neither.
+  for (const [acceptLanguage, language, saveText] of [
+    ['ru-RU,ru', 'ru', 'Сохранить'],
+    ['en-US,en', 'en', 'Save'],
+    ['de-DE,en;q=0.8', 'en', 'Save'],
+    ['de-DE,fr', 'ru', 'Сохранить'],
+  ]) {
+    const page = await openPage(acceptLanguage);
+    const [lang, button] = await page.evaluate(() => [document.documentElement.lang,
+                                                      document.querySelector('#save').textContent]);
+    if (lang !== language || button !== saveText) {
+      fail(`Accept-Language ${acceptLanguage}: a page in "${lang}" with "${button}", expected "${language}", "${saveText}"`);
     }
-    await page.click('#save');
-    const target = path.join(downloads, 'Курсовая.txt');
-    for (let waited = 0; !fs.existsSync(target) && waited < 100; waited++) await new Promise((r) => setTimeout(r, 100));
-    if (!fs.existsSync(target)) {
+    // The core's advice in the page's language, as quest-cli check words it.
+    if (language === 'en' && acceptLanguage.startsWith('en')) {
+      const [name, file, , english] = refusals[0];
+      await (await page.$(`input[data-reference="${name}"]`)).uploadFile(file);
+      await page.waitForFunction(() => !document.querySelector('#reference-error').hidden, {timeout: 10000});
+      const said = await shown(page, '#reference-error');
+      if (!said.includes(english)) fail(`English page, ${name}: "${said}", expected "${english}"`);
+    }
+    await page.close();
+  }
+
+  const page = await openPage('ru-RU,ru');
+  // Each refused file leaves the sample in place: the next sheet is the sample's.
+  for (const [name, file, russian] of refusals) {
+    await page.$eval('#reference-error', (p) => { p.hidden = true; });
+    await (await page.$(`input[data-reference="${name}"]`)).uploadFile(file);
+    await page.waitForFunction(() => !document.querySelector('#reference-error').hidden, {timeout: 10000});
+    const said = await shown(page, '#reference-error');
+    if (!said.includes(russian)) fail(`${name} from ${path.basename(path.dirname(file))}: "${said}", expected "${russian}"`);
+    const sheet = await save(page, cases[0][0], cases[0][1]);
+    if (!sheet?.equals(fs.readFileSync(cases[0][2]))) fail(`after ${name} was refused: not the samples' sheet`);
+  }
+
+  for (const [surname, code, expectedFile, expectedWarning] of cases) {
+    const sheet = await save(page, surname, code);
+    if (sheet === null) {
       fail(`${surname} ${code}: nothing downloaded`);
       continue;
     }
-    if (!fs.readFileSync(target).equals(fs.readFileSync(expectedFile))) fail(`${surname} ${code}: not quest-cli's sheet`);
-    const warning = await page.$eval('#warning', (p) => (p.hidden ? '' : p.textContent.trim()));
+    const expected = fs.readFileSync(expectedFile);
+    if (!sheet.equals(expected)) fail(`${surname} ${code}: not quest-cli's sheet`);
+    const warning = await shown(page, '#warning');
     if (!warning.startsWith(expectedWarning) || (expectedWarning === '' && warning !== '')) {
       fail(`${surname} ${code}: warning "${warning}", expected "${expectedWarning}"`);
     }
-    const shown = await page.$eval('#sheet', (pre) => pre.textContent);
-    if (!shown.includes(surname)) fail(`${surname} ${code}: the sheet on the page does not show the surname`);
+    const text = await page.$eval('#sheet', (pre) => pre.textContent);
+    if (text !== new TextDecoder('windows-1251').decode(expected)) fail(`${surname} ${code}: the page shows another sheet`);
+    const drawn = await page.$$eval('#plans svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
+    if (drawn.join() !== planPlaces(expected).join()) {
+      fail(`${surname} ${code}: the plans show ${drawn.join('+')} points, the sheet ${planPlaces(expected).join('+')}`);
+    }
   }
+
+  // Printed, the sheet and its plans take one A4 page, without the form.
+  const pdf = Buffer.from(await page.pdf({preferCSSPageSize: true, printBackground: false}));
+  const pages = pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
+  if (pages !== 1) fail(`printed on ${pages} pages, not one`);
+  await page.emulateMediaType('print');
+  const printed = await page.evaluate(() => ['#request', '#sheet', '#plans svg'].map(
+    (selector) => getComputedStyle(document.querySelector(selector)).display !== 'none'));
+  if (printed.join() !== 'false,true,true') fail(`printed: form, sheet, plans shown ${printed.join()}`);
 } finally {
   await browser.close();
   server.close();
   fs.rmSync(scratch, {recursive: true, force: true});
 }
 if (failures > 0) process.exit(1);
-console.log(`page: ${cases.length} sheets typed, saved and downloaded in Chromium, byte for byte quest-cli's`);
+console.log(`page: ${cases.length} sheets typed, saved and downloaded in Chromium, byte for byte quest-cli's, ` +
+            `with their plans, on one printed page; ${refusals.length} reference files refused; ` +
+            'the page in the language the browser prefers');

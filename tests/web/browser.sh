@@ -10,8 +10,9 @@ build=$(realpath -m "${2:-build-web}")
 web/build.sh "$build" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# surname|code|warning quest-cli gives: a plain code, one the two roundings
-# part on, a malformed one.
+# surname|code|warning the page gives: a plain code, one the two roundings
+# part on, a malformed one, a surname with a letter Windows-1251 lacks (the
+# sheet prints "?" for it, as the window and quest-cli do).
 while IFS='|' read -r surname code warning; do
   out="$work/$surname-$code.txt"
   "$cli" issue --data data --surname "$surname" --code="$code" --out "$out" >/dev/null 2>"$work/stderr"
@@ -20,5 +21,34 @@ done <<'CASES'
 Иванов|23|
 Петрова|-999530|
 Сидоров|12a|Error at position: 3
+Sørensen|23|В кодировке Windows-1251 нет знаков «ø»
 CASES
-node tests/web/browser.mjs "$build/web" "$work/cases"
+
+# Reference files the page must refuse, each in a copy of the samples, with
+# what quest-cli check says of it in Russian and in English:
+# name|file|Russian|English. A file of NUL bytes is no text, for the page alone.
+check() { # LANGUAGE FOLDER NAME: the line check gives of file NAME in FOLDER
+  local locale=C.UTF-8
+  [ "$1" = ru ] && locale=ru_RU.UTF-8
+  (cd "$2" && LC_ALL=$locale LANGUAGE=$1 "$cli" check --data . 2>&1 || true) |
+    sed -n "s|^quest-cli: \./\($3: .*\)|\1|p; t; /^$3:/{n;s/^ *//p}"
+}
+refuse() { # NAME WHAT: a copy of the samples whose NAME WHAT makes
+  local folder="$work/refused-$1-$2"
+  mkdir "$folder"
+  cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$folder"
+  case $2 in
+    utf8) iconv -f CP1251 -t UTF-8 "data/$1" >"$folder/$1" ;;
+    huge) rm "$folder/$1" && truncate -s 50M "$folder/$1" ;;
+    nul) head -c 4096 /dev/zero >"$folder/$1" ;;
+  esac
+  if [ "$2" = nul ]; then
+    echo "$1|$folder/$1||" >>"$work/refusals"
+  else
+    echo "$1|$folder/$1|$(check ru "$folder" "$1")|$(check en "$folder" "$1")" >>"$work/refusals"
+  fi
+}
+refuse gorod.txt utf8
+refuse massiv1.txt huge
+refuse massiv3.txt nul
+node tests/web/browser.mjs "$build/web" "$work/cases" "$work/refusals"
