@@ -20,6 +20,7 @@ run_packages=(
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
   locales                           # ru_RU.UTF-8: the Russian manual pages are made under it, the tests run in it
+  emscripten make                   # the student's page, which the package holds (web/build.sh)
 )
 test_packages=(
   libmpfr-dev                       # correctly rounded sine and cosine, the check of the portable generator's
