@@ -12,6 +12,7 @@
 #include <string>
 
 #include "generator/Clock.h"
+#include "generator/SineCosineCorrections.h"
 #include "group/GroupError.h"
 #include "group/SheetIssuer.h"
 #include "sheet/SheetRun.h"
@@ -155,5 +156,9 @@ EMSCRIPTEN_KEEPALIVE const char* quest_error() { return Issued.Error.c_str(); }
 
 }  // extern "C"
 
-// The page starts with the samples in place.
-int main() { return quest_use_samples() == 0 ? 0 : 1; }
+// The page starts with the samples in place, and with the correction table
+// unpacked, so that the first sheet takes no longer than the next.
+int main() {
+  SineCosineCorrections(kDefaultRounding);
+  return quest_use_samples() == 0 ? 0 : 1;
+}
