@@ -39,7 +39,7 @@ constexpr bool WellFormed(const std::uint64_t (&arguments)[N], const char (&step
 // arguments. Each correction takes, from the lowest bit of a stream of 64-bit
 // words up: its function (1 cosine) and way (1 up), the bit length of the gap
 // from the previous argument (the first's from 0) in kGapLengthBits, and the
-// gap's bits below its leading one. Some 39 bits a correction instead of 80.
+// gap's bits below its leading one. Some 42 bits a correction instead of 80.
 constexpr int kGapLengthBits = 6;
 
 template <std::size_t N>
