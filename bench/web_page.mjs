@@ -94,9 +94,11 @@ async function sheet(page, surname, code, downloads) {
   return {handler, onDisk: Date.now() - began};
 }
 
-// The measurements, each a name and a function of a ready page giving
-// milliseconds; a page of the teacher's adds its own here.
+// Further measurements, each {name, run}: run(page) gives the milliseconds of
+// one go on a ready page in its own download folder (the teacher's group with
+// its ZIP, say).
 const measures = [];
+const measured = Object.fromEntries(measures.map(({name}) => [name, []]));
 
 const starts = [];
 const sheets = [];
@@ -111,7 +113,7 @@ for (let run = 0; run < runs; run++) {
   // The first sheet unpacks the correction table; the others find it ready.
   firstSheets.push(await sheet(page, 'Иванов', String(23 + run), downloads));
   for (let i = 0; i < 5; i++) sheets.push(await sheet(page, 'Петрова', String(4783117 + 1000 * run + i), downloads));
-  for (const {name, run: measure} of measures) (starts[name] ??= []).push(await measure(page));
+  for (const {name, run: measure} of measures) measured[name].push(await measure(page, downloads));
   await context.close();
 }
 await browser.close();
@@ -134,4 +136,4 @@ console.log(`first sheet, "Сохранить" handler: ${summary(firstSheets.ma
 console.log(`first sheet, click to file on disk: ${summary(firstSheets.map((s) => s.onDisk))}`);
 console.log(`one sheet, "Сохранить" handler: ${summary(sheets.map((s) => s.handler))}`);
 console.log(`one sheet, click to file on disk: ${summary(sheets.map((s) => s.onDisk))}`);
-for (const {name} of measures) console.log(`${name}: ${summary(starts[name])}`);
+for (const {name} of measures) console.log(`${name}: ${summary(measured[name])}`);
