@@ -157,7 +157,7 @@ EMSCRIPTEN_KEEPALIVE const char* quest_error() { return Issued.Error.c_str(); }
 }  // extern "C"
 
 // The page starts with the samples in place, and with the correction table
-// unpacked, so that the first sheet takes no longer than the next.
+// unpacked, so that the first sheet does not wait for it.
 int main() {
   SineCosineCorrections(kDefaultRounding);
   return quest_use_samples() == 0 ? 0 : 1;
