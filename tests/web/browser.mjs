@@ -77,6 +77,8 @@ try {
   const open = async (url) => {
     const page = await browser.newPage();
     page.on('pageerror', (error) => fail(`${url}: the page threw: ${error}`));
+    // Whatever the page leaves out where it is (a worker from disk), it leaves out quietly.
+    page.on('console', (message) => message.type() === 'error' && fail(`${url}: ${message.text()}`));
     await page.goto(url);
     if (!(await ready(page))) throw new Error(`${url}: the page did not start`);
     return page;
