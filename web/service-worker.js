@@ -4,8 +4,15 @@
 const cacheName = "@QUEST_CACHE_NAME@";
 const files = [@QUEST_CACHED_FILES@];
 
+// The folder and its index.html are one page, kept under the folder's
+// address, which is where a visitor opens it.
+const key = (url) => (/\/(index\.html)?$/.test(url.pathname) ? new URL("./", url).href : url.href);
+
+// Fetched again only if changed ("no-cache" revalidates what the browser has
+// just loaded), so that the first visit does not download the page twice.
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(files)).then(() => self.skipWaiting()));
+  const requests = files.map((file) => new Request(key(new URL(file, self.location)), {cache: "no-cache"}));
+  event.waitUntil(caches.open(cacheName).then((cache) => cache.addAll(requests)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
@@ -14,13 +21,10 @@ self.addEventListener("activate", (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The cached file first; the folder itself is its index.html. Whatever the
-// cache lacks goes to the network.
+// The cached file first; whatever the cache lacks goes to the network.
 self.addEventListener("fetch", (event) => {
   if (event.request.method !== "GET") return;
-  const url = new URL(event.request.url);
-  const request = url.pathname.endsWith("/") ? new URL("index.html", url).href : event.request;
   event.respondWith(caches.open(cacheName)
-    .then((cache) => cache.match(request, {ignoreSearch: true}))
+    .then((cache) => cache.match(key(new URL(event.request.url)), {ignoreSearch: true}))
     .then((cached) => cached || fetch(event.request)));
 });

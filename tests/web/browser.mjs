@@ -20,6 +20,7 @@ const cases = fs.readFileSync(casesFile, 'utf8').split('\n').filter(Boolean).map
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.svg': 'image/svg+xml',
                '.webmanifest': 'application/manifest+json'};
 let served = [];
+const sent = [];
 const server = http.createServer((request, response) => {
   const url = new URL(request.url, 'http://127.0.0.1');
   const file = path.join(pageDir, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
@@ -29,7 +30,17 @@ const server = http.createServer((request, response) => {
     return;
   }
   served.push(path.basename(file));
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream'});
+  // As a static server does: a file the browser has, unchanged, is not sent again.
+  const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+  const since = Date.parse(request.headers['if-modified-since'] ?? '');
+  if (since >= modified.getTime()) {
+    response.writeHead(304);
+    response.end();
+    return;
+  }
+  sent.push(path.basename(file));
+  response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+                           'Last-Modified': modified.toUTCString()});
   fs.createReadStream(file).pipe(response);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -96,6 +107,9 @@ try {
   for (const name of ['manifest.webmanifest', 'service-worker.js', 'quest.svg']) {
     if (!served.includes(name)) fail(`the served page never asked for ${name}`);
   }
+  // The worker keeps the page the browser has just loaded, without a second download.
+  const pagesSent = sent.filter((name) => name === 'index.html').length;
+  if (pagesSent !== 1) fail(`the first visit downloaded the page ${pagesSent} times`);
   const {installabilityErrors} = await (await page.target().createCDPSession()).send('Page.getInstallabilityErrors');
   if (installabilityErrors.length > 0) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
   if (controlled) {
