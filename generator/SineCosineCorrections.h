@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "generator/Extended.h"
 #include "generator/Rounding.h"
@@ -28,14 +29,13 @@ TExtended Corrected(const TExtended& rule, const TSineCosineCorrection& correcti
 
 // One family's table, sorted by argument bits and then function. Each is
 // generated from a processor of the family by tools/MakeSineCosineCorrections.cpp
-// over every seed a task code can give, never edited by hand. It is kept as
-// the sorted arguments and two characters each, so that a table of some
-// 100,000 values takes under a megabyte of the program.
+// over every seed a task code can give, never edited by hand. The program
+// holds it packed (SineCosineCorrections.cpp), some 5 bytes a value instead of
+// 10, and unpacks it here when it is first asked for.
 class TSineCosineCorrections {
  public:
-  TSineCosineCorrections(std::span<const std::uint64_t> arguments, std::string_view steps,
-                         const std::uint64_t* filter, std::string_view processor)
-      : Arguments(arguments), Steps(steps), Filter(filter), Processor(processor) {}
+  // size corrections from the words that Pack in SineCosineCorrections.cpp wrote.
+  TSineCosineCorrections(std::span<const std::uint64_t> packed, std::size_t size, std::string_view processor);
 
   std::size_t Size() const { return Arguments.size(); }
   TSineCosineCorrection At(std::size_t i) const;
@@ -53,9 +53,9 @@ class TSineCosineCorrections {
   std::string_view MadeOn() const { return Processor; }
 
  private:
-  std::span<const std::uint64_t> Arguments;
-  std::string_view Steps;
-  const std::uint64_t* Filter;
+  std::vector<std::uint64_t> Arguments;
+  std::vector<std::uint8_t> Steps;  // bit 0: cosine, bit 1: up
+  std::vector<std::uint64_t> Filter;
   std::string_view Processor;
 };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for building and running
 # quest ("run"), for building its Debian package as well ("package"), or for
-# building and running every test as well ("test").
+# building and running every test as well ("test"); or for building the
+# student's page and serving it on this machine ("web").
 set -euo pipefail
 
 run_packages=(
@@ -19,6 +20,7 @@ run_packages=(
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
   locales                           # ru_RU.UTF-8: the Russian manual pages are made under it, the tests run in it
+  emscripten make                   # the student's page, which the package holds (web/build.sh)
 )
 test_packages=(
   libmpfr-dev                       # correctly rounded sine and cosine, the check of the portable generator's
@@ -37,14 +39,19 @@ test_packages=(
   nodejs                            # the student's page's core run under node (tests/web/node.sh)
   chromium                          # the student's page in a real browser (tests/web/browser.sh)
 )
+web_packages=(
+  cmake make emscripten             # the page: the core built for WebAssembly (web/build.sh)
+  python3                           # ./run.sh web serves the built page with python3 -m http.server
+)
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
 generated_locales=(ru_RU.UTF-8)
 
 packages=("${run_packages[@]}")
 case "${1:-run}" in
+  web) packages=("${web_packages[@]}") ;;
   package) packages+=("${package_packages[@]}") ;;
-  test) packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  test) packages+=("${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
 esac
 
 missing=()
@@ -72,7 +79,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-if [ "${1:-run}" != run ]; then
+if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
   # Listed in /etc/locale.gen, so that a later locale-gen keeps them.
   for name in "${generated_locales[@]}"; do
     short=$(echo "$name" | sed 's/UTF-8/utf8/')

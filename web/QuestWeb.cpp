@@ -12,6 +12,7 @@
 #include <string>
 
 #include "generator/Clock.h"
+#include "generator/SineCosineCorrections.h"
 #include "group/GroupError.h"
 #include "group/PlanPicture.h"
 #include "group/ReferenceCheck.h"
@@ -229,5 +230,9 @@ EMSCRIPTEN_KEEPALIVE const char* quest_plans() { return Issued.Plans.c_str(); }
 
 }  // extern "C"
 
-// The page starts with the samples in place.
-int main() { return quest_use_samples() == 0 ? 0 : 1; }
+// The page starts with the samples in place, and with the correction table
+// unpacked, so that the first sheet does not wait for it.
+int main() {
+  SineCosineCorrections(kDefaultRounding);
+  return quest_use_samples() == 0 ? 0 : 1;
+}

@@ -9,11 +9,21 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator/EmulatedSineCosine.h"
 #include "generator/BitCast.h"
+
+// The tables as their generator wrote them, which the program holds only packed.
+namespace generated_amd {
+#include "generator/corrections/amd-family26.inc"
+}  // namespace generated_amd
+namespace generated_intel {
+#include "generator/corrections/intel-family6-model167.inc"
+}  // namespace generated_intel
 
 namespace {
 
@@ -133,6 +143,31 @@ TEST(FamilyTables, EachHoldsValuesTheOtherFamilyGivesOtherwise) {
       }
       EXPECT_GT(differ, 1000u) << RoundingName(family) << " against " << RoundingName(other);
     }
+  }
+}
+
+TEST(FamilyTables, UnpackToTheGeneratedTables) {
+  struct TCase {
+    TRounding Family;
+    std::span<const std::uint64_t> Arguments;
+    std::string_view Steps;
+  };
+  const TCase cases[] = {
+      {TRounding::Amd, generated_amd::kArguments, generated_amd::kSteps},
+      {TRounding::Intel, generated_intel::kArguments, generated_intel::kSteps},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(RoundingName(c.Family));
+    const TSineCosineCorrections& table = SineCosineCorrections(c.Family);
+    ASSERT_EQ(table.Size(), c.Arguments.size());
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < table.Size(); ++i) {
+      const TSineCosineCorrection expected{
+          c.Arguments[i], c.Steps[2 * i] == 'S' ? TTrigFunction::Sine : TTrigFunction::Cosine, c.Steps[2 * i + 1] == '+'};
+      if (table.At(i) == expected) continue;
+      if (differ++ < 5) ADD_FAILURE() << "correction " << i << " differs from the generated table's";
+    }
+    EXPECT_EQ(differ, 0u);
   }
 }
 

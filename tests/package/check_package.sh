@@ -3,10 +3,12 @@
 # and checks its fields and files. Then it installs the package with dpkg into
 # a throwaway root in that folder, checks the installed files, the menu entry
 # and the launcher, removes it and checks that nothing of it is left.
-# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1) MANUAL_LANGUAGES(en,ru)
+# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1) MANUAL_LANGUAGES(en,ru) WEB_PAGE
+# WEB_PAGE: the built student's page's folder the package holds, or "none".
 set -euo pipefail
-build=$1 source=$2 version=$3 with_cli=$4 languages=$5
+build=$1 source=$2 version=$3 with_cli=$4 languages=$5 web=${6:-none}
 reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
+web_files=(index.html manifest.webmanifest quest.svg service-worker.js)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -53,6 +55,9 @@ for language in ${languages//,/ }; do
 done
 expected+=("${manuals[@]}")
 [ "$with_cli" = 1 ] && expected+=(./usr/bin/quest-cli ./usr/share/locale/ru/LC_MESSAGES/quest-cli.mo)
+if [ "$web" != none ]; then
+  for name in "${web_files[@]}"; do expected+=("./usr/share/quest/web/$name"); done
+fi
 dpkg-deb -c "$deb" >"$scratch/contents"
 diff <(printf '%s\n' "${expected[@]}" | sort) <(awk '$1 !~ /^d/ {print $6}' "$scratch/contents" | sort) >&2 ||
   fail "the package's files differ from the expected ones (< expected, > packaged)"
@@ -102,6 +107,18 @@ file -b "$root/usr/share/icons/hicolor/32x32/apps/quest.png" | grep -q '^PNG ima
 for name in "${reference_files[@]}" README.md README.ru.md; do
   cmp -s "$source/data/$name" "$root/usr/share/quest/data/$name" || fail "the installed $name is not data/$name"
 done
+if [ "$web" != none ]; then
+  for name in "${web_files[@]}"; do
+    cmp -s "$web/$name" "$root/usr/share/quest/web/$name" || fail "the installed page's $name is not the built one"
+  done
+  # Served from there, the page works offline only if every file its worker
+  # keeps lies beside it.
+  kept=$(sed -n 's/^const files = \[\(.*\)\];$/\1/p' "$root/usr/share/quest/web/service-worker.js" | tr ',' '\n' | tr -d '" ')
+  [ -n "$kept" ] || fail "the installed service worker names no files to keep"
+  for name in $kept; do
+    [ -f "$root/usr/share/quest/web/$name" ] || fail "the installed service worker keeps $name, which the package lacks"
+  done
+fi
 doc="$root/usr/share/doc/quest"
 cmp -s "$source/README.md" "$doc/README.md" || fail "the installed README.md is not the project's"
 cmp -s "$source/packaging/copyright" "$doc/copyright" || fail "the installed copyright is not packaging/copyright"

@@ -1,7 +1,8 @@
 // The student's page as a person uses it, in the system's headless
 // Chromium: served on 127.0.0.1, a surname and a code typed, "Сохранить"
 // pressed, and the downloaded "Курсовая.txt" compared byte for byte with the
-// sheet quest-cli wrote for the same surname and code; the sheet's plans
+// sheet quest-cli wrote for the same surname and code; then the same offline,
+// from the service worker's cache, and from disk (file://); the sheet's plans
 // drawn, and the page printed on one A4 page; reference files the page must
 // refuse given, each leaving the samples in place; the page in the language
 // the browser prefers.
@@ -22,14 +23,30 @@ const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
 
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.svg': 'image/svg+xml',
+               '.webmanifest': 'application/manifest+json'};
+let served = [];
+const sent = [];
 const server = http.createServer((request, response) => {
-  const file = path.join(pageDir, request.url === '/' ? 'index.html' : path.normalize(request.url));
+  const url = new URL(request.url, 'http://127.0.0.1');
+  const file = path.join(pageDir, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
   if (!file.startsWith(pageDir) || !fs.existsSync(file)) {
     response.writeHead(404);
     response.end();
     return;
   }
-  response.writeHead(200, {'Content-Type': file.endsWith('.html') ? 'text/html; charset=utf-8' : 'text/javascript'});
+  served.push(path.basename(file));
+  // As a static server does: a file the browser has, unchanged, is not sent again.
+  const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+  const since = Date.parse(request.headers['if-modified-since'] ?? '');
+  if (since >= modified.getTime()) {
+    response.writeHead(304);
+    response.end();
+    return;
+  }
+  sent.push(path.basename(file));
+  response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+                           'Last-Modified': modified.toUTCString()});
   fs.createReadStream(file).pipe(response);
 });
 await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -93,6 +110,54 @@ function planPlaces(sheet) {
 }
 
 try {
+  // Served, the page installs its service worker, which takes the page over
+  // and keeps its files: offline, a reload still issues the same sheets.
+  // First of all, so that the first visit is the one counted.
+  const sameBytes = async (page, [surname, code, expectedFile], what) => {
+    const sheet = await save(page, surname, code);
+    if (!sheet?.equals(fs.readFileSync(expectedFile))) fail(`${what}, ${surname} ${code}: not quest-cli's sheet`);
+  };
+  const ready = (page) => page.waitForFunction(() => document.querySelector('#save')?.disabled === false, {timeout: 30000})
+    .then(() => true, () => false);
+  const open = async (url) => {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail(`${url}: the page threw: ${error}`));
+    // Whatever the page leaves out where it is (a worker from disk), it leaves out quietly.
+    page.on('console', (message) => message.type() === 'error' && fail(`${url}: ${message.text()}`));
+    await page.goto(url);
+    if (!(await ready(page))) throw new Error(`${url}: the page did not start`);
+    return page;
+  };
+  {
+    const page = await open(`http://127.0.0.1:${server.address().port}/`);
+    await sameBytes(page, cases[0], 'served');
+    const controlled = await page.waitForFunction(() => navigator.serviceWorker?.controller, {timeout: 30000})
+      .then(() => true, () => false);
+    if (!controlled) fail('no service worker controls the served page');
+    for (const name of ['manifest.webmanifest', 'service-worker.js', 'quest.svg']) {
+      if (!served.includes(name)) fail(`the served page never asked for ${name}`);
+    }
+    // The worker keeps the page the browser has just loaded, without a second download.
+    const pagesSent = sent.filter((name) => name === 'index.html').length;
+    if (pagesSent !== 1) fail(`the first visit downloaded the page ${pagesSent} times`);
+    const {installabilityErrors} = await (await page.target().createCDPSession()).send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length > 0) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
+    if (controlled) {
+      served = [];
+      await page.setOfflineMode(true);
+      await page.reload().catch(() => {});
+      if (served.length > 0) fail(`offline, the page still asked the server for ${served.join(', ')}`);
+      if (await ready(page)) await sameBytes(page, cases[0], 'offline');
+      else fail('offline, the reloaded page did not start');
+      await page.setOfflineMode(false);
+    }
+    await page.close();
+    // Opened from disk: no server, no worker, the same sheets.
+    const disk = await open(`file://${path.resolve(pageDir, 'index.html')}`);
+    await sameBytes(disk, cases[0], 'from disk');
+    await disk.close();
+  }
+
   // The page in the language the browser prefers: the first of Russian and
   // English it names, Russian when it names neither.
   for (const [acceptLanguage, language, saveText] of [
@@ -166,4 +231,4 @@ try {
 if (failures > 0) process.exit(1);
 console.log(`page: ${cases.length} sheets typed, saved and downloaded in Chromium, byte for byte quest-cli's, ` +
             `with their plans, on one printed page; ${refusals.length} reference files refused; ` +
-            'the page in the language the browser prefers');
+            'the page in the language the browser prefers; again offline after the first visit and opened from disk');

@@ -52,3 +52,18 @@ refuse gorod.txt utf8
 refuse massiv1.txt huge
 refuse massiv3.txt nul
 node tests/web/browser.mjs "$build/web" "$work/cases" "$work/refusals"
+
+# The worker's cache is named after the pages' bytes: the same page, the same
+# name; a page changed by one byte, another, so that browsers take it up.
+cache_name() { sed -n 's/^const cacheName = "\(.*\)";$/\1/p' "$1/service-worker.js"; }
+for copy in same changed; do
+  mkdir "$work/$copy"
+  cp "$build/web/index.html" "$work/$copy/"
+  cmake -DSOURCE=web -DFOLDER="$work/$copy" -DPAGES=index.html -P web/Offline.cmake
+done
+printf ' ' >>"$work/changed/index.html"
+cmake -DSOURCE=web -DFOLDER="$work/changed" -DPAGES=index.html -P web/Offline.cmake
+[ -n "$(cache_name "$work/same")" ] && [ "$(cache_name "$work/same")" = "$(cache_name "$build/web")" ] ||
+  { echo "FAIL: the same page gave the worker's cache another name" >&2; exit 1; }
+[ "$(cache_name "$work/changed")" != "$(cache_name "$build/web")" ] ||
+  { echo "FAIL: a changed page kept the worker's cache name" >&2; exit 1; }
