@@ -7,7 +7,8 @@ const element = (id) => document.getElementById(id);
 // Windows-1251 is how the sheet is stored; the page shows it decoded.
 const decoder = new TextDecoder("windows-1251");
 
-const core = await globalThis.QuestCore();
+// One core for the page, shared with the teacher's part (teacher.js).
+const core = await (globalThis.questCore ??= globalThis.QuestCore());
 let sheetBytes = null;
 
 function show(id, text) {
