@@ -236,9 +236,17 @@ batchStatus.id = "teacher-batch-status";
 batchError.id = "teacher-batch-error";
 const batchWarnings = make("ul", { id: "teacher-batch-warnings", hidden: true });
 
-// Where the batch runs: the roster beside, the folder it writes.
-const batchIn = "/group/batch/in";
-const batchOut = "/group/batch/out";
+// Where the batch runs: the roster and, beside it, the folder named after it,
+// as quest-cli batch makes it; the core's messages name them as there.
+const batchFolder = "/group/batch";
+const verifyFolder = "/group/verify";
+
+// A folder of the core's memory emptied and made the current one.
+function workIn(folder) {
+  FS.chdir("/");
+  clear(folder);
+  FS.chdir(folder);
+}
 
 // The previous register, its checksums, or a ZIP of a whole earlier folder,
 // put into the folder the batch writes, as quest-cli batch finds them there.
@@ -268,10 +276,12 @@ async function issue() {
   try {
     const rosterBytes = await bytesOf(roster);
     const previous = await previousFiles([...previousInput.files]);
-    clear(batchIn);
-    clear(batchOut);
-    const rosterPath = `${batchIn}/${plainName(roster.name)}`;
+    workIn(batchFolder);
+    const rosterPath = plainName(roster.name);
+    const stem = rosterPath.replace(/\.[^.]*$/, "");
+    const batchOut = stem && stem !== rosterPath ? stem : `${rosterPath}-sheets`;
     FS.writeFile(rosterPath, rosterBytes);
+    FS.mkdir(batchOut);
     for (const { name, bytes } of previous) FS.writeFile(`${batchOut}/${name}`, bytes);
     // quest-cli's default separator follows the user's spreadsheet: ';'
     // where the decimal point is a comma, as in Russian.
@@ -297,7 +307,7 @@ async function issue() {
       files[name] = FS.readFile(`${batchOut}/${name}`);
     }
     const zip = fflate.zipSync(files, { level: 6 });
-    const zipName = `${roster.name.replace(/\.[^.]*$/, "") || "group"}.zip`;
+    const zipName = `${batchOut}.zip`;
     download(zip, zipName);
     section.dataset.elapsed = String(Math.round(performance.now() - started));
     const summary = { ...result, zip: zipName, files: Object.keys(files).length };
@@ -310,8 +320,7 @@ async function issue() {
   } finally {
     // The memory the files took goes back; the page keeps working either way.
     try {
-      clear(batchIn);
-      clear(batchOut);
+      workIn(batchFolder);
     } catch {}
   }
 }
@@ -328,8 +337,6 @@ const verdicts = make("table", { id: "teacher-verdicts", hidden: true },
   make("thead", {}, make("tr", {}, ...[text.file, text.verdict, text.surname, text.code, text.report]
     .map((heading) => make("th", { textContent: heading })))),
   make("tbody"));
-
-const verifyRoot = "/group/verify";
 
 async function verify() {
   say(verifyError, "");
@@ -354,12 +361,10 @@ async function verify() {
       }
     }
     if (sheets.length === 0) return say(verifyError, text.noSheets);
-    clear(verifyRoot);
-    FS.mkdir(`${verifyRoot}/register`);
-    if (register) FS.writeFile(`${verifyRoot}/register/${registerName}`, register);
-    if (register && listing) FS.writeFile(`${verifyRoot}/register/${listingName}`, listing);
-    if (core.ccall("quest_group_verify_begin", "number", ["string"],
-                   [register ? `${verifyRoot}/register/${registerName}` : ""]) !== 0) {
+    workIn(verifyFolder);
+    if (register) FS.writeFile(registerName, register);
+    if (register && listing) FS.writeFile(listingName, listing);
+    if (core.ccall("quest_group_verify_begin", "number", ["string"], [register ? registerName : ""]) !== 0) {
       say(verifyStatus, "");
       return say(verifyError, outcome().message);
     }
@@ -367,7 +372,7 @@ async function verify() {
     const rows = [];
     const counts = { matches: 0, differs: 0, "not-a-sheet": 0, unreadable: 0 };
     for (const [index, sheet] of sheets.entries()) {
-      const folder = `${verifyRoot}/${index}`;
+      const folder = String(index);
       FS.mkdir(folder);
       FS.writeFile(`${folder}/${plainName(sheet.name)}`, sheet.bytes);
       const checked = core.ccall("quest_group_verify_sheet", "number", ["string", "string"],
@@ -396,7 +401,7 @@ async function verify() {
     say(verifyError, error.message);
   } finally {
     try {
-      clear(verifyRoot);
+      workIn(verifyFolder);
     } catch {}
   }
 }
