@@ -3,8 +3,9 @@
 // in and out: the roster and a previous register in, the folder the batch
 // wrote out as one ZIP (fflate), handed-in sheets in and verdicts out.
 
-// The page's texts; the core's own messages (a roster's faults, a sheet's
-// report) come in English, as quest-cli gives them without a translation.
+// The page's texts. The core's own messages (a roster's faults, a sheet's
+// report, the register's header) come in the page's language from
+// quest-cli's catalogue, as quest-cli gives them in that language.
 const texts = {
   ru: {
     title: "Для преподавателя: задания группе и проверка",
@@ -126,6 +127,7 @@ const listingName = "reference-files.sha256";
 
 const core = await (globalThis.questCore ??= globalThis.QuestCore());
 const { FS } = core;
+core._quest_group_language(language === "ru" ? 1 : 0);
 const section = document.getElementById("teacher");
 
 function make(tag, properties = {}, ...children) {

@@ -1,5 +1,5 @@
 // The teacher's part of the page as a teacher uses it, in the system's
-// headless Chromium with English preferred: served on 127.0.0.1, a roster
+// headless Chromium, in English or Russian: served on 127.0.0.1, a roster
 // (and a previous register) chosen, the ZIP caught as it downloads, unzipped
 // and compared file by file with the folder quest-cli batch wrote; handed-in
 // sheets checked and each verdict's report found in quest-cli verify's.
@@ -44,11 +44,12 @@ const fail = (text) => { console.error(`FAIL: ${text}`); failures += 1; };
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 let downloads = 0;
 
-async function openPage() {
+// A page whose browser prefers language ("en" or "ru").
+async function openPage(language) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument(() => {
-    Object.defineProperty(navigator, 'languages', {get: () => ['en-US', 'en', 'ru']});
-  });
+  await page.evaluateOnNewDocument((preferred) => {
+    Object.defineProperty(navigator, 'languages', {get: () => preferred});
+  }, language === 'ru' ? ['ru-RU', 'ru', 'en'] : ['en-US', 'en', 'ru']);
   page.on('pageerror', (error) => fail(`the page threw: ${error}`));
   await page.goto(`http://127.0.0.1:${server.address().port}/`);
   await page.waitForFunction(() => !document.querySelector('#teacher-issue')?.disabled, {timeout: 30000, polling: 100});
@@ -120,11 +121,16 @@ async function compareZip(name, zipFile, expected) {
   }
 }
 
+// One page for each language, opened when first asked for.
+const pages = {};
+const pageIn = async (language) => (pages[language || 'en'] ??= await openPage(language || 'en'));
+
 try {
-  const page = await openPage();
   const batches = table(batchesFile);
   for (const batch of batches) {
-    const [name, , , , , expected] = batch;
+    const [name, , , , , expected, language] = batch;
+    const page = await pageIn(language);
+    await page.bringToFront();
     if (process.env.VERBOSE) console.error(`batch ${name}`);
     const {folder, error} = await issue(page, batch);
     if (expected.startsWith('!')) {
@@ -139,9 +145,9 @@ try {
 
   // Two pages open at once, each issuing the first case in turn: each gets
   // it whole.
-  const second = await openPage();
+  const second = await openPage('en');
   const [first] = batches;
-  for (const [index, each] of [second, page].entries()) {
+  for (const [index, each] of [second, await pageIn('en')].entries()) {
     await each.bringToFront();
     const {folder, error} = await issue(each, first);
     if (error) fail(`two pages, page ${index + 1}: ${error}`);
@@ -149,7 +155,9 @@ try {
   }
   await second.close();
 
-  for (const [name, folder, register, sheets, expectedReport] of table(verifiesFile)) {
+  for (const [name, folder, register, sheets, expectedReport, language] of table(verifiesFile)) {
+    const page = await pageIn(language);
+    await page.bringToFront();
     const files = sheets.split(' ').map((sheet) => path.join(folder, sheet));
     await choose(page, '#teacher-sheets', register === '-' ? files : [...files, path.join(folder, register)]);
     await page.click('#teacher-verify');

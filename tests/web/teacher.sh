@@ -13,9 +13,19 @@ web/build.sh "$build" >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 data=$(realpath data)
-# quest-cli in English with ',' between the register's fields, as the page
-# speaks when the browser prefers English.
-batch() { LC_ALL=C.UTF-8 LANGUAGE=C "$cli" batch --data "$data" "$@" >/dev/null; }
+# quest-cli in English, with ',' between the register's fields, as the page
+# speaks when the browser prefers English; in Russian, with ';', as the page
+# speaks by default.
+cli_in() {
+  local language=$1
+  shift
+  if [ "$language" = ru ]; then
+    LC_ALL=ru_RU.UTF-8 LANGUAGE=ru "$cli" "$@"
+  else
+    LC_ALL=C.UTF-8 LANGUAGE=C "$cli" "$@"
+  fi
+}
+batch() { cli_in en batch --data "$data" "$@" >/dev/null; }
 
 # Rosters: a spreadsheet's UTF-8 export whose first row names the surname's
 # column, a plain list in Windows-1251 with CR LF, a TSV export without a
@@ -34,7 +44,7 @@ printf 'not a zip' >"$r/broken.zip"
 
 # batch cases: name|roster|column|first code|previous folder (its register
 # and checksums; "zip:" and the folder zipped; "file:" and a file)|expected folder, or "!" and what the page's
-# message must hold
+# message must hold|the page's language (English when empty)
 b=$work/batch
 cat >"$work/batches" <<CASES
 utf8-found|$r/group.csv||100||$b/utf8-found
@@ -45,14 +55,17 @@ tsv-chosen|$r/export.tsv|2|4200||$b/tsv-chosen
 reissue-register|$r/group-more.csv||500|$b/utf8-found|$b/reissue
 broken-previous|$r/group.csv||1|file:$r/broken.zip|!broken.zip
 reissue-zip|$r/group-more.csv||500|zip:$b/utf8-found|$b/reissue
+russian|$r/group.csv||100||$b/russian|ru
 CASES
+cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
 batch "$r/list.txt" --out "$b/cp1251-plain" --first-code 9999998
 batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
 cp -r "$b/utf8-found" "$b/reissue"
 batch "$r/group-more.csv" --out "$b/reissue" --first-code 500
 
-# verify cases: name|folder|register or "-"|sheets ...|quest-cli's report; quest-cli's report of the
+# verify cases: name|folder|register or "-"|sheets ...|quest-cli's report|
+# the page's language; quest-cli's report of the
 # same files in the same order is what the page's table must hold. One
 # sheet has a line doctored; another its surname respelled (Ёлкин as Елкин),
 # which only the register tells; the roster is no sheet at all.
@@ -69,8 +82,10 @@ sheets='01-Иванов.txt 02-Петрова-Водкина.txt doctored.txt re
 cat >"$work/verifies" <<CASES
 with|$v/with|register.csv|$sheets|$v/with.out
 without|$v/without|-|$sheets|$v/without.out
+russian|$v/with|register.csv|$sheets|$v/russian.out|ru
 CASES
-(cd "$v/with" && LC_ALL=C.UTF-8 LANGUAGE=C "$cli" verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
-(cd "$v/without" && LC_ALL=C.UTF-8 LANGUAGE=C "$cli" verify --data "$data" $sheets >"$v/without.out" || true)
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
+(cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
+(cd "$v/with" && cli_in ru verify --data "$data" --register register.csv $sheets >"$v/russian.out" || true)
 
 node tests/web/teacher.mjs "$build/web" "$work/batches" "$work/verifies"
