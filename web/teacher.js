@@ -40,25 +40,24 @@ const texts = {
     busy: "Работаю…",
     noRoster: "Выберите файл со списком группы.",
     tooLarge: (name, size) => `${name}: ${size} МБ — это не список группы; страница берёт списки до 4 МБ.`,
-    tooMany: (count) => `В списке ${count} строк: страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
+    tooMany: (count) => `Студентов в списке: ${count}; страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
     badFirstCode: (code) => `Первый код «${code}»: нужен код от 0 до 9999999.`,
     badZip: (name, why) => `${name}: не архив ZIP (${why}).`,
     unreadable: (name) => `${name}: файл не прочитан.`,
     failed: "Задания не выданы, ничего не скачано: ",
-    issued: (r) => `${r.sheets} заданий, коды ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (${r.files} файлов).`,
-    reissued: (r) => `${r.sheets} заданий выдано повторно по реестру` +
-      (r.new ? `, из них новых ${r.new} (коды ${r.firstCode}–${r.lastCode})` : "") +
-      `; скачан архив «${r.zip}» (${r.files} файлов).`,
+    issued: (r) => `Заданий: ${r.sheets}, коды ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
+      (r.new ? `, из них новых: ${r.new} (коды ${r.firstCode}–${r.lastCode})` : "") +
+      `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     foundColumn: (r) => `Фамилии взяты из столбца ${r.foundColumn} «${r.foundHeader}» (другой можно указать).`,
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
     changed: (files) => `Справочные файлы не те, что у реестра (изменены: ${files}): задание может отличаться только поэтому.`,
     noSheets: "Выберите сданные задания.",
-    absent: (list) => `Нет заданий от ${list.length} студентов реестра: ` +
-      list.map((row) => `${row.surname} (строка ${row.line})`).join(", ") + ".",
-    summary: (counts, total) => `Совпадают ${counts.matches} из ${total}` +
-      (counts.differs ? `, отличаются ${counts.differs}` : "") +
-      (counts["not-a-sheet"] ? `, не задания ${counts["not-a-sheet"]}` : "") +
-      (counts.unreadable ? `, не прочитаны ${counts.unreadable}` : "") + ".",
+    absent: (list) => "Из реестра не сдали: " + list.map((row) => `${row.surname} (строка ${row.line})`).join(", ") + ".",
+    summary: (counts, total) => `Совпадают: ${counts.matches} из ${total}` +
+      (counts.differs ? `; отличаются: ${counts.differs}` : "") +
+      (counts["not-a-sheet"] ? `; не задания: ${counts["not-a-sheet"]}` : "") +
+      (counts.unreadable ? `; не прочитаны: ${counts.unreadable}` : "") + ".",
   },
   en: {
     title: "For the teacher: a group's sheets and checking them",
@@ -93,25 +92,24 @@ const texts = {
     busy: "Working…",
     noRoster: "Choose the file with the group's list.",
     tooLarge: (name, size) => `${name}: ${size} MB is not a group's list; the page takes lists of up to 4 MB.`,
-    tooMany: (count) => `The list has ${count} students: the page issues at most 3000 sheets at a time (quest-cli batch any number).`,
+    tooMany: (count) => `Students in the list: ${count}; the page issues at most 3000 sheets at a time (quest-cli batch any number).`,
     badFirstCode: (code) => `First code "${code}": a code from 0 to 9999999 is needed.`,
     badZip: (name, why) => `${name}: not a ZIP (${why}).`,
     unreadable: (name) => `${name}: the file could not be read.`,
     failed: "No sheets issued, nothing downloaded: ",
-    issued: (r) => `${r.sheets} sheets, codes ${r.firstCode} to ${r.lastCode}; downloaded "${r.zip}" (${r.files} files).`,
-    reissued: (r) => `${r.sheets} sheets reissued by their register` +
-      (r.new ? `, ${r.new} of them new (codes ${r.firstCode} to ${r.lastCode})` : "") +
-      `; downloaded "${r.zip}" (${r.files} files).`,
+    issued: (r) => `Sheets: ${r.sheets}, codes ${r.firstCode} to ${r.lastCode}; downloaded "${r.zip}" (files: ${r.files}).`,
+    reissued: (r) => `Reissued by the register, sheets: ${r.sheets}` +
+      (r.new ? `, new among them: ${r.new} (codes ${r.firstCode} to ${r.lastCode})` : "") +
+      `; downloaded "${r.zip}" (files: ${r.files}).`,
     foundColumn: (r) => `Surnames from column ${r.foundColumn}, "${r.foundHeader}" (you can name another).`,
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,
     changed: (files) => `The reference files are not the register's (${files} changed): a sheet may differ for that reason alone.`,
     noSheets: "Choose the handed-in sheets.",
-    absent: (list) => `${list.length} students of the register have no sheet among these: ` +
-      list.map((row) => `${row.surname} (line ${row.line})`).join(", ") + ".",
-    summary: (counts, total) => `${counts.matches} of ${total} match` +
-      (counts.differs ? `, ${counts.differs} differ` : "") +
-      (counts["not-a-sheet"] ? `, ${counts["not-a-sheet"]} not sheets` : "") +
-      (counts.unreadable ? `, ${counts.unreadable} could not be read` : "") + ".",
+    absent: (list) => "Of the register, no sheet from: " + list.map((row) => `${row.surname} (line ${row.line})`).join(", ") + ".",
+    summary: (counts, total) => `Matching: ${counts.matches} of ${total}` +
+      (counts.differs ? `; differing: ${counts.differs}` : "") +
+      (counts["not-a-sheet"] ? `; not sheets: ${counts["not-a-sheet"]}` : "") +
+      (counts.unreadable ? `; unreadable: ${counts.unreadable}` : "") + ".",
   },
 };
 
@@ -350,18 +348,18 @@ async function verify() {
   try {
     // Sheets in folders of their own, so that two of one name both count;
     // the register and its checksums beside each other.
-    const sheets = [];
-    let register = null;
-    let listing = null;
+    // The register is the .csv file, the one named "register…" among
+    // several; any other file is checked as a sheet, and told if it is none.
+    const files = [];
     for (const file of chosen) {
       const bytes = await bytesOf(file);
-      const found = isZip(file) ? unzipped(file.name, bytes) : [{ name: file.name, bytes }];
-      for (const entry of found) {
-        if (/\.csv$/i.test(entry.name)) register = entry.bytes;
-        else if (/\.sha256$/i.test(entry.name)) listing = entry.bytes;
-        else sheets.push(entry);
-      }
+      files.push(...(isZip(file) ? unzipped(file.name, bytes) : [{ name: file.name, bytes }]));
     }
+    const tables = files.filter(({ name }) => /\.csv$/i.test(name));
+    const registerFile = tables.length === 1 ? tables[0] : tables.find(({ name }) => /^register/i.test(name));
+    const register = registerFile?.bytes;
+    const listing = files.find(({ name }) => /\.sha256$/i.test(name))?.bytes;
+    const sheets = files.filter((file) => file !== registerFile && !/\.sha256$/i.test(file.name));
     if (sheets.length === 0) return say(verifyError, text.noSheets);
     workIn(verifyFolder);
     if (register) FS.writeFile(registerName, register);

@@ -37,8 +37,10 @@ printf '\xef\xbb\xbf№;Фамилия;Группа\r\n1;Иванов;41\r\n2;П
 printf 'Сидоров\r\nКузнецова\r\n\r\nО'"'"'Коннор\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/list.txt"
 printf '41\tSmith\tA\n42\tИванов\tB\n' >"$r/export.tsv"
 { cat "$r/group.csv"; printf '4;Новикова;42\r\n'; } >"$r/group-more.csv"
-# Bad input: a binary file, a roster of 50 MB, a ZIP that is not one.
+# Bad input: a binary file, a roster of 50 MB, one of more students than the
+# page issues at a time, a ZIP that is not one.
 head -c 3000 "$cli" >"$r/binary.csv"
+head -n 3001 < <(yes 'Иванов') >"$r/many.txt"
 head -c 50M < <(yes 'Иванов') >"$r/huge.txt"
 printf 'not a zip' >"$r/broken.zip"
 
@@ -52,6 +54,7 @@ binary|$r/binary.csv||1||!binary.csv
 cp1251-plain|$r/list.txt||9999998||$b/cp1251-plain
 huge|$r/huge.txt||1||!huge.txt
 tsv-chosen|$r/export.tsv|2|4200||$b/tsv-chosen
+many|$r/many.txt||1||!3001
 reissue-register|$r/group-more.csv||500|$b/utf8-found|$b/reissue
 broken-previous|$r/group.csv||1|file:$r/broken.zip|!broken.zip
 reissue-zip|$r/group-more.csv||500|zip:$b/utf8-found|$b/reissue
