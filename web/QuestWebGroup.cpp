@@ -5,13 +5,13 @@
 // as JSON for quest_group_text, so that the page words it in its language.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -23,7 +23,6 @@
 #include "group/Register.h"
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
-#include "group/WholeFile.h"
 #include "group/Wording.h"
 
 namespace {
@@ -112,7 +111,7 @@ std::string Failure(const std::string& what, const std::string& message,
 // and the codes of the sheets checked against it.
 struct TVerifying {
   std::optional<TRegister> Register;
-  std::vector<std::string> Seen;
+  std::set<std::string> Seen;
 } Verifying;
 
 const char* StatusName(const TSheetCheck& check) {
@@ -200,16 +199,13 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
   Verifying = {};
   try {
     const std::string listing = ReferenceListing(kDataFolder);
-    std::string changed;
+    std::optional<std::string> changed;
     if (*registerPath != '\0') {
       Verifying.Register = ReadRegister(registerPath);
-      const std::filesystem::path sums = std::filesystem::path(registerPath).parent_path() / kReferenceListingFileName;
-      const TWholeFile sidecar = ReadWholeFile(sums, 1 << 20, SystemFileSystem());
-      if (sidecar.Outcome == TReadOutcome::Read && sidecar.Bytes != listing) {
-        changed = ChangedReferenceFiles(sidecar.Bytes, listing);
-      }
+      changed = ChangedSinceRegister(registerPath, listing);
     }
-    Outcome = "{\"ok\":true,\"fingerprint\":" + Quoted(TextSha256(listing)) + ",\"changed\":" + Quoted(changed) + "}";
+    Outcome = "{\"ok\":true,\"fingerprint\":" + Quoted(TextSha256(listing)) +
+              ",\"changed\":" + (changed ? Quoted(*changed) : "null") + "}";
     return 0;
   } catch (const std::exception& error) {
     Outcome = Failure("verify", error.what());
@@ -222,12 +218,7 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* shownName) {
   try {
     const TRegister* reg = Verifying.Register ? &*Verifying.Register : nullptr;
-    TSheetCheck check = reg ? CheckRegisteredSheet(path, kDataFolder, SystemClock(), *reg)
-                            : CheckSheet(path, kDataFolder, SystemClock());
-    check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
-    if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
-      Verifying.Seen.push_back(check.TaskCodeUtf8);
-    }
+    const TSheetCheck check = VerifySheet(path, kDataFolder, SystemClock(), reg, std::nullopt, Verifying.Seen);
     Outcome = std::string("{\"ok\":true,\"status\":\"") + StatusName(check) + "\",\"surname\":" +
               Quoted(check.SurnameUtf8) + ",\"code\":" + Quoted(check.TaskCodeUtf8) +
               ",\"report\":" + Quoted(FormatCheck(shownName, check)) + "}";
@@ -242,10 +233,9 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* 
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_end() {
   std::string absent = "[";
   if (Verifying.Register) {
-    for (const TRegisterRow& row : Verifying.Register->Rows) {
-      if (std::find(Verifying.Seen.begin(), Verifying.Seen.end(), row.TaskCode) != Verifying.Seen.end()) continue;
-      absent += (absent.size() > 1 ? ",{" : "{") + std::string("\"surname\":") + Quoted(row.SurnameUtf8) +
-                ",\"line\":" + std::to_string(row.LineNumber) + "}";
+    for (const TRegisterRow* row : AbsentStudents(*Verifying.Register, Verifying.Seen)) {
+      absent += (absent.size() > 1 ? ",{" : "{") + std::string("\"surname\":") + Quoted(row->SurnameUtf8) +
+                ",\"line\":" + std::to_string(row->LineNumber) + "}";
     }
   }
   Outcome = "{\"ok\":true,\"absent\":" + absent + "]}";

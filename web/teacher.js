@@ -395,7 +395,7 @@ async function verify() {
     verdicts.hidden = false;
     say(verifyStatus, [text.summary(counts, sheets.length), absent.length ? text.absent(absent) : "",
                        text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
-    say(verifyError, begun.changed ? text.changed(begun.changed) : "");
+    say(verifyError, begun.changed !== null ? text.changed(begun.changed) : "");
   } catch (error) {
     say(verifyStatus, "");
     say(verifyError, error.message);
