@@ -158,8 +158,11 @@ try {
   for (const [name, folder, register, sheets, expectedReport, language] of table(verifiesFile)) {
     const page = await pageIn(language);
     await page.bringToFront();
-    const files = sheets.split(' ').map((sheet) => path.join(folder, sheet));
-    await choose(page, '#teacher-sheets', register === '-' ? files : [...files, path.join(folder, register)]);
+    const zipped = sheets === 'zip';
+    const files = zipped ? fs.readdirSync(folder).filter((file) => file.endsWith('.txt'))
+      : sheets.split(' ').map((sheet) => path.join(folder, sheet));
+    await choose(page, '#teacher-sheets', zipped ? [zipOf(folder)]
+      : register === '-' ? files : [...files, path.join(folder, register)]);
     await page.click('#teacher-verify');
     await page.waitForFunction(() => !document.querySelector('#teacher-verify').disabled, {timeout: 60000, polling: 100});
     const reports = await page.$$eval('#teacher-verdicts tbody tr pre', (pres) => pres.map((pre) => pre.textContent));

@@ -67,8 +67,9 @@ batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
 cp -r "$b/utf8-found" "$b/reissue"
 batch "$r/group-more.csv" --out "$b/reissue" --first-code 500
 
-# verify cases: name|folder|register or "-"|sheets ...|quest-cli's report|
-# the page's language; quest-cli's report of the
+# verify cases: name|folder|register or "-"|sheets ... ("zip": the whole
+# folder as one ZIP, its register inside)|quest-cli's report|the page's
+# language; quest-cli's report of the
 # same files in the same order is what the page's table must hold. One
 # sheet has a line doctored; another its surname respelled (Ёлкин as Елкин),
 # which only the register tells; the roster is no sheet at all.
@@ -86,7 +87,9 @@ cat >"$work/verifies" <<CASES
 with|$v/with|register.csv|$sheets|$v/with.out
 without|$v/without|-|$sheets|$v/without.out
 russian|$v/with|register.csv|$sheets|$v/russian.out|ru
+zip|$v/with|-|zip|$v/zip.out
 CASES
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv *.txt >"$v/zip.out" || true)
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
 (cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
 (cd "$v/with" && cli_in ru verify --data "$data" --register register.csv $sheets >"$v/russian.out" || true)
