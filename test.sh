@@ -30,4 +30,5 @@ tests/cross/wasm.sh build-wasm || status=1
 # The student's page: its core under node against quest-cli's sheets.
 tests/web/node.sh build/cli/quest-cli build-web || status=1
 tests/web/browser.sh build/cli/quest-cli build-web || status=1
+tests/web/teacher.sh build/cli/quest-cli build-web || status=1
 exit "$status"

@@ -28,7 +28,6 @@
 #include "group/SheetIssuer.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
-#include "group/WholeFile.h"
 #include "generator/ProcessorRounding.h"
 #include "generator/ProcessorUnit.h"
 #include "generator/Rounding.h"
@@ -293,15 +292,10 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
         }
         PrintLine(Format(_("register %s: the surnames and codes are checked against it"), path.c_str()));
       }
-      const std::filesystem::path sums = path.parent_path() / kReferenceListingFileName;
-      const TWholeFile sidecar = ReadWholeFile(sums, 1 << 20, SystemFileSystem());
-      if (sidecar.Outcome == TReadOutcome::Read) {
-        const std::string& before = sidecar.Bytes;
-        if (before != listing) {
-          TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
-                                              "may differ for that reason alone"),
-                                            data.c_str(), path.c_str(), ChangedReferenceFiles(before, listing).c_str()));
-        }
+      if (const std::optional<std::string> changed = ChangedSinceRegister(path, listing)) {
+        TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
+                                            "may differ for that reason alone"),
+                                          data.c_str(), path.c_str(), changed->c_str()));
       }
       return use;
     };
@@ -315,19 +309,8 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
         if (beside) use = &load(*beside, false);
       }
       const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
-      TSheetCheck check;
-      if (rounding) {
-        check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1));
-        if (reg) CheckAgainstRegister(check, *reg);
-      } else if (reg) {
-        check = CheckRegisteredSheet(sheet, data, SystemClock(), *reg);
-      } else {
-        check = CheckSheet(sheet, data, SystemClock());
-      }
-      check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
-      if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
-        use->Seen.insert(check.TaskCodeUtf8);
-      }
+      std::set<std::string> unused;
+      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg, rounding, reg ? use->Seen : unused);
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       switch (check.Status) {
         case TCheckStatus::Matches: ++matched; break;
@@ -342,9 +325,8 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       // Who handed nothing in: for the teacher's list, not a failure. One a
       // line, so that a long list can be read and ticked off.
       std::vector<std::string> absent;
-      for (const TRegisterRow& row : use.Register->Rows) {
-        if (use.Seen.count(row.TaskCode) != 0) continue;
-        absent.push_back("  " + Format(_("%s, line %zu"), row.SurnameUtf8.c_str(), row.LineNumber));
+      for (const TRegisterRow* row : AbsentStudents(*use.Register, use.Seen)) {
+        absent.push_back("  " + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber));
       }
       if (!absent.empty()) {
         PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",

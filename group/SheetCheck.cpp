@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "group/Fingerprint.h"
 #include "group/GroupError.h"
 #include "group/Placement.h"
 #include "group/SheetIssuer.h"
@@ -280,6 +281,40 @@ TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::
   }
   CheckAgainstRegister(check, reg);
   return check;
+}
+
+TSheetCheck VerifySheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder, TClock& clock,
+                        const TRegister* reg, std::optional<TRounding> rounding, std::set<std::string>& seen,
+                        TFileSystem& files) {
+  TSheetCheck check;
+  if (rounding) {
+    check = CheckSheet(sheet, dataFolder, clock, std::span(&*rounding, 1), files);
+    if (reg) CheckAgainstRegister(check, *reg);
+  } else if (reg) {
+    check = CheckRegisteredSheet(sheet, dataFolder, clock, *reg, files);
+  } else {
+    check = CheckSheet(sheet, dataFolder, clock, kRoundingFamilies, files);
+  }
+  check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
+  if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
+    seen.insert(check.TaskCodeUtf8);
+  }
+  return check;
+}
+
+std::vector<const TRegisterRow*> AbsentStudents(const TRegister& reg, const std::set<std::string>& seen) {
+  std::vector<const TRegisterRow*> absent;
+  for (const TRegisterRow& row : reg.Rows) {
+    if (seen.count(row.TaskCode) == 0) absent.push_back(&row);
+  }
+  return absent;
+}
+
+std::optional<std::string> ChangedSinceRegister(const std::filesystem::path& registerPath, std::string_view listing,
+                                                TFileSystem& files) {
+  const TWholeFile sidecar = ReadWholeFile(registerPath.parent_path() / kReferenceListingFileName, 1 << 20, files);
+  if (sidecar.Outcome != TReadOutcome::Read || sidecar.Bytes == listing) return std::nullopt;
+  return ChangedReferenceFiles(sidecar.Bytes, listing);
 }
 
 std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet, TFileSystem& files) {

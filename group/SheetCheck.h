@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,25 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg);
 // sheet's code decides the rounding the sheet is drawn with.
 TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                                  TClock& clock, const TRegister& reg, TFileSystem& files = SystemFileSystem());
+
+// A sheet checked as verify checks it: held to reg when there is one (the
+// register's row of the sheet's code decides the rounding, unless rounding
+// is given), else by its code alone, WithoutRegister telling so. The code
+// of a sheet that reg holds under its surname goes into seen, for
+// AbsentStudents.
+TSheetCheck VerifySheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder, TClock& clock,
+                        const TRegister* reg, std::optional<TRounding> rounding, std::set<std::string>& seen,
+                        TFileSystem& files = SystemFileSystem());
+
+// The register's rows whose codes no checked sheet showed, in its order:
+// the students who handed nothing in.
+std::vector<const TRegisterRow*> AbsentStudents(const TRegister& reg, const std::set<std::string>& seen);
+
+// The reference files that changed since the register's batch, as
+// ChangedReferenceFiles names them, by the checksums beside the register;
+// none when they are the same or no checksums are there.
+std::optional<std::string> ChangedSinceRegister(const std::filesystem::path& registerPath, std::string_view listing,
+                                                TFileSystem& files = SystemFileSystem());
 
 // The register a sheet is held to when none is given: register.csv in the
 // sheet's folder, where batch writes it, or else in the current folder.

@@ -1,6 +1,9 @@
 #include "group/SheetIssuer.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
 #include <optional>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,21 +17,41 @@
 
 namespace {
 
-// The sheet goes to an anonymous memory file; the reference files are read
-// from disk as usual.
+// An anonymous memory file. emscripten has no memfd_create, and keeps every
+// file in memory anyway: there a temporary file stands in, named, so that it
+// can be opened again by its name (emscripten's dup opens the path anew), and
+// removed with the object.
+int OpenMemoryFile(std::string& name) {
+#ifdef __EMSCRIPTEN__
+  char path[] = "/tmp/quest-redrawn-sheet-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd >= 0) name = path;
+  return fd;
+#else
+  name.clear();
+  return ::memfd_create("quest-redrawn-sheet", MFD_CLOEXEC);
+#endif
+}
+
+// The sheet goes to a memory file; the reference files are read from disk
+// as usual.
 class TMemorySheetFileSystem : public TFileSystem {
  public:
   static constexpr const char* kName = N_("(redrawn sheet)");
 
-  TMemorySheetFileSystem() : Memory(::memfd_create("quest-redrawn-sheet", MFD_CLOEXEC)) {
+  TMemorySheetFileSystem() : Memory(OpenMemoryFile(MemoryName)) {
     if (Memory < 0) throw GroupError(DescribeErrno(_(kName), _("cannot create in memory"), errno));
   }
-  ~TMemorySheetFileSystem() override { ::close(Memory); }
+  ~TMemorySheetFileSystem() override {
+    ::close(Memory);
+    if (!MemoryName.empty()) ::unlink(MemoryName.c_str());
+  }
   TMemorySheetFileSystem(const TMemorySheetFileSystem&) = delete;
   TMemorySheetFileSystem& operator=(const TMemorySheetFileSystem&) = delete;
 
   int OpenForWriting(const char* path) override {
-    return std::string_view(path) == kName ? ::dup(Memory) : TFileSystem::OpenForWriting(path);
+    if (std::string_view(path) != kName) return TFileSystem::OpenForWriting(path);
+    return MemoryName.empty() ? ::dup(Memory) : ::open(MemoryName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   }
 
   std::string Contents() const {
@@ -45,6 +68,7 @@ class TMemorySheetFileSystem : public TFileSystem {
   }
 
  private:
+  std::string MemoryName;  // empty for an anonymous one
   int Memory;
 };
 

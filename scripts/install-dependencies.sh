@@ -95,10 +95,15 @@ if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
 fi
 
 if [ "${1:-run}" = test ]; then
-  # The browser test's driver, puppeteer-core, as web/package-lock.json pins
-  # it; it drives the system's chromium and downloads no browser of its own.
+  # As web/package-lock.json pins them: what the page takes into itself
+  # (fflate zips the teacher's sheets, js-sha256 digests the reference files)
+  # and the browser test's driver, puppeteer-core, which drives the system's
+  # chromium and downloads no browser of its own.
   web="$(dirname "$0")/../web"
-  if [ ! -d "$web/node_modules/puppeteer-core" ]; then
-    (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
-  fi
+  for module in fflate js-sha256 puppeteer-core; do
+    if [ ! -d "$web/node_modules/$module" ]; then
+      (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
+      break
+    fi
+  done
 fi

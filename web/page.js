@@ -84,7 +84,8 @@ element("code").placeholder = text.codeHint;
 // Windows-1251 is how the sheet is stored; the page shows it decoded.
 const decoder = new TextDecoder("windows-1251");
 
-const core = await globalThis.QuestCore();
+// One core for the page, shared with the teacher's part (teacher.js).
+const core = await (globalThis.questCore ??= globalThis.QuestCore());
 core.ccall("quest_set_language", null, ["string"], [language]);
 const coreText = (pointer) => core.UTF8ToString(pointer);
 let sheetBytes = null;

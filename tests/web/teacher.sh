@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The teacher's part of the page in a real browser (Debian's chromium, driven
+# by puppeteer-core) against quest-cli: the downloaded ZIP of a batch holds
+# the files quest-cli batch writes into a folder, byte for byte, a first issue
+# and a reissue by a previous register; verify's reports are quest-cli
+# verify's; bad input is refused on the page with nothing downloaded.
+# Usage: tests/web/teacher.sh QUEST_CLI [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+cli=$(realpath "$1")
+build=$(realpath -m "${2:-build-web}")
+web/build.sh "$build" >/dev/null
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+data=$(realpath data)
+# quest-cli in English, with ',' between the register's fields, as the page
+# speaks when the browser prefers English; in Russian, with ';', as the page
+# speaks by default.
+cli_in() {
+  local language=$1
+  shift
+  if [ "$language" = ru ]; then
+    LC_ALL=ru_RU.UTF-8 LANGUAGE=ru "$cli" "$@"
+  else
+    LC_ALL=C.UTF-8 LANGUAGE=C "$cli" "$@"
+  fi
+}
+batch() { cli_in en batch --data "$data" "$@" >/dev/null; }
+
+# Rosters: a spreadsheet's UTF-8 export whose first row names the surname's
+# column, a plain list in Windows-1251 with CR LF, a TSV export without a
+# header whose column is chosen; and the first one with a student added, for
+# the reissue.
+r=$work/rosters
+mkdir "$r"
+printf '\xef\xbb\xbf№;Фамилия;Группа\r\n1;Иванов;41\r\n2;Петрова-Водкина;41\r\n3;Ёлкин;42\r\n' >"$r/group.csv"
+printf 'Сидоров\r\nКузнецова\r\n\r\nО'"'"'Коннор\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/list.txt"
+printf '41\tSmith\tA\n42\tИванов\tB\n' >"$r/export.tsv"
+{ cat "$r/group.csv"; printf '4;Новикова;42\r\n'; } >"$r/group-more.csv"
+# Bad input: a binary file, a roster of 50 MB, one of more students than the
+# page issues at a time, a ZIP that is not one.
+head -c 3000 "$cli" >"$r/binary.csv"
+head -n 3001 < <(yes 'Иванов') >"$r/many.txt"
+head -c 50M < <(yes 'Иванов') >"$r/huge.txt"
+printf 'not a zip' >"$r/broken.zip"
+
+# batch cases: name|roster|column|first code|previous folder (its register
+# and checksums; "zip:" and the folder zipped; "file:" and a file)|expected folder, or "!" and what the page's
+# message must hold|the page's language (English when empty)
+b=$work/batch
+cat >"$work/batches" <<CASES
+utf8-found|$r/group.csv||100||$b/utf8-found
+binary|$r/binary.csv||1||!binary.csv
+cp1251-plain|$r/list.txt||9999998||$b/cp1251-plain
+huge|$r/huge.txt||1||!huge.txt
+tsv-chosen|$r/export.tsv|2|4200||$b/tsv-chosen
+many|$r/many.txt||1||!3001
+reissue-register|$r/group-more.csv||500|$b/utf8-found|$b/reissue
+broken-previous|$r/group.csv||1|file:$r/broken.zip|!broken.zip
+reissue-zip|$r/group-more.csv||500|zip:$b/utf8-found|$b/reissue
+russian|$r/group.csv||100||$b/russian|ru
+CASES
+cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
+batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
+batch "$r/list.txt" --out "$b/cp1251-plain" --first-code 9999998
+batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
+cp -r "$b/utf8-found" "$b/reissue"
+batch "$r/group-more.csv" --out "$b/reissue" --first-code 500
+
+# verify cases: name|folder|register or "-"|sheets ... ("zip": the whole
+# folder as one ZIP, its register inside)|quest-cli's report|the page's
+# language; quest-cli's report of the
+# same files in the same order is what the page's table must hold. One
+# sheet has a line doctored; another its surname respelled (Ёлкин as Елкин),
+# which only the register tells; the roster is no sheet at all.
+v=$work/verify
+mkdir -p "$v/with" "$v/without"
+for folder in with without; do
+  cp "$b/utf8-found/"*.txt "$v/$folder/"
+  LC_ALL=C sed '6s/\xa8/\xc5/' "$b/utf8-found/03-Ёлкин.txt" >"$v/$folder/respelled.txt"
+  LC_ALL=C sed '13s/:/;/' "$b/utf8-found/02-Петрова-Водкина.txt" >"$v/$folder/doctored.txt"
+  cp "$r/list.txt" "$v/$folder/list.txt"
+done
+cp "$b/utf8-found/register.csv" "$b/utf8-found/reference-files.sha256" "$v/with/"
+sheets='01-Иванов.txt 02-Петрова-Водкина.txt doctored.txt respelled.txt list.txt'
+cat >"$work/verifies" <<CASES
+with|$v/with|register.csv|$sheets|$v/with.out
+without|$v/without|-|$sheets|$v/without.out
+russian|$v/with|register.csv|$sheets|$v/russian.out|ru
+zip|$v/with|-|zip|$v/zip.out
+CASES
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv *.txt >"$v/zip.out" || true)
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
+(cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
+(cd "$v/with" && cli_in ru verify --data "$data" --register register.csv $sheets >"$v/russian.out" || true)
+
+node tests/web/teacher.mjs "$build/web" "$work/batches" "$work/verifies"

@@ -1,0 +1,249 @@
+// The teacher's door to the core: the batch and verify of quest-cli, run by
+// the group library in emscripten's memory file system. The page puts the
+// roster, a previous register and handed-in sheets into folders there, calls
+// these, and reads back what the batch wrote; each call leaves its outcome
+// as JSON for quest_group_text, so that the page words it in its language.
+#include <emscripten/emscripten.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+
+#include "generator/Clock.h"
+#include "group/Batch.h"
+#include "group/Fingerprint.h"
+#include "group/GroupError.h"
+#include "group/Register.h"
+#include "group/Roster.h"
+#include "group/SheetCheck.h"
+#include "group/Wording.h"
+
+namespace {
+
+// Where the student's part keeps the reference files (the samples, or the
+// user's own): the batch and verify use the same ones.
+constexpr const char* kDataFolder = "/quest/data";
+
+// A page issues a group, or a year's groups, at a time; a roster of more
+// students than this is a file that is not a roster, and would hold the page
+// for minutes. quest-cli batch has no such bound.
+constexpr std::size_t kMostStudents = 3000;
+
+// Flags of quest_group_batch, as the page's options set them.
+constexpr int kRenumber = 1;
+constexpr int kRespell = 2;
+constexpr int kForce = 4;
+
+std::string Outcome;
+
+// emscripten starts with the umask 0777, which would give every file the
+// batch creates no permissions at all, so that the temporary sheet it
+// writes could not be opened again; a system's usual one instead.
+const bool kUsualUmask = (::umask(022), true);
+
+// JSON text of a UTF-8 string; control bytes escaped.
+std::string Quoted(const std::string& text) {
+  std::string json = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      json += escaped;
+    } else {
+      json += c;
+    }
+  }
+  return json + "\"";
+}
+
+std::string QuotedList(const std::vector<std::string>& texts) {
+  std::string json = "[";
+  for (const std::string& text : texts) json += (json.size() > 1 ? "," : "") + Quoted(text);
+  return json + "]";
+}
+
+// emscripten has neither a no-replace rename nor hard links, with which
+// the system's file seam keeps a sheet from replacing a file that appeared
+// meanwhile. In the page's memory nothing else writes, so a look before the
+// rename keeps the same promise.
+class TPageFileSystem : public TFileSystem {
+ public:
+  int Rename(const char* from, const char* to, bool replace) override {
+    struct stat status{};
+    if (!replace && ::lstat(to, &status) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    return ::rename(from, to);
+  }
+};
+
+// Collects the batch's warnings (namesakes, the same variant twice, rows
+// left) for the page to list.
+class TCollectingReporter : public TReporter {
+ public:
+  void Warning(const std::string& text) override { Texts.push_back(text); }
+  void ErrorBox(const IoError& error) override { Texts.push_back(DescribeForUser(error, error.FileName)); }
+  void FatalReport(const IoError& error) override { Texts.push_back(DescribeForUser(error, error.FileName)); }
+  void LogFailure(const IoError&) override {}
+
+  std::vector<std::string> Texts;
+};
+
+std::string Failure(const std::string& what, const std::string& message,
+                    const std::vector<std::string>& warnings = {}) {
+  return "{\"ok\":false,\"failure\":" + Quoted(what) + ",\"message\":" + Quoted(message) +
+         ",\"warnings\":" + QuotedList(warnings) + "}";
+}
+
+// What verify holds between its calls: the register the sheets are held to,
+// and the codes of the sheets checked against it.
+struct TVerifying {
+  std::optional<TRegister> Register;
+  std::set<std::string> Seen;
+} Verifying;
+
+const char* StatusName(const TSheetCheck& check) {
+  switch (check.Status) {
+    case TCheckStatus::Matches: return "matches";
+    case TCheckStatus::Differs: return "differs";
+    case TCheckStatus::Unreadable: break;
+  }
+  return check.NotASheet ? "not-a-sheet" : "unreadable";
+}
+
+}  // namespace
+
+extern "C" {
+
+// Empties folder, creating it when missing; 0, or 1 and the outcome says why.
+EMSCRIPTEN_KEEPALIVE int quest_group_clear(const char* folder) {
+  std::error_code error;
+  std::filesystem::remove_all(folder, error);
+  if (!error) std::filesystem::create_directories(folder, error);
+  Outcome = error ? Failure("io", DescribeErrno(folder, "cannot empty", error.value())) : "{\"ok\":true}";
+  return error ? 1 : 0;
+}
+
+// quest-cli batch ROSTER --out OUT [--column COLUMN] [--first-code FIRST]
+// [--separator SEPARATOR] [--renumber] [--respell] [--force], the reference
+// files the page's. column and firstCode are empty when not given; separator
+// is 0 for the register's own, else ',' when none is there. Returns 0 when
+// the sheets are written, 1 when not; the outcome is the result or why.
+EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* column, const char* out,
+                                           const char* firstCode, int separator, int flags) {
+  TCollectingReporter reporter;
+  try {
+    TBatchRequest request;
+    request.Roster = roster;
+    request.RosterColumn = column;
+    request.DataFolder = kDataFolder;
+    request.OutFolder = out;
+    request.Renumber = (flags & kRenumber) != 0;
+    request.Respell = (flags & kRespell) != 0;
+    request.Force = (flags & kForce) != 0;
+    request.SeparatorGiven = separator != 0;
+    request.Separator = separator != 0 ? static_cast<char>(separator) : ',';
+    const std::string first = firstCode;
+    if (!first.empty()) {
+      if (!IsBatchCode(first)) {
+        Outcome = Failure("first-code", first);
+        return 1;
+      }
+      std::int32_t code = 0;
+      std::from_chars(first.data(), first.data() + first.size(), code);
+      request.FirstCode = code;
+    }
+    if (!request.RosterColumn.empty() && request.RosterColumn.find_first_not_of('0') == std::string::npos) {
+      Outcome = Failure("column", ColumnFromZero(request.RosterColumn));
+      return 1;
+    }
+    const std::size_t students = ReadRoster(request.Roster, request.RosterColumn).Entries.size();
+    if (students > kMostStudents) {
+      Outcome = Failure("too-many", std::to_string(students));
+      return 1;
+    }
+    TPageFileSystem files;
+    const TBatchResult result = IssueBatch(request, SystemClock(), reporter, {}, files);
+    const auto count = [](const char* name, std::size_t n) { return "\"" + std::string(name) + "\":" + std::to_string(n) + ","; };
+    Outcome = "{\"ok\":true," + count("sheets", result.Sheets) + count("new", result.New) + count("kept", result.Kept) +
+              count("written", result.Written) + count("rewritten", result.Rewritten) +
+              count("renamed", result.Renamed) + count("respelled", result.Respelled) + count("left", result.Left) +
+              count("recovered", result.Recovered) + count("foundColumn", result.FoundColumn) +
+              "\"reissued\":" + (result.Reissued ? "true" : "false") + ",\"foundHeader\":" + Quoted(result.FoundHeader) +
+              ",\"firstCode\":" + Quoted(result.FirstCode) + ",\"lastCode\":" + Quoted(result.LastCode) +
+              ",\"fingerprint\":" + Quoted(result.Fingerprint) + ",\"warnings\":" + QuotedList(reporter.Texts) + "}";
+    return 0;
+  } catch (const std::exception& error) {
+    Outcome = Failure("batch", error.what(), reporter.Texts);
+    return 1;
+  }
+}
+
+// quest-cli verify, begun: the register the sheets are held to (empty for
+// none), read as --register reads it, and whether the reference files are
+// those of the register's reference-files.sha256 beside it. Returns 0, or 1
+// when the register or the reference files cannot be used.
+EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
+  Verifying = {};
+  try {
+    const std::string listing = ReferenceListing(kDataFolder);
+    std::optional<std::string> changed;
+    if (*registerPath != '\0') {
+      Verifying.Register = ReadRegister(registerPath);
+      changed = ChangedSinceRegister(registerPath, listing);
+    }
+    Outcome = "{\"ok\":true,\"fingerprint\":" + Quoted(TextSha256(listing)) +
+              ",\"changed\":" + (changed ? Quoted(*changed) : "null") + "}";
+    return 0;
+  } catch (const std::exception& error) {
+    Outcome = Failure("verify", error.what());
+    return 1;
+  }
+}
+
+// One sheet checked as quest-cli verify checks it, the report under the
+// name the user knows it by. Returns 0; 1 when the reference files failed.
+EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* shownName) {
+  try {
+    const TRegister* reg = Verifying.Register ? &*Verifying.Register : nullptr;
+    const TSheetCheck check = VerifySheet(path, kDataFolder, SystemClock(), reg, std::nullopt, Verifying.Seen);
+    Outcome = std::string("{\"ok\":true,\"status\":\"") + StatusName(check) + "\",\"surname\":" +
+              Quoted(check.SurnameUtf8) + ",\"code\":" + Quoted(check.TaskCodeUtf8) +
+              ",\"report\":" + Quoted(FormatCheck(shownName, check)) + "}";
+    return 0;
+  } catch (const std::exception& error) {
+    Outcome = Failure("verify", error.what());
+    return 1;
+  }
+}
+
+// The students of the register who handed nothing in, in its order.
+EMSCRIPTEN_KEEPALIVE int quest_group_verify_end() {
+  std::string absent = "[";
+  if (Verifying.Register) {
+    for (const TRegisterRow* row : AbsentStudents(*Verifying.Register, Verifying.Seen)) {
+      absent += (absent.size() > 1 ? ",{" : "{") + std::string("\"surname\":") + Quoted(row->SurnameUtf8) +
+                ",\"line\":" + std::to_string(row->LineNumber) + "}";
+    }
+  }
+  Outcome = "{\"ok\":true,\"absent\":" + absent + "]}";
+  Verifying = {};
+  return 0;
+}
+
+// The outcome of the last call, JSON, UTF-8.
+EMSCRIPTEN_KEEPALIVE const char* quest_group_text() { return Outcome.c_str(); }
+
+}  // extern "C"
