@@ -16,6 +16,7 @@
 #include "group/Batch.h"
 #include "group/GroupError.h"
 #include "cli/ConsoleReporter.h"
+#include "group/FilesInMemory.h"
 #include "group/Fingerprint.h"
 #include "cli/Signals.h"
 #include "group/Placement.h"
@@ -264,7 +265,9 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
            std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
-    const std::string listing = ReferenceListing(data);
+    // Every sheet is drawn again from the bytes the listing sums.
+    TReferenceFilesInMemory references(data, SystemFileSystem());
+    const std::string& listing = references.Listing();
     PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
     // Each register once, in the order first used; a deque keeps the
     // pointers handed out valid.
@@ -317,12 +320,12 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
       TSheetCheck check;
       if (rounding) {
-        check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1));
+        check = CheckSheet(sheet, data, SystemClock(), std::span(&*rounding, 1), references);
         if (reg) CheckAgainstRegister(check, *reg);
       } else if (reg) {
-        check = CheckRegisteredSheet(sheet, data, SystemClock(), *reg);
+        check = CheckRegisteredSheet(sheet, data, SystemClock(), *reg, references);
       } else {
-        check = CheckSheet(sheet, data, SystemClock());
+        check = CheckSheet(sheet, data, SystemClock(), kRoundingFamilies, references);
       }
       check.WithoutRegister = reg == nullptr && check.Status != TCheckStatus::Unreadable;
       if (reg && check.Status != TCheckStatus::Unreadable && check.RegisterProblem.empty()) {
