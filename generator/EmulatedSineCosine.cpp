@@ -124,28 +124,15 @@ constexpr auto kGrid = MakeGrid<102>(7);
 // In all below 2^11 + 2^22.7 + 2^33.8 + 2^31.4 + 8 < 2^34.1 units, 2^-92.9:
 // kFastSineCosineError (2^-92) is nearly twice that.
 
-// The 128-bit product of two 64-bit integers. x86-64 and aarch64 have an
-// instruction for it; elsewhere (wasm32 would call __multi3) four products
-// of 32-bit halves, each exact in 64 bits.
-constexpr TWide MultiplyFullByHalves(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t aHigh = a >> 32, aLow = a & 0xFFFFFFFFu;
-  const std::uint64_t bHigh = b >> 32, bLow = b & 0xFFFFFFFFu;
-  const std::uint64_t low = aLow * bLow;
-  const std::uint64_t cross1 = aHigh * bLow;
-  const std::uint64_t cross2 = aLow * bHigh;
-  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFFu) + (cross2 & 0xFFFFFFFFu);
-  const std::uint64_t high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
-  return (TWide{high} << 64) | ((middle << 32) | (low & 0xFFFFFFFFu));
-}
-
-// The halves give the full product: checked by the compiler on the largest
-// operands and on a thousand pseudo-random pairs, on every target.
+// The halves give the full product (ExtendedProduct off x86-64 and
+// aarch64): checked by the compiler on the largest operands and on a
+// thousand pseudo-random pairs, on every target.
 constexpr bool HalvesMultiplyExactly() {
-  if (MultiplyFullByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
+  if (ExtendedProductByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
     return false;
   std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
   for (int i = 0; i < 1000; ++i) {
-    if (MultiplyFullByHalves(a, b) != TWide{a} * b) return false;
+    if (ExtendedProductByHalves(a, b) != TWide{a} * b) return false;
     a = a * 6364136223846793005u + 1442695040888963407u;
     b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
   }
@@ -153,13 +140,7 @@ constexpr bool HalvesMultiplyExactly() {
 }
 static_assert(HalvesMultiplyExactly());
 
-inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) {
-#if defined(__x86_64__) || defined(__aarch64__)
-  return TWide{a} * b;
-#else
-  return MultiplyFullByHalves(a, b);
-#endif
-}
+inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) { return ExtendedProduct(a, b); }
 
 // floor(a b / 2^64).
 inline std::uint64_t MultiplyUpper(std::uint64_t a, std::uint64_t b) {
