@@ -195,7 +195,7 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
   const int zeros = high != 0 ? std::countl_zero(high) : 128;
   // Below 2^-26 the error could pass a quarter of the last place.
   if (zeros > 26) return std::nullopt;
-  const TWide top = value << zeros;
+  const TWide top = ExtendedShiftLeft(value, zeros);
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
@@ -336,7 +336,7 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
   if (field < 1023 - 12 || field >= 1023 + 24) return std::nullopt;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   // |x| in units of 2^-65: below 2^89.
-  const TWide scaled = TWide{mantissa} << (field - 1075 + 65);
+  const TWide scaled = ExtendedShiftLeft(TWide{mantissa}, field - 1075 + 65);
 
   // The nearest multiple of pi66/2: estimated in double, within 2^-28 of
   // |x| / (pi66/2), so at most one off, then set right on the exact rest.

@@ -61,6 +61,19 @@ TExtended ExtendedNextDown(TExtended a);
 // give a product, and two terms of one sign a sum, whose leading bit is one
 // of the top two, so only the general sum of opposite signs counts zeros.
 
+// wide << n for n from 0 to 63. x86-64 and aarch64 shift 128 bits in a few
+// instructions; elsewhere (wasm32 would call __ashlti3) the halves are
+// shifted on their own.
+inline unsigned __int128 ExtendedShiftLeft(unsigned __int128 wide, int n) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return wide << n;
+#else
+  const auto high = static_cast<std::uint64_t>(wide >> 64);
+  const auto low = static_cast<std::uint64_t>(wide);
+  return (static_cast<unsigned __int128>((high << n) | ((low >> 1) >> (63 - n))) << 64) | (low << n);
+#endif
+}
+
 namespace extended_detail {
 
 inline constexpr std::int32_t kBias = 16383;
@@ -88,6 +101,21 @@ inline TExtended RoundTopTwo(bool negative, std::int32_t exponent, std::uint64_t
   high |= static_cast<std::uint64_t>(carried) << 63;
   exponent += carried;
   return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | static_cast<std::uint16_t>(exponent + kBias)), high};
+}
+
+// wide * 2^(exponent - 127), wide non-zero, rounded once.
+inline TExtended RoundAnywhere(bool negative, std::int32_t exponent, unsigned __int128 wide) {
+  const auto high = static_cast<std::uint64_t>(wide >> 64);
+  const auto low = static_cast<std::uint64_t>(wide);
+  if (high == 0) [[unlikely]] {
+    // Only a difference that cancels more than 63 bits.
+    const int zeros = std::countl_zero(low);
+    return RoundTopTwo(negative, exponent - 64 - zeros, low << zeros, 0);
+  }
+  const int zeros = std::countl_zero(high);
+  wide = ExtendedShiftLeft(wide, zeros);
+  return RoundTopTwo(negative, exponent - zeros, static_cast<std::uint64_t>(wide >> 64),
+                     static_cast<std::uint64_t>(wide));
 }
 
 }  // namespace extended_detail
@@ -139,45 +167,49 @@ inline TExtended ExtendedMultiply(TExtended a, TExtended b) {
 // a + b, rounded once; an exact zero sum is +0.
 inline TExtended ExtendedAdd(TExtended a, TExtended b) {
   using namespace extended_detail;
-  if (b.Significand == 0) [[unlikely]] {
+  if (a.Significand == 0 || b.Significand == 0) [[unlikely]] {
     // -0 + -0 is -0; every other sum with a zero in it keeps the other term,
     // and +0 + -0 is +0.
-    if (a.Significand == 0) return Pack((a.SignExponent & b.SignExponent & 0x8000) != 0, 0, 0);
-    return a;
+    if (b.Significand != 0) return b;
+    if (a.Significand != 0) return a;
+    return Pack((a.SignExponent & b.SignExponent & 0x8000) != 0, 0, 0);
   }
-  if (a.Significand == 0) [[unlikely]] return b;
-  // a is the larger in magnitude from here on: the exponent and the
-  // significand compare as one number.
+  // Without branches from here on, but for the rare: the signs and which
+  // term is the larger are as good as random in a step, and a mispredicted
+  // branch costs more than the arithmetic of both ways.
+  // x is the larger in magnitude: the exponent and the significand compare
+  // as one number.
   const std::int32_t aExponent = a.SignExponent & 0x7FFF;
   const std::int32_t bExponent = b.SignExponent & 0x7FFF;
-  if (bExponent > aExponent || (bExponent == aExponent && b.Significand > a.Significand)) {
-    const TExtended larger = b;
-    b = a;
-    a = larger;
-  }
-  const bool negative = (a.SignExponent & 0x8000) != 0;
-  const int distance = (a.SignExponent & 0x7FFF) - (b.SignExponent & 0x7FFF);
-  const std::int32_t exponent = (a.SignExponent & 0x7FFF) - kBias + 1;
-  // Both terms in 128 bits with a spare bit on top for the carry: a's
-  // significand in bits 126..63, b's aligned to it, the bits that fall off
-  // b kept as a sticky last bit. 63 bits below a's last one leave room for
+  const bool swap = bExponent > aExponent || (bExponent == aExponent && b.Significand > a.Significand);
+  const std::uint64_t xSignificand = swap ? b.Significand : a.Significand;
+  const std::uint64_t ySignificand = swap ? a.Significand : b.Significand;
+  const std::int32_t xExponent = swap ? bExponent : aExponent;
+  const int distance = swap ? bExponent - aExponent : aExponent - bExponent;
+  const bool negative = ((swap ? b.SignExponent : a.SignExponent) & 0x8000) != 0;
+  // Both terms in 128 bits with a spare bit on top for the carry: x's
+  // significand in bits 126..63, y's aligned to it, the bits that fall off
+  // y kept as a sticky last bit. 63 bits below x's last one leave room for
   // the guard and round bits even when the difference loses its top bits.
-  const unsigned __int128 large = static_cast<unsigned __int128>(a.Significand) << 63;
-  unsigned __int128 small = static_cast<unsigned __int128>(b.Significand) << 63;
-  if (distance >= 128) {
-    small = 1;
-  } else if (distance > 0) {
-    const unsigned __int128 lost = small & ((static_cast<unsigned __int128>(1) << distance) - 1);
-    small = (small >> distance) | (lost != 0 ? 1 : 0);
+  // Up to 63 places apart no bit falls off: y is shifted left by 63 less
+  // the distance, on its 64-bit halves.
+  const unsigned __int128 large = static_cast<unsigned __int128>(xSignificand) << 63;
+  std::uint64_t smallHigh = 0;
+  std::uint64_t smallLow;
+  if (distance <= 63) [[likely]] {
+    smallHigh = (ySignificand >> 1) >> distance;
+    smallLow = ySignificand << (63 - distance);
+  } else if (distance < 127) {
+    const int shift = distance - 63;  // 1 to 63
+    smallLow = (ySignificand >> shift) | ((ySignificand & ((std::uint64_t{1} << shift) - 1)) != 0 ? 1 : 0);
+  } else {
+    smallLow = 1;
   }
-  if (((a.SignExponent ^ b.SignExponent) & 0x8000) == 0) {
-    // At least a's leading bit, at most one carry above it.
-    const unsigned __int128 sum = large + small;
-    return RoundTopTwo(negative, exponent, static_cast<std::uint64_t>(sum >> 64), static_cast<std::uint64_t>(sum));
-  }
-  const unsigned __int128 difference = large - small;
-  if (difference == 0) return Pack(false, 0, 0);
-  return ExtendedRound(negative, exponent, difference);
+  const unsigned __int128 small = (static_cast<unsigned __int128>(smallHigh) << 64) | smallLow;
+  const bool opposite = ((a.SignExponent ^ b.SignExponent) & 0x8000) != 0;
+  const unsigned __int128 sum = opposite ? large - small : large + small;
+  if (sum == 0) [[unlikely]] return Pack(false, 0, 0);
+  return RoundAnywhere(negative, xExponent - kBias + 1, sum);
 }
 
 // |a|.
