@@ -199,7 +199,10 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  const std::uint64_t distance = rest >= kHalf ? rest - kHalf : kHalf - rest;
+  // |rest - 1/2| without a branch: the difference's sign is as good as random.
+  const std::uint64_t difference = rest - kHalf;
+  const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < 1/2
+  const std::uint64_t distance = (difference ^ below) - below;
   if (distance <= (kFastSineCosineError << zeros)) return std::nullopt;
   significand += rest > kHalf;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
@@ -213,8 +216,15 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
 // (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
 // random, and a mispredicted jump costs more than the selection.
 inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
-  const bool odd = (quadrant & 1) != 0;
-  TSineCosine result{odd ? cosine : sine, odd ? sine : cosine};
+  // The swap with masks: a compiler makes jumps of a choice between records.
+  const std::uint64_t odd = 0 - (quadrant & 1);
+  const auto oddShort = static_cast<std::uint16_t>(odd);
+  TSineCosine result;
+  result.Sine.Significand = (sine.Significand & ~odd) | (cosine.Significand & odd);
+  result.Cosine.Significand = (cosine.Significand & ~odd) | (sine.Significand & odd);
+  result.Sine.SignExponent = static_cast<std::uint16_t>((sine.SignExponent & ~oddShort) | (cosine.SignExponent & oddShort));
+  result.Cosine.SignExponent =
+      static_cast<std::uint16_t>((cosine.SignExponent & ~oddShort) | (sine.SignExponent & oddShort));
   result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
   result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
   return result;
@@ -383,11 +393,13 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
                         static_cast<TSigned>(MultiplyFull(High(g.Cosine), v) >> 32);
   const TSigned cosineB = static_cast<TSigned>(TimesOffset(g.Sine, offset)) -
                           static_cast<TSigned>(MultiplyFull(High(g.Sine), v) >> 32);
+  // b's sign applied with a mask: it is as good as random.
+  const TSigned flip = -static_cast<TSigned>(bNegative);
   const TSigned sine = static_cast<TSigned>(g.Sine) - static_cast<TSigned>(TimesSmall(g.Sine, u)) +
-                       (bNegative ? -sineB : sineB);
+                       ((sineB ^ flip) - flip);
   const TSigned cosine = static_cast<TSigned>(g.Cosine) -
                          static_cast<TSigned>(TimesSmall(g.Cosine, u)) -
-                         (bNegative ? -cosineB : cosineB);
+                         ((cosineB ^ flip) - flip);
   // Both are positive but for |r| within the error of 0, which the rounding
   // refuses anyway.
   result.Sine = sine > 0 ? static_cast<TWide>(sine) : 0;

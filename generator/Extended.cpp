@@ -36,7 +36,8 @@ TExtended ExtendedRound(bool negative, std::int32_t exponent, TWide wide) {
   const auto rest = static_cast<std::uint64_t>(wide);
   // Without branches: which way a value rounds is as good as random, and a
   // mispredicted branch costs more than the arithmetic.
-  const bool up = rest > kTopBit || (rest == kTopBit && (significand & 1) != 0);
+  const std::uint64_t up = static_cast<std::uint64_t>(rest > kTopBit) |
+                           (static_cast<std::uint64_t>(rest == kTopBit) & significand & 1);
   significand += up;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
   const bool carried = significand == 0;

@@ -94,13 +94,16 @@ inline TExtended RoundTopTwo(bool negative, std::int32_t exponent, std::uint64_t
   exponent -= static_cast<std::int32_t>(shift);
   // Without branches: which way a value rounds is as good as random, and a
   // mispredicted branch costs more than the arithmetic.
-  const bool up = low > kTopBit || (low == kTopBit && (high & 1) != 0);
+  // (Bitwise: || and && would be jumps again.)
+  const std::uint64_t up = static_cast<std::uint64_t>(low > kTopBit) |
+                           (static_cast<std::uint64_t>(low == kTopBit) & high & 1);
   high += up;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
   const bool carried = high == 0;
   high |= static_cast<std::uint64_t>(carried) << 63;
   exponent += carried;
-  return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | static_cast<std::uint16_t>(exponent + kBias)), high};
+  return {static_cast<std::uint16_t>((static_cast<unsigned>(negative) << 15) | static_cast<unsigned>(exponent + kBias)),
+          high};
 }
 
 // wide * 2^(exponent - 127), wide non-zero, rounded once.
@@ -176,17 +179,21 @@ inline TExtended ExtendedAdd(TExtended a, TExtended b) {
   }
   // Without branches from here on, but for the rare: the signs and which
   // term is the larger are as good as random in a step, and a mispredicted
-  // branch costs more than the arithmetic of both ways.
+  // branch costs more than the arithmetic of both ways, so the choices are
+  // made with masks, which a compiler does not turn into jumps.
   // x is the larger in magnitude: the exponent and the significand compare
   // as one number.
-  const std::int32_t aExponent = a.SignExponent & 0x7FFF;
-  const std::int32_t bExponent = b.SignExponent & 0x7FFF;
-  const bool swap = bExponent > aExponent || (bExponent == aExponent && b.Significand > a.Significand);
-  const std::uint64_t xSignificand = swap ? b.Significand : a.Significand;
-  const std::uint64_t ySignificand = swap ? a.Significand : b.Significand;
-  const std::int32_t xExponent = swap ? bExponent : aExponent;
-  const int distance = swap ? bExponent - aExponent : aExponent - bExponent;
-  const bool negative = ((swap ? b.SignExponent : a.SignExponent) & 0x8000) != 0;
+  const std::uint64_t aExponent = a.SignExponent & 0x7FFF;
+  const std::uint64_t bExponent = b.SignExponent & 0x7FFF;
+  const unsigned __int128 aMagnitude = (static_cast<unsigned __int128>(aExponent) << 64) | a.Significand;
+  const unsigned __int128 bMagnitude = (static_cast<unsigned __int128>(bExponent) << 64) | b.Significand;
+  const std::uint64_t swap = 0 - static_cast<std::uint64_t>(bMagnitude > aMagnitude);  // all ones or zero
+  const std::uint64_t xSignificand = (a.Significand & ~swap) | (b.Significand & swap);
+  const std::uint64_t ySignificand = (b.Significand & ~swap) | (a.Significand & swap);
+  const std::uint64_t xSignExponent = (a.SignExponent & ~swap) | (b.SignExponent & swap);
+  const auto xExponent = static_cast<std::int32_t>(xSignExponent & 0x7FFF);
+  const int distance = xExponent - static_cast<std::int32_t>(((b.SignExponent & ~swap) | (a.SignExponent & swap)) & 0x7FFF);
+  const bool negative = (xSignExponent & 0x8000) != 0;
   // Both terms in 128 bits with a spare bit on top for the carry: x's
   // significand in bits 126..63, y's aligned to it, the bits that fall off
   // y kept as a sticky last bit. 63 bits below x's last one leave room for
@@ -206,8 +213,10 @@ inline TExtended ExtendedAdd(TExtended a, TExtended b) {
     smallLow = 1;
   }
   const unsigned __int128 small = (static_cast<unsigned __int128>(smallHigh) << 64) | smallLow;
-  const bool opposite = ((a.SignExponent ^ b.SignExponent) & 0x8000) != 0;
-  const unsigned __int128 sum = opposite ? large - small : large + small;
+  // The difference as the sum with the two's complement: ~small + 1.
+  const std::uint64_t opposite = ((a.SignExponent ^ b.SignExponent) >> 15) & 1;
+  const unsigned __int128 flip = static_cast<unsigned __int128>(0) - opposite;  // all ones or zero
+  const unsigned __int128 sum = large + ((small ^ flip) + opposite);
   if (sum == 0) [[unlikely]] return Pack(false, 0, 0);
   return RoundAnywhere(negative, xExponent - kBias + 1, sum);
 }
@@ -232,7 +241,7 @@ inline double ExtendedToDouble(TExtended value) {
   // into bit 53 is 2^52 one exponent up, which the field's addition takes.
   std::uint64_t kept = value.Significand >> 11;
   const std::uint64_t rest = value.Significand & 0x7FF;
-  kept += rest > 0x400 || (rest == 0x400 && (kept & 1) != 0);
+  kept += static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & kept & 1);
   const std::uint64_t sign = static_cast<std::uint64_t>(value.SignExponent & 0x8000) << 48;
   // kept is 2^52 to 2^53 here: its leading bit adds one to the field.
   const std::uint64_t bits = sign + (static_cast<std::uint64_t>(exponent + 1022) << 52) + kept;
@@ -246,9 +255,13 @@ inline double ExtendedToDouble(TExtended value) {
 inline std::int64_t ExtendedTruncate(TExtended value) {
   using namespace extended_detail;
   const std::int32_t exponent = (value.SignExponent & 0x7FFF) - kBias;
-  if (value.Significand == 0 || exponent < 0) return 0;
-  if (exponent >= 63) return std::numeric_limits<std::int64_t>::min();
-  const std::uint64_t magnitude = value.Significand >> (63 - exponent);
-  return (value.SignExponent & 0x8000) != 0 ? -static_cast<std::int64_t>(magnitude)
-                                            : static_cast<std::int64_t>(magnitude);
+  if (exponent >= 63) [[unlikely]] return std::numeric_limits<std::int64_t>::min();
+  // Without branches, as a draw's sign and size are as good as random: below
+  // 1 (a zero too) the shift takes every bit out, in two steps, since one
+  // shift by 64 would not.
+  const std::int32_t shift = 63 - exponent;
+  const std::int32_t clamped = shift < 64 ? shift : 64;
+  const std::uint64_t magnitude = (value.Significand >> 1) >> (clamped - 1);
+  const std::uint64_t negative = (value.SignExponent >> 15) & 1;
+  return static_cast<std::int64_t>((magnitude ^ (0 - negative)) + negative);
 }
