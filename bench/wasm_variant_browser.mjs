@@ -22,11 +22,20 @@ try {
   const page = await browser.newPage();
   console.log(`Chromium ${await browser.version()}:`);
   const lines = [];
-  page.on('console', (message) => { lines.push(message.text()); console.log(message.text()); });
+  let last = Date.now();
+  page.on('console', (message) => {
+    lines.push(message.text());
+    last = Date.now();
+    console.log(message.text());
+  });
   await page.evaluate((args) => { window.Module = {arguments: args}; }, [from, count]);
   await page.addScriptTag({content: fs.readFileSync(script, 'utf8')});
   const deadline = Date.now() + 600000;
-  while (lines.length < 2 && Date.now() < deadline) await new Promise((resolve) => setTimeout(resolve, 200));
+  // VariantClock prints two lines; a build of it that prints fewer is done
+  // once it has been quiet for 20 s.
+  while (lines.length < 2 && Date.now() < deadline && !(lines.length > 0 && Date.now() - last > 20000)) {
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 } finally {
   await browser.close();
   fs.rmSync(scratch, {recursive: true, force: true});
