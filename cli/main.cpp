@@ -16,6 +16,7 @@
 #include "group/Batch.h"
 #include "group/GroupError.h"
 #include "cli/ConsoleReporter.h"
+#include "group/FilesInMemory.h"
 #include "group/Fingerprint.h"
 #include "cli/Signals.h"
 #include "group/Placement.h"
@@ -263,7 +264,9 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
            std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
-    const std::string listing = ReferenceListing(data);
+    // Every sheet is drawn again from the bytes the listing sums.
+    TReferenceFilesInMemory references(data, SystemFileSystem());
+    const std::string& listing = references.Listing();
     PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
     // Each register once, in the order first used; a deque keeps the
     // pointers handed out valid.
@@ -310,7 +313,8 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       }
       const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
       std::set<std::string> unused;
-      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg, rounding, reg ? use->Seen : unused);
+      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg, rounding, reg ? use->Seen : unused,
+                                          references);
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       switch (check.Status) {
         case TCheckStatus::Matches: ++matched; break;

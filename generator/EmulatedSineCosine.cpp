@@ -124,28 +124,15 @@ constexpr auto kGrid = MakeGrid<102>(7);
 // In all below 2^11 + 2^22.7 + 2^33.8 + 2^31.4 + 8 < 2^34.1 units, 2^-92.9:
 // kFastSineCosineError (2^-92) is nearly twice that.
 
-// The 128-bit product of two 64-bit integers. x86-64 and aarch64 have an
-// instruction for it; elsewhere (wasm32 would call __multi3) four products
-// of 32-bit halves, each exact in 64 bits.
-constexpr TWide MultiplyFullByHalves(std::uint64_t a, std::uint64_t b) {
-  const std::uint64_t aHigh = a >> 32, aLow = a & 0xFFFFFFFFu;
-  const std::uint64_t bHigh = b >> 32, bLow = b & 0xFFFFFFFFu;
-  const std::uint64_t low = aLow * bLow;
-  const std::uint64_t cross1 = aHigh * bLow;
-  const std::uint64_t cross2 = aLow * bHigh;
-  const std::uint64_t middle = (low >> 32) + (cross1 & 0xFFFFFFFFu) + (cross2 & 0xFFFFFFFFu);
-  const std::uint64_t high = aHigh * bHigh + (cross1 >> 32) + (cross2 >> 32) + (middle >> 32);
-  return (TWide{high} << 64) | ((middle << 32) | (low & 0xFFFFFFFFu));
-}
-
-// The halves give the full product: checked by the compiler on the largest
-// operands and on a thousand pseudo-random pairs, on every target.
+// The halves give the full product (ExtendedProduct off x86-64 and
+// aarch64): checked by the compiler on the largest operands and on a
+// thousand pseudo-random pairs, on every target.
 constexpr bool HalvesMultiplyExactly() {
-  if (MultiplyFullByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
+  if (ExtendedProductByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
     return false;
   std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
   for (int i = 0; i < 1000; ++i) {
-    if (MultiplyFullByHalves(a, b) != TWide{a} * b) return false;
+    if (ExtendedProductByHalves(a, b) != TWide{a} * b) return false;
     a = a * 6364136223846793005u + 1442695040888963407u;
     b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
   }
@@ -153,13 +140,7 @@ constexpr bool HalvesMultiplyExactly() {
 }
 static_assert(HalvesMultiplyExactly());
 
-inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) {
-#if defined(__x86_64__) || defined(__aarch64__)
-  return TWide{a} * b;
-#else
-  return MultiplyFullByHalves(a, b);
-#endif
-}
+inline TWide MultiplyFull(std::uint64_t a, std::uint64_t b) { return ExtendedProduct(a, b); }
 
 // floor(a b / 2^64).
 inline std::uint64_t MultiplyUpper(std::uint64_t a, std::uint64_t b) {
@@ -214,11 +195,14 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
   const int zeros = high != 0 ? std::countl_zero(high) : 128;
   // Below 2^-26 the error could pass a quarter of the last place.
   if (zeros > 26) return std::nullopt;
-  const TWide top = value << zeros;
+  const TWide top = ExtendedShiftLeft(value, zeros);
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
   constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  const std::uint64_t distance = rest >= kHalf ? rest - kHalf : kHalf - rest;
+  // |rest - 1/2| without a branch: the difference's sign is as good as random.
+  const std::uint64_t difference = rest - kHalf;
+  const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < 1/2
+  const std::uint64_t distance = (difference ^ below) - below;
   if (distance <= (kFastSineCosineError << zeros)) return std::nullopt;
   significand += rest > kHalf;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
@@ -232,8 +216,15 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
 // (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
 // random, and a mispredicted jump costs more than the selection.
 inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
-  const bool odd = (quadrant & 1) != 0;
-  TSineCosine result{odd ? cosine : sine, odd ? sine : cosine};
+  // The swap with masks: a compiler makes jumps of a choice between records.
+  const std::uint64_t odd = 0 - (quadrant & 1);
+  const auto oddShort = static_cast<std::uint16_t>(odd);
+  TSineCosine result;
+  result.Sine.Significand = (sine.Significand & ~odd) | (cosine.Significand & odd);
+  result.Cosine.Significand = (cosine.Significand & ~odd) | (sine.Significand & odd);
+  result.Sine.SignExponent = static_cast<std::uint16_t>((sine.SignExponent & ~oddShort) | (cosine.SignExponent & oddShort));
+  result.Cosine.SignExponent =
+      static_cast<std::uint16_t>((cosine.SignExponent & ~oddShort) | (sine.SignExponent & oddShort));
   result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
   result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
   return result;
@@ -355,7 +346,7 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
   if (field < 1023 - 12 || field >= 1023 + 24) return std::nullopt;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   // |x| in units of 2^-65: below 2^89.
-  const TWide scaled = TWide{mantissa} << (field - 1075 + 65);
+  const TWide scaled = ExtendedShiftLeft(TWide{mantissa}, field - 1075 + 65);
 
   // The nearest multiple of pi66/2: estimated in double, within 2^-28 of
   // |x| / (pi66/2), so at most one off, then set right on the exact rest.
@@ -402,11 +393,13 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
                         static_cast<TSigned>(MultiplyFull(High(g.Cosine), v) >> 32);
   const TSigned cosineB = static_cast<TSigned>(TimesOffset(g.Sine, offset)) -
                           static_cast<TSigned>(MultiplyFull(High(g.Sine), v) >> 32);
+  // b's sign applied with a mask: it is as good as random.
+  const TSigned flip = -static_cast<TSigned>(bNegative);
   const TSigned sine = static_cast<TSigned>(g.Sine) - static_cast<TSigned>(TimesSmall(g.Sine, u)) +
-                       (bNegative ? -sineB : sineB);
+                       ((sineB ^ flip) - flip);
   const TSigned cosine = static_cast<TSigned>(g.Cosine) -
                          static_cast<TSigned>(TimesSmall(g.Cosine, u)) -
-                         (bNegative ? -cosineB : cosineB);
+                         ((cosineB ^ flip) - flip);
   // Both are positive but for |r| within the error of 0, which the rounding
   // refuses anyway.
   result.Sine = sine > 0 ? static_cast<TWide>(sine) : 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "generator/Coefficients.h"
@@ -45,4 +46,43 @@ class TPortableGenerator {
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
   TSineCosine CachedValues;
+};
+
+// TPortableLanes draws what TPortableGenerator draws for N seeds at once, one
+// lane each (see RunDrawSequenceInLanes), for drawing millions of seeds: a
+// step waits for the sine and cosine before it and they for the step, and
+// the processor fills those waits with the other lanes' work. It owns its
+// states; each keeps the sine and cosine of its State, as the generator does.
+template <std::size_t N>
+class TPortableLanes {
+ public:
+  static constexpr std::size_t Lanes = N;
+
+  // family: TRounding::Amd or TRounding::Intel (std::invalid_argument else).
+  explicit TPortableLanes(TRounding family = kDefaultRounding) : Family(&SineCosineCorrections(family)) {}
+
+  void SetSeed(std::size_t lane, std::int32_t seed) {
+    State[lane] = seed;
+    Values[lane] = EmulatedSineCosine(State[lane], *Family);
+  }
+
+  void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
+            std::int64_t (&drawn)[N]) {
+    for (std::size_t lane = 0; lane < N; ++lane) {
+      if (active & (1u << lane)) State[lane] = StepFromSineCosine(Values[lane], coefficients);
+    }
+    for (std::size_t lane = 0; lane < N; ++lane) {
+      if (active & (1u << lane)) Values[lane] = EmulatedSineCosine(State[lane], *Family);
+    }
+    for (std::size_t lane = 0; lane < N; ++lane) {
+      if (active & (1u << lane)) drawn[lane] = DrawFromSine(Values[lane].Sine, scale, addOne);
+    }
+  }
+
+  double CurrentState(std::size_t lane) const { return State[lane]; }
+
+ private:
+  const TSineCosineCorrections* Family;
+  double State[N] = {};
+  TSineCosine Values[N] = {};  // the sine and cosine of State
 };

@@ -431,7 +431,7 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
       sheet.Force = true;
       sheet.Rounding = planned->Rounding;
       existed.push_back(Exists(sheet.Target, files));
-      drafts.push_back(DraftSheet(sheet, false, run.Clock, run.Reporter, files));
+      drafts.push_back(DraftSheet(sheet, false, run.Clock, run.Reporter, DrawingFiles(run)));
     }
     folder.SyncAll();
   } catch (const GroupError& failure) {
@@ -511,7 +511,7 @@ void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<
         sheet.Target = out / planned.FileName;
         sheet.Force = planned.Action == TSheetAction::Rewrite;
         sheet.Rounding = planned.Rounding;
-        drafts.push_back(DraftSheet(sheet, false, clock, reporter, files));
+        drafts.push_back(DraftSheet(sheet, false, clock, reporter, DrawingFiles(run)));
       }
       folder.SyncAll();
       for (std::size_t k = start; k < end; ++k) {
@@ -588,7 +588,8 @@ void ReadBatchInputs(TBatchRun& run) {
     throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
   }
   RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, run.Files);
-  run.Listing = ReferenceListing(request.DataFolder, run.Files);
+  run.References = std::make_unique<TReferenceFilesInMemory>(request.DataFolder, run.Files);
+  run.Listing = run.References->Listing();
   run.Result.Fingerprint = TextSha256(run.Listing);
 }
 
@@ -819,7 +820,6 @@ void GiveCodes(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
   TClock& clock = run.Clock;
   TReporter& reporter = run.Reporter;
-  TFileSystem& files = run.Files;
   TBatchResult& result = run.Result;
   const TRoster& roster = run.Roster;
   const TRegister& previous = run.Previous;
@@ -838,7 +838,8 @@ void GiveCodes(TBatchRun& run) {
   // Without a register, a sheet already at a student's place keeps the code
   // it prints: a lost register must never hand a student a second code.
   if (!result.Reissued) {
-    result.Recovered = RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, files);
+    result.Recovered =
+        RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, DrawingFiles(run));
     if (result.Recovered > 0) {
       reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
                                        "from it",
@@ -982,7 +983,7 @@ void CheckBeforeWriting(TBatchRun& run) {
       } else if (kind == TTargetKind::RegularFile && !request.Force) {
         TQuietReporter quiet;
         const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
-                                                 request.DataFolder, clock, quiet, sheet.Rounding);
+                                                 request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
         if (ReadBytes(out / old, files) != expected) {
           differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / old).c_str(),
                                      sheet.Code.c_str()));
@@ -993,7 +994,8 @@ void CheckBeforeWriting(TBatchRun& run) {
       if (!sheet.RespelledFrom.empty() && there(sheet.FileName)) {
         TQuietReporter quiet;
         const std::string expected =
-            RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding);
+            RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
+                        DrawingFiles(run));
         if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBytes(target, files) != expected) {
           others.push_back(sheet.FileName);
         }
@@ -1022,7 +1024,8 @@ void CheckBeforeWriting(TBatchRun& run) {
       continue;
     }
     TQuietReporter quiet;
-    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding);
+    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
+                        DrawingFiles(run));
     if (ReadBytes(out / current, files) == expected) {
       sheet.Action = TSheetAction::Keep;
     } else {

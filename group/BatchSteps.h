@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "group/Batch.h"
+#include "group/FilesInMemory.h"
 #include "group/Register.h"
 #include "group/Roster.h"
 
@@ -47,6 +49,9 @@ struct TBatchRun {
   TBatchResult Result{};
   TRoster Roster{};
   std::string Listing{};                  // what sha256sum prints of the reference files
+  // The reference files as read for the listing, in front of Files: every
+  // sheet is drawn from them.
+  std::unique_ptr<TReferenceFilesInMemory> References{};
   TRegister Previous{};                   // the register found; empty without one
   TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine: a folder an earlier version issued
   std::vector<TPlannedSheet> Plan{};      // one per student, in roster order
@@ -55,8 +60,14 @@ struct TBatchRun {
   std::string RegisterText{};
 };
 
-// The roster, the reference files usable, and their fingerprint.
+// The roster, the reference files usable, read once, and their fingerprint.
 void ReadBatchInputs(TBatchRun& run);
+
+// What the run draws its sheets through: the reference files read once,
+// once they are read, in front of the run's files.
+inline TFileSystem& DrawingFiles(TBatchRun& run) {
+  return run.References ? static_cast<TFileSystem&>(*run.References) : run.Files;
+}
 
 // The register in the output folder, when there is one (the caller holds
 // the folder's lock), and what the folder's sheets are numbered by: their

@@ -77,17 +77,6 @@ std::string LineList(const std::vector<std::size_t>& lines) {
   return text;
 }
 
-std::string ReadWhole(const std::filesystem::path& path, TFileSystem& files) {
-  TWholeFile file = ReadWholeFile(path, kLargestReferenceFile, files);
-  switch (file.Outcome) {
-    case TReadOutcome::Read: break;
-    case TReadOutcome::Folder:
-      throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), path.c_str()));
-    case TReadOutcome::TooLarge: throw GroupError(TooLargeForAReferenceFile(path.string()));
-    case TReadOutcome::Failed: throw MissingReferenceFile(path.string() + ": " + file.Failure);
-  }
-  return std::move(file.Bytes);
-}
 std::string ConversionHint(const std::string& name, bool lfOnly) {
   // TRANSLATORS: a command line follows; keep it as it is.
   return lfOnly ? Format(_("convert it to Windows-1251 with CR LF line ends: "
@@ -98,6 +87,18 @@ std::string ConversionHint(const std::string& name, bool lfOnly) {
 }
 
 }  // namespace
+
+std::string ReadReferenceFile(const std::filesystem::path& path, TFileSystem& files) {
+  TWholeFile file = ReadWholeFile(path, kLargestReferenceFile, files);
+  switch (file.Outcome) {
+    case TReadOutcome::Read: break;
+    case TReadOutcome::Folder:
+      throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), path.c_str()));
+    case TReadOutcome::TooLarge: throw GroupError(TooLargeForAReferenceFile(path.string()));
+    case TReadOutcome::Failed: throw MissingReferenceFile(path.string() + ": " + file.Failure);
+  }
+  return std::move(file.Bytes);
+}
 
 const TReferenceFileLayout kReferenceFileLayouts[4] = {
     {kConsumerFile1Name, std::tuple_size_v<decltype(TReferenceLists::ConsumerList1)>, 3, "565", std::nullopt},
@@ -287,7 +288,7 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
 
 TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileLayout& layout,
                                         TFileSystem& files) {
-  return AnalyseReferenceFile(layout, ReadWhole(folder / layout.FileName, files));
+  return AnalyseReferenceFile(layout, ReadReferenceFile(folder / layout.FileName, files));
 }
 
 std::string FormatReferenceReport(const TReferenceFileReport& report, bool listEntries) {
@@ -318,7 +319,7 @@ std::string FormatReferenceReport(const TReferenceFileReport& report, bool listE
 void RequireUsableReferenceFiles(const std::filesystem::path& folder, bool allowOdd, TFileSystem& files) {
   for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
     const std::filesystem::path path = folder / layout.FileName;
-    const std::string bytes = ReadWhole(path, files);
+    const std::string bytes = ReadReferenceFile(path, files);
     if (allowOdd || !IsCyrillicUtf8(bytes)) continue;
     const bool lfOnly = bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos;
     throw GroupError(Format(_("%s: UTF-8 text, but reference files are Windows-1251 and the sheets would print "

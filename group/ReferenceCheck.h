@@ -73,6 +73,10 @@ struct MissingReferenceFile : GroupError {
   using GroupError::GroupError;
 };
 
+// The bytes of one reference file, read whole. Throws MissingReferenceFile,
+// or GroupError for a file far larger than any list.
+std::string ReadReferenceFile(const std::filesystem::path& path, TFileSystem& files = SystemFileSystem());
+
 // Reads and analyses the file of layout in folder. Throws MissingReferenceFile.
 TReferenceFileReport CheckReferenceFile(const std::filesystem::path& folder, const TReferenceFileLayout& layout,
                                         TFileSystem& files = SystemFileSystem());

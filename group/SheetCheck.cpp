@@ -211,7 +211,7 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   // with one line changed shows that line, not the whole Intel variant.
   for (const TRounding rounding : roundings) {
     TSheetCheck attempt = check;
-    CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet, rounding), bytes, attempt);
+    CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet, rounding, files), bytes, attempt);
     attempt.Rounding = rounding;
     attempt.Tried = check.Tried;
     attempt.Tried.push_back(rounding);

@@ -1,14 +1,11 @@
 #include "group/SheetIssuer.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <string>
 #include <optional>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "group/FilesInMemory.h"
 #include "group/GroupError.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
@@ -17,59 +14,52 @@
 
 namespace {
 
-// An anonymous memory file. emscripten has no memfd_create, and keeps every
-// file in memory anyway: there a temporary file stands in, named, so that it
-// can be opened again by its name (emscripten's dup opens the path anew), and
-// removed with the object.
-int OpenMemoryFile(std::string& name) {
-#ifdef __EMSCRIPTEN__
-  char path[] = "/tmp/quest-redrawn-sheet-XXXXXX";
-  const int fd = ::mkstemp(path);
-  if (fd >= 0) name = path;
-  return fd;
-#else
-  name.clear();
-  return ::memfd_create("quest-redrawn-sheet", MFD_CLOEXEC);
-#endif
-}
-
-// The sheet goes to a memory file; the reference files are read from disk
-// as usual.
-class TMemorySheetFileSystem : public TFileSystem {
+// The sheet goes to memory; everything else, the reference files among it,
+// to the file system given.
+class TMemorySheetFileSystem : public TFilesInFront {
  public:
   static constexpr const char* kName = N_("(redrawn sheet)");
 
-  TMemorySheetFileSystem() : Memory(OpenMemoryFile(MemoryName)) {
-    if (Memory < 0) throw GroupError(DescribeErrno(_(kName), _("cannot create in memory"), errno));
-  }
-  ~TMemorySheetFileSystem() override {
-    ::close(Memory);
-    if (!MemoryName.empty()) ::unlink(MemoryName.c_str());
-  }
-  TMemorySheetFileSystem(const TMemorySheetFileSystem&) = delete;
-  TMemorySheetFileSystem& operator=(const TMemorySheetFileSystem&) = delete;
+  using TFilesInFront::TFilesInFront;
 
   int OpenForWriting(const char* path) override {
-    if (std::string_view(path) != kName) return TFileSystem::OpenForWriting(path);
-    return MemoryName.empty() ? ::dup(Memory) : ::open(MemoryName.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (std::string_view(path) != kName) return Behind.OpenForWriting(path);
+    Handle = NewMemoryDescriptor();
+    return Handle;
+  }
+  int Lock(int fd, bool exclusive) override { return fd == Handle ? 0 : Behind.Lock(fd, exclusive); }
+  int Truncate(int fd) override {
+    if (fd != Handle) return Behind.Truncate(fd);
+    Bytes.clear();
+    return 0;
+  }
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
+    if (fd != Handle) return Behind.Write(fd, buffer, size);
+    Bytes.append(static_cast<const char*>(buffer), size);
+    return static_cast<ssize_t>(size);
+  }
+  int Close(int fd) override {
+    if (fd != Handle) return Behind.Close(fd);
+    Handle = -1;
+    return 0;
+  }
+  // A file of its own, which no reference file is.
+  int Identify(const char* path, TFileIdentity& identity) override {
+    if (std::string_view(path) != kName) return Behind.Identify(path, identity);
+    identity = {};
+    return 0;
+  }
+  int IdentifyOpen(int fd, TFileIdentity& identity) override {
+    if (fd != Handle) return Behind.IdentifyOpen(fd, identity);
+    identity = {};
+    return 0;
   }
 
-  std::string Contents() const {
-    std::string bytes;
-    char buffer[4096];
-    for (off_t offset = 0;;) {
-      const ssize_t count = ::pread(Memory, buffer, sizeof buffer, offset);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) throw GroupError(DescribeErrno(_(kName), _("cannot read back"), errno));
-      if (count == 0) return bytes;
-      bytes.append(buffer, static_cast<std::size_t>(count));
-      offset += count;
-    }
-  }
+  const std::string& Contents() const { return Bytes; }
 
  private:
-  std::string MemoryName;  // empty for an anonymous one
-  int Memory;
+  int Handle = -1;
+  std::string Bytes;
 };
 
 }  // namespace
@@ -138,16 +128,16 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
 
 std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
                         const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter, TRounding rounding) {
-  TMemorySheetFileSystem files;
+                        TReporter& reporter, TRounding rounding, TFileSystem& files) {
+  TMemorySheetFileSystem memory(files);
   {
-    TProgramState state(files);
+    TProgramState state(memory);
     const std::optional<IoError> failure = RunWithoutWindow(
         state, ProgramFileNames(dataFolder, TMemorySheetFileSystem::kName), surname, taskCode, clock,
         reporter, rounding);
     if (failure) throw GroupError(DescribeForUser(*failure, failure->FileName));
   }
-  return files.Contents();
+  return memory.Contents();
 }
 
 std::filesystem::path SheetTarget(const std::filesystem::path& out, TFileSystem& files) {

@@ -63,10 +63,12 @@ class TQuietReporter : public TReporter {
 };
 
 // The sheet for surname and code (Windows-1251), drawn in memory: the bytes
-// IssueSheet would write. Throws GroupError when a reference file fails.
+// IssueSheet would write, made in memory; the reference files are read
+// through files. Throws GroupError when a reference file fails.
 std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
                         const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter, TRounding rounding = kDefaultRounding);
+                        TReporter& reporter, TRounding rounding = kDefaultRounding,
+                        TFileSystem& files = SystemFileSystem());
 
 // The sheet that --out names: a folder gets "Курсовая.txt" in it.
 std::filesystem::path SheetTarget(const std::filesystem::path& out, TFileSystem& files);

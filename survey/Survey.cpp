@@ -354,37 +354,41 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
 
 }  // namespace
 
+namespace {
+
+// A drawer that draws its seeds a group of lanes at a time.
+template <class TLanes>
+TSeedDrawer DrawerInLanes(std::shared_ptr<TLanes> lanes) {
+  return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
+    constexpr std::size_t kLanes = TLanes::Lanes;
+    TDrawnVariant spare[kLanes];
+    for (std::size_t i = 0; i < count; i += kLanes) {
+      // Lanes past the last seed draw the first seed again, for nothing.
+      std::int32_t group[kLanes];
+      TDrawnVariant* into[kLanes];
+      for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        const bool used = i + lane < count;
+        group[lane] = seeds[used ? i + lane : i];
+        into[lane] = used ? &variants[i + lane] : &spare[lane];
+      }
+      DrawSeedsInLanes(*lanes, group, into);
+    }
+  };
+}
+
+}  // namespace
+
 TSeedDrawer MakeSeedDrawer(TRounding rounding) {
   if (rounding == TRounding::Processor) {
 #if QUEST_X87
     // Made on the calling thread, whose control word it holds.
-    using TLanes = TPairedSineCosineLanes<2>;
-    auto lanes = std::make_shared<TLanes>();
-    return [lanes](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-      constexpr std::size_t kLanes = TLanes::Lanes;
-      TDrawnVariant spare[kLanes];
-      for (std::size_t i = 0; i < count; i += kLanes) {
-        // Lanes past the last seed draw the first seed again, for nothing.
-        std::int32_t group[kLanes];
-        TDrawnVariant* into[kLanes];
-        for (std::size_t lane = 0; lane < kLanes; ++lane) {
-          const bool used = i + lane < count;
-          group[lane] = seeds[used ? i + lane : i];
-          into[lane] = used ? &variants[i + lane] : &spare[lane];
-        }
-        DrawSeedsInLanes(*lanes, group, into);
-      }
-    };
+    return DrawerInLanes(std::make_shared<TPairedSineCosineLanes<2>>());
 #else
     throw std::invalid_argument("this build has no x87 unit");
 #endif
   }
-  // Keeps the last sine and cosine, so one generator per drawer.
-  auto state = std::make_shared<double>(0.0);
-  auto portable = std::make_shared<TPortableGenerator>(*state, rounding);
-  return [state, portable](const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) DrawSeed(*portable, seeds[i], variants[i]);
-  };
+  // Keeps the last sines and cosines, so one generator per drawer.
+  return DrawerInLanes(std::make_shared<TPortableLanes<2>>(rounding));
 }
 
 std::string FieldName(TDrawTarget target) {

@@ -32,7 +32,8 @@ inline constexpr unsigned kMaxSurveyJobs = 256;
 // thread makes its own, so a drawer may hold what its generator needs (a
 // control word, tables) and draw several seeds at once.
 using TSeedDrawer = std::function<void(const std::int32_t* seeds, TDrawnVariant* variants, std::size_t count)>;
-// A family's rounding draws with TPortableGenerator, as the sheets are drawn;
+// A family's rounding draws as TPortableGenerator does, as the sheets are
+// drawn, two seeds at once (TPortableLanes);
 // the processor's own unit (where the build has one) with FSIN and FCOS as
 // the x87 generator takes them, two seeds at once (TPairedSineCosineLanes).
 TSeedDrawer MakeSeedDrawer(TRounding rounding);

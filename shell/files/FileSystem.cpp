@@ -87,7 +87,15 @@ int TFileSystem::Lock(int fd, bool exclusive) {
   return -1;
 }
 
-int TFileSystem::Truncate(int fd) { return ::ftruncate(fd, 0); }
+int TFileSystem::Truncate(int fd) {
+  // An empty file is left as it is: on ext4 emptying a file, even an empty
+  // one, makes its close start writing it out at once (the guard for files
+  // rewritten in place), a disk request for every new sheet of a batch that
+  // makes a thousand of them durable at once.
+  struct stat status{};
+  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) return 0;
+  return ::ftruncate(fd, 0);
+}
 
 ssize_t TFileSystem::Read(int fd, void* buffer, std::size_t size) {
   ssize_t n;

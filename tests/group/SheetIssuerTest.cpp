@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "group/FilesInMemory.h"
 #include "group/GroupError.h"
 #include "group/Interruption.h"
 #include "tests/group/GroupSupport.h"
@@ -220,6 +221,27 @@ TEST(CliIssue, RedrawsInMemoryTheSheetItWouldWrite) {
   EXPECT_TRUE(Listing(folder.Path()).empty());
   EXPECT_THAT([&] { RedrawSheet(kIvanov, "23", "nowhere", clock, reporter); },
               ThrowsMessage<GroupError>("nowhere/massiv1.txt: cannot open for reading: File not found"));
+}
+
+TEST(CliIssue, DrawsFromTheReferenceFilesAsReadOnce) {
+  TTempFolder folder;
+  CopySampleDataFiles(folder);
+  TFixedClock clock;
+  TRecordingReporter reporter;
+  TReferenceFilesInMemory references(folder.Path(), SystemFileSystem());
+  EXPECT_EQ(references.Listing(), kSampleListing);
+  // Changed or gone on disk after the reading: the sheets are still drawn
+  // from the bytes the listing sums.
+  folder.Write(kConsumerFile1Name, "1\r\n");
+  std::filesystem::remove(folder.Path() / kCityFileName);
+  EXPECT_EQ(RedrawSheet(kIvanov, "23", folder.Path(), clock, reporter, kDefaultRounding, references),
+            Fixture("sheet-23-ivanov.txt"));
+  TSheetRequest request = Request("23", (folder.Path() / "out.txt").string());
+  request.DataFolder = folder.Path();
+  IssueSheet(request, clock, reporter, references);
+  EXPECT_EQ(TTempFolder::ReadFile(folder.Path() / "out.txt"), Fixture("sheet-23-ivanov.txt"));
+  // Read from disk, the same call fails on the missing file.
+  EXPECT_THROW(RedrawSheet(kIvanov, "23", folder.Path(), clock, reporter), GroupError);
 }
 
 }  // namespace
