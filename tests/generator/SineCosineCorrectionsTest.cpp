@@ -86,7 +86,9 @@ TEST_P(FamilyTable, EachIsOneUnitFromTheRuleAndIsUsed) {
     ASSERT_EQ(c.Up, larger != negative);
     // The other function keeps the rule's value unless the table holds it too.
     const auto [first, last] = table.Of(argument);
-    if (last - first == 1) ASSERT_EQ(sine ? emulated.Cosine : emulated.Sine, sine ? rule.Cosine : rule.Sine);
+    if (last - first == 1) {
+      ASSERT_EQ(sine ? emulated.Cosine : emulated.Sine, sine ? rule.Cosine : rule.Sine);
+    }
   }
 }
 
