@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "group/SvgText.h"
 #include "shell/files/DecimalText.h"
 
 namespace {
@@ -52,20 +53,6 @@ std::string Colour(const TRgb& rgb) {
   return text;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
-
 std::string SvgMark(const TPlanMark& mark) {
   switch (mark.Kind) {
     case TPlanMark::TKind::Line:
@@ -83,7 +70,7 @@ std::string SvgMark(const TPlanMark& mark) {
       static const char* const anchors[] = {"start", "middle", "end"};
       return "<text x=\"" + Number(mark.From.X) + "\" y=\"" + Number(mark.From.Y) + "\" font-size=\"" +
              Number(mark.Width) + "\" text-anchor=\"" + anchors[static_cast<int>(mark.Align)] + "\">" +
-             Escaped(mark.TextUtf8) + "</text>\n";
+             SvgEscaped(mark.TextUtf8) + "</text>\n";
     }
   }
   return {};

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "group/SvgText.h"
 #include "shell/files/DecimalText.h"
 
 namespace {
@@ -26,21 +27,6 @@ std::string Format(const char* format, auto... values) {
 // A coordinate with that many decimals, with a point: printf would
 // follow the locale, and "12,50" is no number to an SVG renderer.
 std::string Fixed(double value, int decimals) { return FixedDecimal(value, decimals); }
-
-// Text for SVG: a city's name or a translation may hold "&" or "<".
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      case '"': escaped += "&quot;"; break;
-      default: escaped += c;
-    }
-  }
-  return escaped;
-}
 
 // Characters, not bytes, of UTF-8 text: room for a label.
 std::size_t Characters(const std::string& text) {
@@ -64,19 +50,19 @@ std::string Begin(int width, int height, const std::string& title) {
                 width, height, width, height) +
          Format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", width, height) +
          "<text x=\"" + std::to_string(width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">" +
-         Escaped(title) + "</text>\n";
+         SvgEscaped(title) + "</text>\n";
 }
 
 std::string Label(double x, double y, const std::string& text, const char* anchor = "middle") {
   return Format("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\">", Fixed(x, 1).c_str(), Fixed(y, 1).c_str(), anchor) +
-         Escaped(text) + "</text>\n";
+         SvgEscaped(text) + "</text>\n";
 }
 
 // A label turned by degrees about its anchor point.
 std::string TurnedLabel(double x, double y, int degrees, const std::string& text, const char* anchor) {
   return Format("<text x=\"%s\" y=\"%s\" text-anchor=\"%s\" transform=\"rotate(%d %s %s)\">", Fixed(x, 1).c_str(),
                 Fixed(y, 1).c_str(), anchor, degrees, Fixed(x, 1).c_str(), Fixed(y, 1).c_str()) +
-         Escaped(text) + "</text>\n";
+         SvgEscaped(text) + "</text>\n";
 }
 
 std::string ValueText(const TDrawRow& row, std::int32_t value) {
