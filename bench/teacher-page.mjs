@@ -5,9 +5,9 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {createRequire} from 'node:module';
 
-const puppeteer = createRequire(new URL('../web/package.json', import.meta.url))('puppeteer-core');
+import {launchChromium} from '../tests/web/chromium.mjs';
+
 const page = path.resolve(process.argv[2] ?? 'build-web', 'web/index.html');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-teacher-bench-'));
 const roster = path.join(scratch, 'group.csv');
@@ -15,8 +15,7 @@ const surnames = ['Иванов', 'Петрова', 'Сидоров', 'Кузн�
 fs.writeFileSync(roster, 'Фамилия;Группа\r\n' +
   Array.from({length: 30}, (_, i) => `${surnames[i % 6]}-${i + 1};41\r\n`).join(''));
 
-const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu', `--user-data-dir=${path.join(scratch, 'profile')}`]});
+const browser = await launchChromium(scratch);
 try {
   const tab = await browser.newPage();
   const cdp = await tab.target().createCDPSession();

@@ -4,20 +4,14 @@
 // Usage: node bench/wasm_variant_browser.mjs VARIANT_CLOCK_JS FROM COUNT
 import fs from 'node:fs';
 import os from 'node:os';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 
-// puppeteer-core lies in web/node_modules, where web/package-lock.json puts it.
-const puppeteer = createRequire(new URL('../web/package.json', import.meta.url))('puppeteer-core');
+import {launchChromium} from '../tests/web/chromium.mjs';
+
 
 const [script, from, count] = process.argv.slice(2);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-clock-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
-});
+const browser = await launchChromium(scratch);
 try {
   const page = await browser.newPage();
   console.log(`Chromium ${await browser.version()}:`);

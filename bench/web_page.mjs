@@ -5,13 +5,12 @@
 // worker yet. Prints medians, the fastest and the slowest.
 // Usage: node web_page.mjs PAGE_DIR RUNS
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {createRequire} from 'node:module';
 
-const puppeteer = createRequire(new URL('../web/package.json', import.meta.url))('puppeteer-core');
+import {launchChromium, servePage} from '../tests/web/chromium.mjs';
+
 const [pageDir, runsText] = process.argv.slice(2);
 const runs = Number(runsText);
 
@@ -23,29 +22,10 @@ const weights = sent.map((name) => {
   return {name, bytes: bytes.length, gzip: zlib.gzipSync(bytes, {level: 9}).length};
 });
 
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.svg': 'image/svg+xml',
-               '.webmanifest': 'application/manifest+json'};
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  const file = path.join(pageDir, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-  if (!file.startsWith(pageDir) || !fs.existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream'});
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const address = `http://127.0.0.1:${server.address().port}/`;
+const {server, address} = await servePage(pageDir);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-bench-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
-});
+const browser = await launchChromium(scratch);
 
 const ready = (page) => page.waitForFunction(() => document.querySelector('#save')?.disabled === false,
                                              {timeout: 30000, polling: 'mutation'});

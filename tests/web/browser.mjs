@@ -10,54 +10,25 @@
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 
-// puppeteer-core lies in web/node_modules, where web/package-lock.json puts it.
-const puppeteer = createRequire(new URL('../../web/package.json', import.meta.url))('puppeteer-core');
+import {launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, casesFile, refusalsFile] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
 
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.svg': 'image/svg+xml',
-               '.webmanifest': 'application/manifest+json'};
 let served = [];
 const sent = [];
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  const file = path.join(pageDir, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
-  if (!file.startsWith(pageDir) || !fs.existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  served.push(path.basename(file));
-  // As a static server does: a file the browser has, unchanged, is not sent again.
-  const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
-  const since = Date.parse(request.headers['if-modified-since'] ?? '');
-  if (since >= modified.getTime()) {
-    response.writeHead(304);
-    response.end();
-    return;
-  }
-  sent.push(path.basename(file));
-  response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-                           'Last-Modified': modified.toUTCString()});
-  fs.createReadStream(file).pipe(response);
+const {server} = await servePage(pageDir, (name, whole) => {
+  served.push(name);
+  if (whole) sent.push(name);
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-page-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
-});
+const browser = await launchChromium(scratch);
 let failures = 0;
 const fail = (text) => { console.error(`FAIL: ${text}`); failures += 1; };
 const shown = (page, selector) => page.$eval(selector, (node) => (node.hidden ? '' : node.textContent.trim()));

@@ -6,39 +6,18 @@
 // Usage: node teacher.mjs PAGE_DIR BATCHES VERIFIES (tests/web/teacher.sh
 // writes the two tables and says what their columns are).
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
-import {createRequire} from 'node:module';
 import path from 'node:path';
 
-// puppeteer-core and fflate lie in web/node_modules, as web/package-lock.json puts them.
-const require = createRequire(new URL('../../web/package.json', import.meta.url));
-const puppeteer = require('puppeteer-core');
-const fflate = require('fflate');
+import {fflate, launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, batchesFile, verifiesFile] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 
-const server = http.createServer((request, response) => {
-  const file = path.join(pageDir, request.url === '/' ? 'index.html' : path.normalize(request.url));
-  if (!file.startsWith(pageDir) || !fs.existsSync(file)) {
-    response.writeHead(404);
-    response.end();
-    return;
-  }
-  response.writeHead(200, {'Content-Type': file.endsWith('.html') ? 'text/html; charset=utf-8' : 'text/javascript'});
-  fs.createReadStream(file).pipe(response);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const {server} = await servePage(pageDir);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-teacher-'));
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  protocolTimeout: 60000,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
-});
+const browser = await launchChromium(scratch, {protocolTimeout: 60000});
 let failures = 0;
 const fail = (text) => { console.error(`FAIL: ${text}`); failures += 1; };
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

@@ -1,0 +1,56 @@
+// What the page's browser tests and benchmarks share: puppeteer-core and
+// fflate from web/node_modules (web/package-lock.json), the system's
+// Chromium, never a downloaded one, and the page served on 127.0.0.1 as a
+// static server serves it.
+import fs from 'node:fs';
+import http from 'node:http';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+
+const require = createRequire(new URL('../../web/package.json', import.meta.url));
+export const puppeteer = require('puppeteer-core');
+export const fflate = require('fflate');
+
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.svg': 'image/svg+xml',
+               '.webmanifest': 'application/manifest+json'};
+
+// Serves folder on 127.0.0.1 at a free port; each request's file name goes
+// to seen(name, sent), sent false when the browser's copy was still good (304).
+// Gives the server and the page's address.
+export async function servePage(folder, seen = () => {}) {
+  const root = path.resolve(folder);
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const file = path.join(root, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
+    const since = Date.parse(request.headers['if-modified-since'] ?? '');
+    const fresh = since >= modified.getTime();
+    seen(path.basename(file), !fresh);
+    if (fresh) {
+      response.writeHead(304);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+                             'Last-Modified': modified.toUTCString()});
+    fs.createReadStream(file).pipe(response);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {server, address: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// Headless Chromium with a profile of its own in scratch, quiet on the network.
+export function launchChromium(scratch, options = {}) {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
+    ...options,
+  });
+}
