@@ -93,10 +93,11 @@ inline TExtended RoundTopTwo(bool negative, std::int32_t exponent, std::uint64_t
   low <<= shift;
   exponent -= static_cast<std::int32_t>(shift);
   // Without branches: which way a value rounds is as good as random, and a
-  // mispredicted branch costs more than the arithmetic.
-  // (Bitwise: || and && would be jumps again.)
-  const std::uint64_t up = static_cast<std::uint64_t>(low > kTopBit) |
-                           (static_cast<std::uint64_t>(low == kTopBit) & high & 1);
+  // mispredicted branch costs more than the arithmetic. low + 2^63 - 1 +
+  // (high's last bit) carries exactly when low is above one half, or is one
+  // half and high is odd.
+  const std::uint64_t bias = (kTopBit - 1) + (high & 1);
+  const std::uint64_t up = static_cast<std::uint64_t>(low + bias < low);
   high += up;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
   const bool carried = high == 0;
