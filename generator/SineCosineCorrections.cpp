@@ -168,8 +168,27 @@ TSineCosineCorrections::TRange TSineCosineCorrections::Of(double argument) const
   const auto bits = BitCast<std::uint64_t>(argument);
   const std::uint32_t i = FilterIndex(bits);
   if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
-  const auto [first, last] = std::equal_range(Arguments.begin(), Arguments.end(), bits);
-  return {static_cast<std::size_t>(first - Arguments.begin()), static_cast<std::size_t>(last - Arguments.begin())};
+  // The first argument not below bits, by halving without jumps: which half
+  // holds it is as good as random, and std::equal_range's mispredicted
+  // branches were most of those left in a step. The number of halvings
+  // depends on the size alone.
+  // (The step is taken with a mask: a compiler makes a jump of a choice.)
+  const std::uint64_t* const arguments = Arguments.data();
+  std::size_t n = Arguments.size();
+  if (n == 0) return {};
+  std::size_t base = 0;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base += half & (0 - static_cast<std::size_t>(arguments[base + half - 1] < bits));
+    n -= half;
+  }
+  const std::size_t first = base + static_cast<std::size_t>(arguments[base] < bits);
+  // At most two places (a sine and a cosine) hold one argument; most
+  // searches find none, since the bitmap lets some arguments through that
+  // the table does not hold.
+  std::size_t last = first;
+  while (last < Arguments.size() && Arguments[last] == bits) ++last;
+  return {first, last};
 }
 
 // Each table is unpacked when it is first asked for (a few milliseconds), so
