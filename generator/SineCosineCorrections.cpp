@@ -8,16 +8,6 @@
 
 namespace {
 
-// A bitmap of 2^20 bits (128 KiB) per table, indexed by a hash of the
-// argument: a clear bit says at once that the table holds nothing for it.
-// With some 30,000 arguments in a table, 3 % of the others still go on to the
-// search; with some 95,000, 9 %.
-constexpr int kFilterBits = 20;
-
-constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
-  return static_cast<std::uint32_t>((argument * 0x9E3779B97F4A7C15u) >> (64 - kFilterBits));
-}
-
 // Sorted by argument, a sine before a cosine of the same argument, and every
 // step one of "S+", "S-", "C+", "C-".
 template <std::size_t N, std::size_t M>
@@ -164,10 +154,7 @@ TSineCosineCorrection TSineCosineCorrections::At(std::size_t i) const {
   return {Arguments[i], (Steps[i] & 1) != 0 ? TTrigFunction::Cosine : TTrigFunction::Sine, (Steps[i] & 2) != 0};
 }
 
-TSineCosineCorrections::TRange TSineCosineCorrections::Of(double argument) const {
-  const auto bits = BitCast<std::uint64_t>(argument);
-  const std::uint32_t i = FilterIndex(bits);
-  if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
+TSineCosineCorrections::TRange TSineCosineCorrections::Search(std::uint64_t bits) const {
   // The first argument not below bits, by halving without jumps: which half
   // holds it is as good as random, and std::equal_range's mispredicted
   // branches were most of those left in a step. The number of halvings
