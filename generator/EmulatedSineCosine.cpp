@@ -217,17 +217,19 @@ inline bool RoundClear(bool negative, TWide value, TExtended& rounded) {
 // (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
 // random, and a mispredicted jump costs more than the selection.
 inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
-  // The swap with masks: a compiler makes jumps of a choice between records.
+  // The swap with a mask, as a compiler makes jumps of a choice between
+  // records: (s ^ c) & odd turns s into c and c into s for an odd quadrant.
   const std::uint64_t odd = 0 - (quadrant & 1);
-  const auto oddShort = static_cast<std::uint16_t>(odd);
+  const std::uint64_t significands = (sine.Significand ^ cosine.Significand) & odd;
+  const std::uint32_t signExponents = (static_cast<std::uint32_t>(sine.SignExponent) ^ cosine.SignExponent) &
+                                      static_cast<std::uint32_t>(odd);
   TSineCosine result;
-  result.Sine.Significand = (sine.Significand & ~odd) | (cosine.Significand & odd);
-  result.Cosine.Significand = (cosine.Significand & ~odd) | (sine.Significand & odd);
-  result.Sine.SignExponent = static_cast<std::uint16_t>((sine.SignExponent & ~oddShort) | (cosine.SignExponent & oddShort));
+  result.Sine.Significand = sine.Significand ^ significands;
+  result.Cosine.Significand = cosine.Significand ^ significands;
+  result.Sine.SignExponent =
+      static_cast<std::uint16_t>((sine.SignExponent ^ signExponents) ^ ((quadrant & 2) << 14));
   result.Cosine.SignExponent =
-      static_cast<std::uint16_t>((cosine.SignExponent & ~oddShort) | (sine.SignExponent & oddShort));
-  result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
-  result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
+      static_cast<std::uint16_t>((cosine.SignExponent ^ signExponents) ^ (((quadrant + 1) & 2) << 14));
   return result;
 }
 
