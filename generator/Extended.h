@@ -172,8 +172,9 @@ inline TExtended ExtendedMultiply(TExtended a, TExtended b) {
                      static_cast<std::uint64_t>(product));
 }
 
-// a + b, rounded once; an exact zero sum is +0.
-inline TExtended ExtendedAdd(TExtended a, TExtended b) {
+// a + b, rounded once; an exact zero sum is +0. Inline by force: for
+// WebAssembly the compiler kept it a call, a seventh of a variant's time.
+[[gnu::always_inline]] inline TExtended ExtendedAdd(TExtended a, TExtended b) {
   using namespace extended_detail;
   if (a.Significand == 0 || b.Significand == 0) [[unlikely]] {
     // -0 + -0 is -0; every other sum with a zero in it keeps the other term,
