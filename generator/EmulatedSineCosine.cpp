@@ -186,15 +186,15 @@ inline TWide TimesSmall(TWide a, TWide u) {
 }
 
 // A value in units of 2^-127 whose true value is within
-// kFastSineCosineError of it, rounded to 64 bits: nothing when a rounding
+// kFastSineCosineError of it, rounded to 64 bits: false when a rounding
 // boundary lies within the error. The error also stays below a quarter of
 // the last place, so that a value next to a power of two rounds to the one
 // its true value rounds to whichever side of it either lies.
-inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
+inline bool RoundClear(bool negative, TWide value, TExtended& rounded) {
   const auto high = High(value);
   const int zeros = high != 0 ? std::countl_zero(high) : 128;
   // Below 2^-26 the error could pass a quarter of the last place.
-  if (zeros > 26) return std::nullopt;
+  if (zeros > 26) [[unlikely]] return false;
   const TWide top = ExtendedShiftLeft(value, zeros);
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
@@ -203,30 +203,33 @@ inline std::optional<TExtended> RoundClear(bool negative, TWide value) {
   const std::uint64_t difference = rest - kHalf;
   const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < 1/2
   const std::uint64_t distance = (difference ^ below) - below;
-  if (distance <= (kFastSineCosineError << zeros)) return std::nullopt;
+  if (distance <= (kFastSineCosineError << zeros)) [[unlikely]] return false;
   significand += rest > kHalf;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
   const bool carried = significand == 0;
   significand |= static_cast<std::uint64_t>(carried) << 63;
   const int exponent = 16383 - zeros + (carried ? 1 : 0);
-  return TExtended{static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand};
+  rounded = {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand};
+  return true;
 }
 
 // sin(r + q pi/2) and cos(r + q pi/2) from sin r and cos r: (s, c),
 // (c, -s), (-s, -c), (-c, s). Without branches: the quadrant is as good as
 // random, and a mispredicted jump costs more than the selection.
 inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended cosine) {
-  // The swap with masks: a compiler makes jumps of a choice between records.
+  // The swap with a mask, as a compiler makes jumps of a choice between
+  // records: (s ^ c) & odd turns s into c and c into s for an odd quadrant.
   const std::uint64_t odd = 0 - (quadrant & 1);
-  const auto oddShort = static_cast<std::uint16_t>(odd);
+  const std::uint64_t significands = (sine.Significand ^ cosine.Significand) & odd;
+  const std::uint32_t signExponents = (static_cast<std::uint32_t>(sine.SignExponent) ^ cosine.SignExponent) &
+                                      static_cast<std::uint32_t>(odd);
   TSineCosine result;
-  result.Sine.Significand = (sine.Significand & ~odd) | (cosine.Significand & odd);
-  result.Cosine.Significand = (cosine.Significand & ~odd) | (sine.Significand & odd);
-  result.Sine.SignExponent = static_cast<std::uint16_t>((sine.SignExponent & ~oddShort) | (cosine.SignExponent & oddShort));
+  result.Sine.Significand = sine.Significand ^ significands;
+  result.Cosine.Significand = cosine.Significand ^ significands;
+  result.Sine.SignExponent =
+      static_cast<std::uint16_t>((sine.SignExponent ^ signExponents) ^ ((quadrant & 2) << 14));
   result.Cosine.SignExponent =
-      static_cast<std::uint16_t>((cosine.SignExponent & ~oddShort) | (sine.SignExponent & oddShort));
-  result.Sine.SignExponent ^= static_cast<std::uint16_t>((quadrant & 2) << 14);
-  result.Cosine.SignExponent ^= static_cast<std::uint16_t>(((quadrant + 1) & 2) << 14);
+      static_cast<std::uint16_t>((cosine.SignExponent ^ signExponents) ^ (((quadrant + 1) & 2) << 14));
   return result;
 }
 
@@ -339,11 +342,18 @@ TSineCosine ExactReducedSineCosine(double argument) {
   }
 }
 
-std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
+namespace {
+
+// The fast path's parts are inlined into ReducedSineCosine: as calls that
+// hand back optional records they cost a tenth of their arithmetic again.
+#define QUEST_FAST_PATH_INLINE [[gnu::always_inline]] inline
+
+// FastSineCosineApproximation into result; false outside its range.
+QUEST_FAST_PATH_INLINE bool Approximate(double argument, TFastSineCosine& result) {
   const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
-  if (field < 1023 - 12 || field >= 1023 + 24) return std::nullopt;
+  if (field < 1023 - 12 || field >= 1023 + 24) [[unlikely]] return false;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   // |x| in units of 2^-65: below 2^89.
   const TWide scaled = ExtendedShiftLeft(TWide{mantissa}, field - 1075 + 65);
@@ -363,9 +373,8 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
     rest += kP;
     --k;
   }
-  if (2 * rest > kP || 2 * rest < -kP) return std::nullopt;  // never: the estimate is closer
+  if (2 * rest > kP || 2 * rest < -kP) [[unlikely]] return false;  // never: the estimate is closer
 
-  TFastSineCosine result;
   result.ReducedNegative = (rest < 0) != negative;
   result.Quadrant = negative ? ~k + 1 : k;
   const TWide reduced = rest < 0 ? static_cast<TWide>(-rest) : static_cast<TWide>(rest);
@@ -404,16 +413,35 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
   // refuses anyway.
   result.Sine = sine > 0 ? static_cast<TWide>(sine) : 0;
   result.Cosine = cosine > 0 ? static_cast<TWide>(cosine) : 0;
+  return true;
+}
+
+// FastReducedSineCosine into result; false where it gives nothing.
+QUEST_FAST_PATH_INLINE bool FastReduced(double argument, TSineCosine& result) {
+  TFastSineCosine fast;
+  if (!Approximate(argument, fast)) [[unlikely]] return false;
+  TExtended sine, cosine;
+  if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
+    return false;
+  }
+  result = InQuadrant(fast.Quadrant, sine, cosine);
+  return true;
+}
+
+#undef QUEST_FAST_PATH_INLINE
+
+}  // namespace
+
+std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
+  TFastSineCosine result;
+  if (!Approximate(argument, result)) return std::nullopt;
   return result;
 }
 
 std::optional<TSineCosine> FastReducedSineCosine(double argument) {
-  const std::optional<TFastSineCosine> fast = FastSineCosineApproximation(argument);
-  if (!fast) return std::nullopt;
-  const std::optional<TExtended> sine = RoundClear(fast->ReducedNegative, fast->Sine);
-  const std::optional<TExtended> cosine = RoundClear(false, fast->Cosine);
-  if (!sine || !cosine) return std::nullopt;
-  return InQuadrant(fast->Quadrant, *sine, *cosine);
+  TSineCosine result;
+  if (!FastReduced(argument, result)) return std::nullopt;
+  return result;
 }
 
 // Over the whole code space (every seed from -999999 to 16777215, with the
@@ -423,12 +451,15 @@ std::optional<TSineCosine> FastReducedSineCosine(double argument) {
 // million (with the intel table 1016 and 166 of the same arguments);
 // bench/fast_path_survey counts them.
 TSineCosine ReducedSineCosine(double argument) {
-  if (const std::optional<TSineCosine> fast = FastReducedSineCosine(argument)) return *fast;
+  TSineCosine result;
+  if (FastReduced(argument, result)) [[likely]] return result;
   return ExactReducedSineCosine(argument);
 }
 
 TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family) {
-  TSineCosine result = ReducedSineCosine(argument);
+  // ReducedSineCosine, with its fast path inlined here too.
+  TSineCosine result;
+  if (!FastReduced(argument, result)) [[unlikely]] result = ExactReducedSineCosine(argument);
   const auto [first, last] = family.Of(argument);
   for (std::size_t i = first; i < last; ++i) {
     const TSineCosineCorrection c = family.At(i);

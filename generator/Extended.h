@@ -85,25 +85,30 @@ inline TExtended Pack(bool negative, std::int32_t exponent, std::uint64_t signif
   return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | biased), significand};
 }
 
-// high:low * 2^(exponent - 127) with the leading bit in bit 127 or 126 of
-// high:low, rounded once to nearest, ties to even.
+// high:low * 2^(exponent - 127) with the leading bit in bit 127 of high:low,
+// rounded once to nearest, ties to even.
+inline TExtended RoundTop(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
+  // Without branches: which way a value rounds is as good as random, and a
+  // mispredicted branch costs more than the arithmetic. low + 2^63 - 1 +
+  // (high's last bit) carries exactly when low is above one half, or is one
+  // half and high is odd.
+  const std::uint64_t bias = (kTopBit - 1) + (high & 1);
+  const std::uint64_t up = static_cast<std::uint64_t>(low + bias < low);
+  high += up;
+  // A carry out leaves 0: 2^64 is 2^63 one exponent up.
+  const auto carried = static_cast<std::uint64_t>(high == 0);
+  high |= carried << 63;
+  exponent += static_cast<std::int32_t>(carried);
+  return {static_cast<std::uint16_t>((static_cast<unsigned>(negative) << 15) | static_cast<unsigned>(exponent + kBias)),
+          high};
+}
+
+// The same with the leading bit in bit 127 or 126.
 inline TExtended RoundTopTwo(bool negative, std::int32_t exponent, std::uint64_t high, std::uint64_t low) {
   const auto shift = static_cast<unsigned>(1 - (high >> 63));  // 0 or 1
   high = (high << shift) | ((low >> 63) & shift);
   low <<= shift;
-  exponent -= static_cast<std::int32_t>(shift);
-  // Without branches: which way a value rounds is as good as random, and a
-  // mispredicted branch costs more than the arithmetic.
-  // (Bitwise: || and && would be jumps again.)
-  const std::uint64_t up = static_cast<std::uint64_t>(low > kTopBit) |
-                           (static_cast<std::uint64_t>(low == kTopBit) & high & 1);
-  high += up;
-  // A carry out leaves 0: 2^64 is 2^63 one exponent up.
-  const bool carried = high == 0;
-  high |= static_cast<std::uint64_t>(carried) << 63;
-  exponent += carried;
-  return {static_cast<std::uint16_t>((static_cast<unsigned>(negative) << 15) | static_cast<unsigned>(exponent + kBias)),
-          high};
+  return RoundTop(negative, exponent - static_cast<std::int32_t>(shift), high, low);
 }
 
 // wide * 2^(exponent - 127), wide non-zero, rounded once.
@@ -113,12 +118,12 @@ inline TExtended RoundAnywhere(bool negative, std::int32_t exponent, unsigned __
   if (high == 0) [[unlikely]] {
     // Only a difference that cancels more than 63 bits.
     const int zeros = std::countl_zero(low);
-    return RoundTopTwo(negative, exponent - 64 - zeros, low << zeros, 0);
+    return RoundTop(negative, exponent - 64 - zeros, low << zeros, 0);
   }
   const int zeros = std::countl_zero(high);
   wide = ExtendedShiftLeft(wide, zeros);
-  return RoundTopTwo(negative, exponent - zeros, static_cast<std::uint64_t>(wide >> 64),
-                     static_cast<std::uint64_t>(wide));
+  return RoundTop(negative, exponent - zeros, static_cast<std::uint64_t>(wide >> 64),
+                  static_cast<std::uint64_t>(wide));
 }
 
 }  // namespace extended_detail
@@ -167,8 +172,9 @@ inline TExtended ExtendedMultiply(TExtended a, TExtended b) {
                      static_cast<std::uint64_t>(product));
 }
 
-// a + b, rounded once; an exact zero sum is +0.
-inline TExtended ExtendedAdd(TExtended a, TExtended b) {
+// a + b, rounded once; an exact zero sum is +0. Inline by force: for
+// WebAssembly the compiler kept it a call, a seventh of a variant's time.
+[[gnu::always_inline]] inline TExtended ExtendedAdd(TExtended a, TExtended b) {
   using namespace extended_detail;
   if (a.Significand == 0 || b.Significand == 0) [[unlikely]] {
     // -0 + -0 is -0; every other sum with a zero in it keeps the other term,
@@ -188,11 +194,14 @@ inline TExtended ExtendedAdd(TExtended a, TExtended b) {
   const unsigned __int128 aMagnitude = (static_cast<unsigned __int128>(aExponent) << 64) | a.Significand;
   const unsigned __int128 bMagnitude = (static_cast<unsigned __int128>(bExponent) << 64) | b.Significand;
   const std::uint64_t swap = 0 - static_cast<std::uint64_t>(bMagnitude > aMagnitude);  // all ones or zero
-  const std::uint64_t xSignificand = (a.Significand & ~swap) | (b.Significand & swap);
-  const std::uint64_t ySignificand = (b.Significand & ~swap) | (a.Significand & swap);
-  const std::uint64_t xSignExponent = (a.SignExponent & ~swap) | (b.SignExponent & swap);
+  // (a ^ b) & swap turns a into b and b into a when swap is all ones.
+  const std::uint64_t significands = (a.Significand ^ b.Significand) & swap;
+  const std::uint64_t xSignificand = a.Significand ^ significands;
+  const std::uint64_t ySignificand = b.Significand ^ significands;
+  const std::uint64_t signExponents = (static_cast<std::uint64_t>(a.SignExponent) ^ b.SignExponent) & swap;
+  const std::uint64_t xSignExponent = a.SignExponent ^ signExponents;
   const auto xExponent = static_cast<std::int32_t>(xSignExponent & 0x7FFF);
-  const int distance = xExponent - static_cast<std::int32_t>(((b.SignExponent & ~swap) | (a.SignExponent & swap)) & 0x7FFF);
+  const int distance = xExponent - static_cast<std::int32_t>((b.SignExponent ^ signExponents) & 0x7FFF);
   const bool negative = (xSignExponent & 0x8000) != 0;
   // Both terms in 128 bits with a spare bit on top for the carry: x's
   // significand in bits 126..63, y's aligned to it, the bits that fall off

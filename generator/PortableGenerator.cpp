@@ -5,22 +5,35 @@
 #include "generator/Extended.h"
 #include "generator/BitCast.h"
 
-double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
+TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale) {
+  return {ExtendedFromDouble(coefficients.Sine), ExtendedFromDouble(coefficients.SquaredCosine),
+          ExtendedFromDouble(coefficients.Cosine), ExtendedFromInteger(scale)};
+}
+
+double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   // The same operations, in the same order and grouping, as the x87 step;
   // each one is rounded to 64 bits of significand, and only the new State
   // to double. FCOS is taken twice there and gives the same value both
   // times, so one cosine serves here.
-  TExtended a = ExtendedMultiply(sc.Sine, ExtendedFromDouble(coefficients.Sine));
+  TExtended a = ExtendedMultiply(sc.Sine, constants.Sine);
   TExtended b = ExtendedMultiply(sc.Cosine, sc.Cosine);
-  b = ExtendedMultiply(b, ExtendedFromDouble(coefficients.SquaredCosine));
+  b = ExtendedMultiply(b, constants.SquaredCosine);
   a = ExtendedAdd(b, a);
-  const TExtended d = ExtendedMultiply(sc.Cosine, ExtendedFromDouble(coefficients.Cosine));
+  const TExtended d = ExtendedMultiply(sc.Cosine, constants.Cosine);
   const TExtended r = ExtendedAdd(d, a);
   return ExtendedToDouble(r);
 }
 
+double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
+  return StepFromSineCosine(sc, ExtendedDrawConstants(coefficients, 0));
+}
+
 std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne) {
-  TExtended v = ExtendedMultiply(sine, ExtendedFromInteger(scale));
+  return DrawFromSine(sine, ExtendedDrawConstants(StandardCoefficients, scale), addOne);
+}
+
+std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
+  TExtended v = ExtendedMultiply(sine, constants.Scale);
   v = ExtendedAbs(v);
   if (addOne == TAddOne::Yes) v = ExtendedAdd(v, ExtendedFromInteger(1));
   return ExtendedTruncate(v);
@@ -44,6 +57,7 @@ void TPortableGenerator::NextState(const TCoefficients& coefficients) {
 
 std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne,
                                       const TCoefficients& coefficients) {
-  NextState(coefficients);
-  return DrawFromSine(SineCosineOf(State).Sine, scale, addOne);
+  const TDrawConstants& constants = Constants.Of(coefficients, scale);
+  State = StepFromSineCosine(SineCosineOf(State), constants);
+  return DrawFromSine(SineCosineOf(State).Sine, constants, addOne);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "generator/BitCast.h"
 #include "generator/Coefficients.h"
 #include "generator/EmulatedSineCosine.h"
 #include "generator/Rounding.h"
@@ -20,6 +21,46 @@
 double StepFromSineCosine(const TSineCosine& sineCosine, const TCoefficients& coefficients);
 // The arithmetic of a draw, given the sine of the new State: the integer.
 std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne);
+
+// A draw row's coefficients and scale in the extended format. A row draws
+// many times with the same ones, and converting them at every step cost
+// about as much as one of the step's products.
+struct TDrawConstants {
+  TExtended Sine;
+  TExtended SquaredCosine;
+  TExtended Cosine;
+  TExtended Scale;
+};
+TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale);
+double StepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
+
+// The constants of the last row asked for, converted again only when the
+// row's coefficients or scale differ.
+class TDrawConstantsCache {
+ public:
+  const TDrawConstants& Of(const TCoefficients& coefficients, std::int32_t scale) {
+    if (!Valid || scale != Scale || !SameBits(coefficients, Coefficients)) [[unlikely]] {
+      Constants = ExtendedDrawConstants(coefficients, scale);
+      Coefficients = coefficients;
+      Scale = scale;
+      Valid = true;
+    }
+    return Constants;
+  }
+
+ private:
+  static bool SameBits(const TCoefficients& a, const TCoefficients& b) {
+    return BitCast<std::uint32_t>(a.Sine) == BitCast<std::uint32_t>(b.Sine) &&
+           BitCast<std::uint32_t>(a.SquaredCosine) == BitCast<std::uint32_t>(b.SquaredCosine) &&
+           BitCast<std::uint32_t>(a.Cosine) == BitCast<std::uint32_t>(b.Cosine);
+  }
+
+  bool Valid = false;
+  TCoefficients Coefficients{};
+  std::int32_t Scale = 0;
+  TDrawConstants Constants;
+};
 
 class TPortableGenerator {
  public:
@@ -46,6 +87,7 @@ class TPortableGenerator {
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
   TSineCosine CachedValues;
+  TDrawConstantsCache Constants;
 };
 
 // TPortableLanes draws what TPortableGenerator draws for N seeds at once, one
@@ -68,14 +110,15 @@ class TPortableLanes {
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
             std::int64_t (&drawn)[N]) {
+    const TDrawConstants& constants = Constants.Of(coefficients, scale);
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) State[lane] = StepFromSineCosine(Values[lane], coefficients);
+      if (active & (1u << lane)) State[lane] = StepFromSineCosine(Values[lane], constants);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
       if (active & (1u << lane)) Values[lane] = EmulatedSineCosine(State[lane], *Family);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) drawn[lane] = DrawFromSine(Values[lane].Sine, scale, addOne);
+      if (active & (1u << lane)) drawn[lane] = DrawFromSine(Values[lane].Sine, constants, addOne);
     }
   }
 
@@ -83,6 +126,7 @@ class TPortableLanes {
 
  private:
   const TSineCosineCorrections* Family;
+  TDrawConstantsCache Constants;
   double State[N] = {};
   TSineCosine Values[N] = {};  // the sine and cosine of State
 };

@@ -8,16 +8,6 @@
 
 namespace {
 
-// A bitmap of 2^20 bits (128 KiB) per table, indexed by a hash of the
-// argument: a clear bit says at once that the table holds nothing for it.
-// With some 30,000 arguments in a table, 3 % of the others still go on to the
-// search; with some 95,000, 9 %.
-constexpr int kFilterBits = 20;
-
-constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
-  return static_cast<std::uint32_t>((argument * 0x9E3779B97F4A7C15u) >> (64 - kFilterBits));
-}
-
 // Sorted by argument, a sine before a cosine of the same argument, and every
 // step one of "S+", "S-", "C+", "C-".
 template <std::size_t N, std::size_t M>
@@ -164,12 +154,28 @@ TSineCosineCorrection TSineCosineCorrections::At(std::size_t i) const {
   return {Arguments[i], (Steps[i] & 1) != 0 ? TTrigFunction::Cosine : TTrigFunction::Sine, (Steps[i] & 2) != 0};
 }
 
-TSineCosineCorrections::TRange TSineCosineCorrections::Of(double argument) const {
-  const auto bits = BitCast<std::uint64_t>(argument);
-  const std::uint32_t i = FilterIndex(bits);
-  if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) return {};
-  const auto [first, last] = std::equal_range(Arguments.begin(), Arguments.end(), bits);
-  return {static_cast<std::size_t>(first - Arguments.begin()), static_cast<std::size_t>(last - Arguments.begin())};
+TSineCosineCorrections::TRange TSineCosineCorrections::Search(std::uint64_t bits) const {
+  // The first argument not below bits, by halving without jumps: which half
+  // holds it is as good as random, and std::equal_range's mispredicted
+  // branches were most of those left in a step. The number of halvings
+  // depends on the size alone.
+  // (The step is taken with a mask: a compiler makes a jump of a choice.)
+  const std::uint64_t* const arguments = Arguments.data();
+  std::size_t n = Arguments.size();
+  if (n == 0) return {};
+  std::size_t base = 0;
+  while (n > 1) {
+    const std::size_t half = n / 2;
+    base += half & (0 - static_cast<std::size_t>(arguments[base + half - 1] < bits));
+    n -= half;
+  }
+  const std::size_t first = base + static_cast<std::size_t>(arguments[base] < bits);
+  // At most two places (a sine and a cosine) hold one argument; most
+  // searches find none, since the bitmap lets some arguments through that
+  // the table does not hold.
+  std::size_t last = first;
+  while (last < Arguments.size() && Arguments[last] == bits) ++last;
+  return {first, last};
 }
 
 // Each table is unpacked when it is first asked for (a few milliseconds), so

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/BitCast.h"
 #include "generator/Extended.h"
 #include "generator/Rounding.h"
 
@@ -47,12 +48,28 @@ class TSineCosineCorrections {
     std::size_t First = 0;
     std::size_t Last = 0;
   };
-  TRange Of(double argument) const;
+  TRange Of(double argument) const {
+    const auto bits = BitCast<std::uint64_t>(argument);
+    const std::uint32_t i = FilterIndex(bits);
+    if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) [[likely]] return {};
+    return Search(bits);
+  }
 
   // The processor the table was made on, as its generator named it.
   std::string_view MadeOn() const { return Processor; }
 
  private:
+  // A bitmap of 2^20 bits (128 KiB) per table, indexed by a hash of the
+  // argument: a clear bit says at once that the table holds nothing for it.
+  // With some 30,000 arguments in a table, 3 % of the others still go on to
+  // the search; with some 95,000, 9 %.
+  static constexpr int kFilterBits = 20;
+  static constexpr std::uint32_t FilterIndex(std::uint64_t argument) {
+    return static_cast<std::uint32_t>((argument * 0x9E3779B97F4A7C15u) >> (64 - kFilterBits));
+  }
+  // The places of the argument with these bits, by a search.
+  TRange Search(std::uint64_t bits) const;
+
   std::vector<std::uint64_t> Arguments;
   std::vector<std::uint8_t> Steps;  // bit 0: cosine, bit 1: up
   std::vector<std::uint64_t> Filter;
