@@ -31,29 +31,28 @@ bool ParseDecimal(std::string_view text, double& value) {
 #else
 
 // A standard library without real-number to_chars and from_chars (emscripten's
-// libc++ 13): printf's and strtod's, with the locale's decimal point taken
-// out and put in.
+// libc++ 13): printf's and strtod's, in the "C" locale, whose decimal point is
+// a point, whatever locale the program is in.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <locale.h>
 
 namespace {
 
-std::string LocalePoint() {
-  const std::lconv* numbers = std::localeconv();
-  return numbers != nullptr && numbers->decimal_point != nullptr ? numbers->decimal_point : ".";
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return c;
 }
 
 std::string Printed(const char* format, int precision, double value) {
+  // printf has no variant that takes a locale: this thread's is the "C" one
+  // while it writes.
+  const locale_t previous = uselocale(CLocale());
   char text[64];
   std::snprintf(text, sizeof text, format, precision, value);
-  std::string result(text);
-  const std::string point = LocalePoint();
-  if (point != ".") {
-    const std::size_t at = result.find(point);
-    if (at != std::string::npos) result.replace(at, point.size(), ".");
-  }
-  return result;
+  uselocale(previous);
+  return text;
 }
 
 }  // namespace
@@ -65,13 +64,15 @@ std::string FixedDecimal(double value, int decimals) { return Printed("%.*f", de
 std::string GeneralDecimal(double value, int digits) { return Printed("%.*g", digits, value); }
 
 bool ParseDecimal(std::string_view text, double& value) {
-  std::string local(text);
-  const std::size_t at = local.find('.');
-  if (at != std::string::npos) local.replace(at, 1, LocalePoint());
-  if (local.empty() || local.find_first_of(" \t\n") != std::string::npos) return false;
+  // What strtod takes and from_chars does not: blanks, a plus sign,
+  // hexadecimal.
+  if (text.empty() || text.front() == '+' || text.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) {
+    return false;
+  }
+  const std::string whole(text);
   char* end = nullptr;
-  value = std::strtod(local.c_str(), &end);
-  return end == local.c_str() + local.size();
+  value = strtod_l(whole.c_str(), &end, CLocale());
+  return end == whole.c_str() + whole.size();
 }
 
 #endif
