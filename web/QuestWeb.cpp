@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 #include "generator/Clock.h"
 #include "generator/SineCosineCorrections.h"
@@ -231,8 +232,12 @@ EMSCRIPTEN_KEEPALIVE const char* quest_plans() { return Issued.Plans.c_str(); }
 }  // extern "C"
 
 // The page starts with the samples in place, and with the correction table
-// unpacked, so that the first sheet does not wait for it.
+// unpacked, so that the first sheet does not wait for it. emscripten starts
+// with the umask 0777, which would give every file the page's runs create no
+// permissions at all, so that none could be opened again: a system's usual
+// one instead.
 int main() {
+  ::umask(022);
   SineCosineCorrections(kDefaultRounding);
   return quest_use_samples() == 0 ? 0 : 1;
 }

@@ -43,11 +43,6 @@ constexpr int kForce = 4;
 
 std::string Outcome;
 
-// emscripten starts with the umask 0777, which would give every file the
-// batch creates no permissions at all, so that the temporary sheet it
-// writes could not be opened again; a system's usual one instead.
-const bool kUsualUmask = (::umask(022), true);
-
 // JSON text of a UTF-8 string; control bytes escaped.
 std::string Quoted(const std::string& text) {
   std::string json = "\"";
