@@ -113,9 +113,9 @@ const texts = {
   },
 };
 
-// Russian unless the browser puts English before it.
-const preferred = (navigator.languages ?? [navigator.language]).map((tag) => tag.slice(0, 2).toLowerCase());
-const language = preferred.find((tag) => tag === "ru" || tag === "en") ?? "ru";
+// The page's language, as the student's part chose it from the browser's
+// (page.js runs first and sets the shared core's language too).
+const language = document.documentElement.lang === "en" ? "en" : "ru";
 const text = texts[language];
 
 // A list larger than this is no group's (a group of 3000 takes some 100 kB).
@@ -125,7 +125,6 @@ const listingName = "reference-files.sha256";
 
 const core = await (globalThis.questCore ??= globalThis.QuestCore());
 const { FS } = core;
-core.ccall("quest_set_language", null, ["string"], [language]);
 const section = document.getElementById("teacher");
 
 function make(tag, properties = {}, ...children) {
