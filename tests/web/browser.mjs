@@ -64,7 +64,7 @@ async function save(page, surname, code) {
   }
   await page.click('#save');
   const target = path.join(downloads, 'Курсовая.txt');
-  for (let waited = 0; !fs.existsSync(target) && waited < 100; waited++) await new Promise((r) => setTimeout(r, 100));
+  for (let waited = 0; !fs.existsSync(target) && waited < 300; waited++) await new Promise((r) => setTimeout(r, 100));
   return fs.existsSync(target) ? fs.readFileSync(target) : null;
 }
 
@@ -163,7 +163,8 @@ try {
     const said = await shown(page, '#reference-error');
     if (!said.includes(russian)) fail(`${name} from ${path.basename(path.dirname(file))}: "${said}", expected "${russian}"`);
     const sheet = await save(page, cases[0][0], cases[0][1]);
-    if (!sheet?.equals(fs.readFileSync(cases[0][2]))) fail(`after ${name} was refused: not the samples' sheet`);
+    if (sheet === null) fail(`after ${name} was refused: nothing downloaded`);
+    else if (!sheet.equals(fs.readFileSync(cases[0][2]))) fail(`after ${name} was refused: not the samples' sheet`);
   }
 
   for (const [surname, code, expectedFile, expectedWarning] of cases) {
