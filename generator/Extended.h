@@ -74,6 +74,18 @@ inline unsigned __int128 ExtendedShiftLeft(unsigned __int128 wide, int n) {
 #endif
 }
 
+// wide >> n for n from 0 to 63, on the halves where the target has no
+// 128-bit shift of its own.
+inline unsigned __int128 ExtendedShiftRight(unsigned __int128 wide, int n) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return wide >> n;
+#else
+  const auto high = static_cast<std::uint64_t>(wide >> 64);
+  const auto low = static_cast<std::uint64_t>(wide);
+  return (static_cast<unsigned __int128>(high >> n) << 64) | ((low >> n) | ((high << 1) << (63 - n)));
+#endif
+}
+
 namespace extended_detail {
 
 inline constexpr std::int32_t kBias = 16383;

@@ -1,16 +1,126 @@
 #include "generator/PortableGenerator.h"
 
 #include <bit>
+#include <cmath>
 
-#include "generator/Extended.h"
 #include "generator/BitCast.h"
+#include "generator/Extended.h"
 
-TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale) {
-  return {ExtendedFromDouble(coefficients.Sine), ExtendedFromDouble(coefficients.SquaredCosine),
-          ExtendedFromDouble(coefficients.Cosine), ExtendedFromInteger(scale)};
+namespace {
+
+using TWide = unsigned __int128;
+using TSignedWide = __int128;
+
+constexpr std::uint64_t High(TWide v) { return static_cast<std::uint64_t>(v >> 64); }
+constexpr std::uint64_t Low(TWide v) { return static_cast<std::uint64_t>(v); }
+
+// x in [2^e, 2^(e+1)) for a non-zero x; a zero gives -16383.
+inline std::int32_t ExponentOf(TExtended x) { return (x.SignExponent & 0x7FFF) - 16383; }
+
+// The coefficient as a whole number from 1 to 4096, or 0.
+std::uint32_t Weight(float coefficient) {
+  return coefficient >= 1.0f && coefficient <= 4096.0f && std::floor(coefficient) == coefficient
+             ? static_cast<std::uint32_t>(coefficient)
+             : 0;
 }
 
-double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
+// The short way of the step. Its operations on sine s and cosine c (exact
+// 64-bit values) with coefficients A, B and C are
+//   a = (s A) + ((c c) B),  r = (c C) + a,  State = double(r),
+// each rounded to 64 bits, and a rounding to 64 bits moves a value x by at
+// most |x| 2^-64. With t1 = |s| A, t2 = c^2 B and t3 = |c| C (the exact
+// terms), the five roundings together move r from T = +-t1 + t2 +- t3 by at
+// most (3 t1 + 4 t2 + 2 t3) 2^-64 and a little (the product c c is rounded
+// before B takes it, the sums carry their terms' roundings). The bound used
+// is twice that: when T is farther than it from every midpoint between two
+// doubles, r and T round to the same double, across a power of two as well
+// (the bound is then below a quarter of T's last place). Otherwise, about
+// one step in a hundred, mostly a State near 0, the long way is taken.
+// Fixed point in units of 2^-100: with weights up to 2^12 every term stays
+// below 2^115, and only c^2 is cut short (by under B units).
+[[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, double& next) {
+  const std::int32_t sineExponent = ExponentOf(sc.Sine);
+  const std::int32_t cosineExponent = ExponentOf(sc.Cosine);
+  // Below 2^-18 (zeros too) the shifts below would not fit: very rare.
+  if (k.SineWeight == 0 || sineExponent < -18 || cosineExponent < -18) [[unlikely]] return false;
+  const std::uint64_t cosine = sc.Cosine.Significand;
+  // s = significand 2^(e - 63): in units of 2^-100 shifted left by e + 37.
+  const TWide t1 = ExtendedShiftLeft(ExtendedProduct(sc.Sine.Significand, k.SineWeight), sineExponent + 37);
+  const TWide t3 = ExtendedShiftLeft(ExtendedProduct(cosine, k.CosineWeight), cosineExponent + 37);
+  // c^2 = significand^2 2^(2e - 126), below 2^102 units; its upper half
+  // times B stays within 64 bits.
+  const TWide square = ExtendedShiftRight(ExtendedProduct(cosine, cosine), 26 - 2 * cosineExponent);
+  const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
+                   ExtendedProduct(Low(square), k.SquaredCosineWeight);
+  // The signs with masks: they are as good as random.
+  const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
+  const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
+  const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
+  const std::uint64_t bound =
+      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3) >> 63) + k.SquaredCosineWeight + 1;
+
+  // |sum| and the rounding below without jumps: the State's sign and which
+  // way it rounds are as good as random, and a mispredicted jump costs
+  // about as much as the arithmetic.
+  const std::uint64_t negative = High(static_cast<TWide>(sum)) >> 63;
+  const TWide signs = TWide{0} - negative;
+  const TWide magnitude = (static_cast<TWide>(sum) ^ signs) - signs;
+  // Below 2^-36 the bound is more than the last place anyway.
+  if (High(magnitude) == 0) [[unlikely]] return false;
+  // The double keeps the top 53 bits: the last kept one is bit `drop`
+  // (12 to 62, as the magnitude is below 2^115).
+  const int drop = 64 - std::countl_zero(High(magnitude)) + 63 - 52;
+  const std::uint64_t rest = Low(magnitude) & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t difference = rest - half;  // both below 2^63
+  const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < half
+  const std::uint64_t distance = (difference ^ below) - below;
+  if (distance <= bound) [[unlikely]] return false;
+  // kept is 2^52 to 2^53; a carry into bit 53 adds one to the exponent's
+  // field, as the field's addition takes it. rest is not half here.
+  const std::uint64_t kept = Low(ExtendedShiftRight(magnitude, drop)) + (1 - (difference >> 63));
+  // magnitude = kept 2^(drop - 100), kept's leading bit 2^52.
+  const std::uint64_t bits = (negative << 63) +
+                             (static_cast<std::uint64_t>(drop - 100 + 52 + 1022) << 52) + kept;
+  next = BitCast<double>(bits);
+  return true;
+}
+
+// The short way of the draw: v = |s| scale is exact in 128 bits, and its
+// roundings (the product, then v + 1) can only carry it up to the next
+// whole number when its fraction is within (v + 2) 2^-63 of one.
+[[gnu::always_inline]] inline bool FastDraw(const TExtended& sine, const TDrawConstants& k, TAddOne addOne,
+                                            std::int64_t& drawn) {
+  const std::int32_t exponent = ExponentOf(sine);
+  if (exponent < -18) [[unlikely]] return false;  // and a zero
+  // v = significand scale 2^(e - 63): (2 significand scale) >> -e holds v
+  // in units of 2^-64, its whole part in the upper half.
+  const TWide v = ExtendedShiftRight(ExtendedProduct(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
+  const std::uint64_t whole = High(v);
+  const std::uint64_t fraction = Low(v);
+  // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2).
+  if (~fraction <= 2 * whole + 4) [[unlikely]] return false;
+  drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale) {
+  TDrawConstants constants{ExtendedFromDouble(coefficients.Sine), ExtendedFromDouble(coefficients.SquaredCosine),
+                           ExtendedFromDouble(coefficients.Cosine), ExtendedFromInteger(scale)};
+  const std::uint32_t weights[] = {Weight(coefficients.Sine), Weight(coefficients.SquaredCosine),
+                                   Weight(coefficients.Cosine)};
+  if (weights[0] != 0 && weights[1] != 0 && weights[2] != 0) {
+    constants.SineWeight = weights[0];
+    constants.SquaredCosineWeight = weights[1];
+    constants.CosineWeight = weights[2];
+  }
+  constants.ScaleMagnitude = scale < 0 ? 0u - static_cast<std::uint32_t>(scale) : static_cast<std::uint32_t>(scale);
+  return constants;
+}
+
+double ExtendedStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   // The same operations, in the same order and grouping, as the x87 step;
   // each one is rounded to 64 bits of significand, and only the new State
   // to double. FCOS is taken twice there and gives the same value both
@@ -24,19 +134,44 @@ double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants
   return ExtendedToDouble(r);
 }
 
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
+  double next;
+  if (!FastStep(sc, constants, next)) return std::nullopt;
+  return next;
+}
+
+double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
+  double next;
+  if (FastStep(sc, constants, next)) [[likely]] return next;
+  return ExtendedStepFromSineCosine(sc, constants);
+}
+
 double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
   return StepFromSineCosine(sc, ExtendedDrawConstants(coefficients, 0));
 }
 
-std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne) {
-  return DrawFromSine(sine, ExtendedDrawConstants(StandardCoefficients, scale), addOne);
-}
-
-std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
+std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
   TExtended v = ExtendedMultiply(sine, constants.Scale);
   v = ExtendedAbs(v);
   if (addOne == TAddOne::Yes) v = ExtendedAdd(v, ExtendedFromInteger(1));
   return ExtendedTruncate(v);
+}
+
+std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
+                                             TAddOne addOne) {
+  std::int64_t drawn;
+  if (!FastDraw(sine, constants, addOne, drawn)) return std::nullopt;
+  return drawn;
+}
+
+std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
+  std::int64_t drawn;
+  if (FastDraw(sine, constants, addOne, drawn)) [[likely]] return drawn;
+  return ExtendedDrawFromSine(sine, constants, addOne);
+}
+
+std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne) {
+  return DrawFromSine(sine, ExtendedDrawConstants(StandardCoefficients, scale), addOne);
 }
 
 const TSineCosine& TPortableGenerator::SineCosineOf(double argument) {

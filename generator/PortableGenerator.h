@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "generator/BitCast.h"
 #include "generator/Coefficients.h"
@@ -30,10 +31,28 @@ struct TDrawConstants {
   TExtended SquaredCosine;
   TExtended Cosine;
   TExtended Scale;
+  // The coefficients as whole numbers for the fast step, all 0 unless each
+  // is a whole number from 1 to 4096; |scale| for the fast draw.
+  std::uint32_t SineWeight = 0;
+  std::uint32_t SquaredCosineWeight = 0;
+  std::uint32_t CosineWeight = 0;
+  std::uint32_t ScaleMagnitude = 0;
 };
 TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale);
 double StepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
+
+// The step and the draw the long way, one extended operation after another,
+// and the short way: the exact value of the step's formula (or of the
+// product) and a bound on how far the operations' roundings can take the
+// result from it, giving nothing when a double's rounding boundary (or an
+// integer) lies within that bound. StepFromSineCosine and DrawFromSine take
+// the short way and fall back on the long one; they are here for the tests.
+double ExtendedStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
+                                             TAddOne addOne);
 
 // The constants of the last row asked for, converted again only when the
 // row's coefficients or scale differ.
