@@ -460,11 +460,15 @@ TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& fa
   // ReducedSineCosine, with its fast path inlined here too.
   TSineCosine result;
   if (!FastReduced(argument, result)) [[unlikely]] result = ExactReducedSineCosine(argument);
+  return CorrectedSineCosine(result, argument, family);
+}
+
+TSineCosine CorrectedSineCosine(TSineCosine rule, double argument, const TSineCosineCorrections& family) {
   const auto [first, last] = family.Of(argument);
   for (std::size_t i = first; i < last; ++i) {
     const TSineCosineCorrection c = family.At(i);
-    TExtended& value = c.Function == TTrigFunction::Sine ? result.Sine : result.Cosine;
+    TExtended& value = c.Function == TTrigFunction::Sine ? rule.Sine : rule.Cosine;
     value = Corrected(value, c);
   }
-  return result;
+  return rule;
 }

@@ -51,3 +51,5 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument);
 // the last place away from the rule's and the difference would reach a State
 // or a drawn integer of a task code (generator/SineCosineCorrections.h).
 TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family);
+// The same from the rule's values for the argument (ReducedSineCosine's).
+TSineCosine CorrectedSineCosine(TSineCosine rule, double argument, const TSineCosineCorrections& family);

@@ -38,7 +38,11 @@ std::uint32_t Weight(float coefficient) {
 // one step in a hundred, mostly a State near 0, the long way is taken.
 // Fixed point in units of 2^-100: with weights up to 2^12 every term stays
 // below 2^115, and only c^2 is cut short (by under B units).
-[[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, double& next) {
+// With orNeighbours, s or c may each be one unit in the last place off as
+// well: that moves A s by at most 2 t1 2^-64, B c^2 by 4 t2 2^-64 and C c by
+// 2 t3 2^-64, and the bound takes those too.
+[[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, bool orNeighbours,
+                                            double& next) {
   const std::int32_t sineExponent = ExponentOf(sc.Sine);
   const std::int32_t cosineExponent = ExponentOf(sc.Cosine);
   // Below 2^-18 (zeros too) the shifts below would not fit: very rare.
@@ -56,8 +60,10 @@ std::uint32_t Weight(float coefficient) {
   const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
+  const TWide neighbours = TWide{0} - static_cast<std::uint64_t>(orNeighbours);
   const std::uint64_t bound =
-      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3) >> 63) + k.SquaredCosineWeight + 1;
+      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3 + ((2 * t1 + 4 * t2 + 2 * t3) & neighbours)) >> 63) +
+      k.SquaredCosineWeight + 1;
 
   // |sum| and the rounding below without jumps: the State's sign and which
   // way it rounds are as good as random, and a mispredicted jump costs
@@ -88,9 +94,11 @@ std::uint32_t Weight(float coefficient) {
 
 // The short way of the draw: v = |s| scale is exact in 128 bits, and its
 // roundings (the product, then v + 1) can only carry it up to the next
-// whole number when its fraction is within (v + 2) 2^-63 of one.
+// whole number when its fraction is within (v + 2) 2^-63 of one. With
+// orNeighbours s may be one unit in the last place off as well, which moves
+// v by at most v 2^-63 either way.
 [[gnu::always_inline]] inline bool FastDraw(const TExtended& sine, const TDrawConstants& k, TAddOne addOne,
-                                            std::int64_t& drawn) {
+                                            bool orNeighbours, std::int64_t& drawn) {
   const std::int32_t exponent = ExponentOf(sine);
   if (exponent < -18) [[unlikely]] return false;  // and a zero
   // v = significand scale 2^(e - 63): (2 significand scale) >> -e holds v
@@ -98,8 +106,11 @@ std::uint32_t Weight(float coefficient) {
   const TWide v = ExtendedShiftRight(ExtendedProduct(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
   const std::uint64_t whole = High(v);
   const std::uint64_t fraction = Low(v);
-  // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2).
-  if (~fraction <= 2 * whole + 4) [[unlikely]] return false;
+  // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2),
+  // and with neighbours also the fraction and 1 - fraction less that.
+  const std::uint64_t neighbours = 0 - static_cast<std::uint64_t>(orNeighbours);
+  const std::uint64_t margin = 2 * whole + 4;
+  if (~fraction <= margin + (margin & neighbours) || fraction <= (margin & neighbours)) [[unlikely]] return false;
   drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
   return true;
 }
@@ -134,16 +145,24 @@ double ExtendedStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& c
   return ExtendedToDouble(r);
 }
 
-std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants,
+                                             bool orNeighbours) {
   double next;
-  if (!FastStep(sc, constants, next)) return std::nullopt;
+  if (!FastStep(sc, constants, orNeighbours, next)) return std::nullopt;
   return next;
 }
 
 double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   double next;
-  if (FastStep(sc, constants, next)) [[likely]] return next;
+  if (FastStep(sc, constants, false, next)) [[likely]] return next;
   return ExtendedStepFromSineCosine(sc, constants);
+}
+
+double StepFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+                    const TDrawConstants& constants) {
+  double next;
+  if (FastStep(rule, constants, true, next)) [[likely]] return next;
+  return StepFromSineCosine(CorrectedSineCosine(rule, state, family), constants);
 }
 
 double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
@@ -158,26 +177,33 @@ std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& c
 }
 
 std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne) {
+                                             TAddOne addOne, bool orNeighbours) {
   std::int64_t drawn;
-  if (!FastDraw(sine, constants, addOne, drawn)) return std::nullopt;
+  if (!FastDraw(sine, constants, addOne, orNeighbours, drawn)) return std::nullopt;
   return drawn;
 }
 
 std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
-  if (FastDraw(sine, constants, addOne, drawn)) [[likely]] return drawn;
+  if (FastDraw(sine, constants, addOne, false, drawn)) [[likely]] return drawn;
   return ExtendedDrawFromSine(sine, constants, addOne);
+}
+
+std::int64_t DrawFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+                          const TDrawConstants& constants, TAddOne addOne) {
+  std::int64_t drawn;
+  if (FastDraw(rule.Sine, constants, addOne, true, drawn)) [[likely]] return drawn;
+  return DrawFromSine(CorrectedSineCosine(rule, state, family).Sine, constants, addOne);
 }
 
 std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne) {
   return DrawFromSine(sine, ExtendedDrawConstants(StandardCoefficients, scale), addOne);
 }
 
-const TSineCosine& TPortableGenerator::SineCosineOf(double argument) {
+const TSineCosine& TPortableGenerator::RuleSineCosineOf(double argument) {
   const auto bits = BitCast<std::uint64_t>(argument);
   if (!Cached || CachedArgument != bits) {
-    CachedValues = EmulatedSineCosine(argument, *Family);
+    CachedValues = ReducedSineCosine(argument);
     CachedArgument = bits;
     Cached = true;
   }
@@ -187,12 +213,12 @@ const TSineCosine& TPortableGenerator::SineCosineOf(double argument) {
 void TPortableGenerator::SetSeed(std::int32_t seed) { State = seed; }
 
 void TPortableGenerator::NextState(const TCoefficients& coefficients) {
-  State = StepFromSineCosine(SineCosineOf(State), coefficients);
+  State = StepFromRule(RuleSineCosineOf(State), State, *Family, ExtendedDrawConstants(coefficients, 0));
 }
 
 std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne,
                                       const TCoefficients& coefficients) {
   const TDrawConstants& constants = Constants.Of(coefficients, scale);
-  State = StepFromSineCosine(SineCosineOf(State), constants);
-  return DrawFromSine(SineCosineOf(State).Sine, constants, addOne);
+  State = StepFromRule(RuleSineCosineOf(State), State, *Family, constants);
+  return DrawFromRule(RuleSineCosineOf(State), State, *Family, constants, addOne);
 }

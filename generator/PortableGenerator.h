@@ -50,9 +50,22 @@ std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants
 // the short way and fall back on the long one; they are here for the tests.
 double ExtendedStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
-std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+// With orNeighbours the short way gives a State (an integer) only when
+// every neighbour of either value would give the same.
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants,
+                                             bool orNeighbours = false);
 std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne);
+                                             TAddOne addOne, bool orNeighbours = false);
+
+// The step and the draw from the rule's sine and cosine of the State
+// (ReducedSineCosine's) as a family's unit takes them: the unit gives the
+// rule's value or a neighbour of it (generator/SineCosineCorrections.h), and
+// nearly always every neighbour gives the same State and integer, so the
+// family's table is looked up only when the short way cannot tell.
+double StepFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+                    const TDrawConstants& constants);
+std::int64_t DrawFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+                          const TDrawConstants& constants, TAddOne addOne);
 
 // The constants of the last row asked for, converted again only when the
 // row's coefficients or scale differ.
@@ -96,10 +109,10 @@ class TPortableGenerator {
                     const TCoefficients& coefficients = StandardCoefficients);
 
  private:
-  // The sine and cosine of an argument, kept from the last one asked: a
-  // draw takes the sine of the new State, and the next step takes the sine
-  // and cosine of that same State.
-  const TSineCosine& SineCosineOf(double argument);
+  // The rule's sine and cosine of an argument, kept from the last one
+  // asked: a draw takes the sine of the new State, and the next step takes
+  // the sine and cosine of that same State.
+  const TSineCosine& RuleSineCosineOf(double argument);
 
   double& State;
   const TSineCosineCorrections* Family;
@@ -124,20 +137,20 @@ class TPortableLanes {
 
   void SetSeed(std::size_t lane, std::int32_t seed) {
     State[lane] = seed;
-    Values[lane] = EmulatedSineCosine(State[lane], *Family);
+    Values[lane] = ReducedSineCosine(State[lane]);
   }
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
             std::int64_t (&drawn)[N]) {
     const TDrawConstants& constants = Constants.Of(coefficients, scale);
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) State[lane] = StepFromSineCosine(Values[lane], constants);
+      if (active & (1u << lane)) State[lane] = StepFromRule(Values[lane], State[lane], *Family, constants);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) Values[lane] = EmulatedSineCosine(State[lane], *Family);
+      if (active & (1u << lane)) Values[lane] = ReducedSineCosine(State[lane]);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) drawn[lane] = DrawFromSine(Values[lane].Sine, constants, addOne);
+      if (active & (1u << lane)) drawn[lane] = DrawFromRule(Values[lane], State[lane], *Family, constants, addOne);
     }
   }
 
@@ -147,5 +160,5 @@ class TPortableLanes {
   const TSineCosineCorrections* Family;
   TDrawConstantsCache Constants;
   double State[N] = {};
-  TSineCosine Values[N] = {};  // the sine and cosine of State
+  TSineCosine Values[N] = {};  // the rule's sine and cosine of State
 };

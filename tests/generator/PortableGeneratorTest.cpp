@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -104,16 +105,33 @@ TExtended Formula(TExtended sine, TExtended cosine, const TDrawConstants& k) {
 
 constexpr TCoefficients kBothCoefficients[] = {StandardCoefficients, SmallCoefficients};
 
+// x and its two neighbours.
+std::array<TExtended, 3> WithNeighbours(TExtended x) { return {ExtendedNextDown(x), x, ExtendedNextUp(x)}; }
+
+// The short way with orNeighbours gives the State of every neighbour or
+// nothing: true when it gave one.
+bool ExpectNeighboursAgree(const TSineCosine& sc, const TDrawConstants& constants) {
+  const auto fast = FastStepFromSineCosine(sc, constants, true);
+  if (!fast) return false;
+  for (const TExtended& sine : WithNeighbours(sc.Sine)) {
+    for (const TExtended& cosine : WithNeighbours(sc.Cosine)) {
+      EXPECT_EQ(Bits(*fast), Bits(ExtendedStepFromSineCosine({sine, cosine}, constants)));
+    }
+  }
+  return true;
+}
+
 TEST(PortableStep, ShortWayGivesTheLongWaysStateOrNothingAcrossRoundingBoundaries) {
   // The sine is moved so that the formula lands on a midpoint between two
   // doubles, then swept across it unit by unit of its last place: the
   // short way must give the long way's State or refuse, and near the
-  // midpoint it must refuse.
+  // midpoint it must refuse; with neighbours, the State of all nine.
   std::mt19937_64 random(20261215);
   for (const TCoefficients& coefficients : kBothCoefficients) {
     const TDrawConstants constants = ExtendedDrawConstants(coefficients, 1);
     int shortWays = 0;
     int longWays = 0;
+    int neighbourWays = 0;
     for (int i = 0; i < 300; ++i) {
       const TExtended cosine = RandomUnitValue(random);
       TExtended sine = RandomUnitValue(random);
@@ -135,10 +153,14 @@ TEST(PortableStep, ShortWayGivesTheLongWaysStateOrNothingAcrossRoundingBoundarie
         } else {
           ++longWays;
         }
+        if (j % 4 == 0 && ExpectNeighboursAgree({sine, cosine}, constants)) ++neighbourWays;
       }
+      if (HasFailure()) return;
     }
     EXPECT_GT(longWays, 1000);
     EXPECT_GT(shortWays, longWays);
+    EXPECT_GT(neighbourWays, 0);
+    EXPECT_LT(neighbourWays, shortWays / 4);
   }
 }
 
@@ -147,6 +169,7 @@ TEST(PortableStep, ShortWayTakesNearlyEveryStepAndAgreesWithTheLongWay) {
   for (const TCoefficients& coefficients : kBothCoefficients) {
     const TDrawConstants constants = ExtendedDrawConstants(coefficients, 1);
     int shortWays = 0;
+    int neighbourWays = 0;
     constexpr int kCount = 300000;
     for (int i = 0; i < kCount; ++i) {
       TSineCosine sc{RandomUnitValue(random), RandomUnitValue(random)};
@@ -164,8 +187,13 @@ TEST(PortableStep, ShortWayTakesNearlyEveryStepAndAgreesWithTheLongWay) {
         ++shortWays;
         ASSERT_EQ(Bits(*fast), Bits(expected)) << i;
       }
+      if (i % 16 == 5 && sc.Sine.Significand != 0 && sc.Cosine.Significand != 0) {
+        neighbourWays += ExpectNeighboursAgree(sc, constants) ? 1 : 0;
+        ASSERT_FALSE(HasFailure()) << i;
+      }
     }
     EXPECT_GT(shortWays, kCount * 9 / 10);
+    EXPECT_GT(neighbourWays, kCount / 16 * 8 / 10);
   }
 }
 
@@ -211,6 +239,11 @@ TEST(PortableDraw, ShortWayGivesTheLongWaysIntegerOrNothingAcrossWholeNumbers) {
             ASSERT_EQ(*fast, expected) << scale << " " << i << " " << j;
           } else {
             ++longWays;
+          }
+          if (const auto fast = FastDrawFromSine(sine, constants, addOne, true)) {
+            for (const TExtended& neighbour : WithNeighbours(sine)) {
+              ASSERT_EQ(*fast, ExtendedDrawFromSine(neighbour, constants, addOne)) << scale << " " << i << " " << j;
+            }
           }
         }
       }
