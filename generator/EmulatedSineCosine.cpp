@@ -438,6 +438,18 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
   return result;
 }
 
+bool ApproximateSineCosine(double argument, TFastSineCosine& approximation) {
+  return Approximate(argument, approximation);
+}
+
+TSineCosine RoundedSineCosine(const TFastSineCosine& fast, double argument) {
+  TExtended sine, cosine;
+  if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
+    return ExactReducedSineCosine(argument);
+  }
+  return InQuadrant(fast.Quadrant, sine, cosine);
+}
+
 std::optional<TSineCosine> FastReducedSineCosine(double argument) {
   TSineCosine result;
   if (!FastReduced(argument, result)) return std::nullopt;

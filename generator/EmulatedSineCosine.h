@@ -45,6 +45,11 @@ struct TFastSineCosine {
 };
 inline constexpr std::uint64_t kFastSineCosineError = std::uint64_t{1} << 35;  // 2^-92
 std::optional<TFastSineCosine> FastSineCosineApproximation(double argument);
+// The same into approximation; false outside the fast path's range.
+bool ApproximateSineCosine(double argument, TFastSineCosine& approximation);
+// ReducedSineCosine(argument) from its approximation: the approximation
+// rounded, or the exact path where it lies too near a rounding boundary.
+TSineCosine RoundedSineCosine(const TFastSineCosine& approximation, double argument);
 
 // FSIN and FCOS as a family's unit computes them: the rule above, with the
 // values of the family's correction table where its result is one unit in

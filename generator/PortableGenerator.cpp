@@ -24,25 +24,52 @@ std::uint32_t Weight(float coefficient) {
              : 0;
 }
 
-// The short way of the step. Its operations on sine s and cosine c (exact
-// 64-bit values) with coefficients A, B and C are
+// The step's new State from T = +-t1 + t2 +- t3 in units of 2^-100 (below
+// 2^115 in magnitude) and a bound on how far the step's roundings and its
+// inputs' doubt can take r from T: the double nearest T when T is farther
+// than the bound from every midpoint between two doubles and the bound is
+// below a quarter of T's last place (then r and T round alike, across a
+// power of two as well); false otherwise.
+[[gnu::always_inline]] inline bool RoundStep(TSignedWide sum, std::uint64_t bound, double& next) {
+  // |sum| and the rounding below without jumps: the State's sign and which
+  // way it rounds are as good as random, and a mispredicted jump costs
+  // about as much as the arithmetic.
+  const std::uint64_t negative = High(static_cast<TWide>(sum)) >> 63;
+  const TWide signs = TWide{0} - negative;
+  const TWide magnitude = (static_cast<TWide>(sum) ^ signs) - signs;
+  // Below 2^-36 the bound is more than the last place anyway.
+  if (High(magnitude) == 0) [[unlikely]] return false;
+  // The double keeps the top 53 bits: the last kept one is bit `drop`
+  // (12 to 62, as the magnitude is below 2^115).
+  const int drop = 64 - std::countl_zero(High(magnitude)) + 63 - 52;
+  const std::uint64_t rest = Low(magnitude) & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const std::uint64_t difference = rest - half;  // both below 2^63
+  const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < half
+  const std::uint64_t distance = (difference ^ below) - below;
+  if (distance <= bound || bound >= (half >> 1)) [[unlikely]] return false;
+  // kept is 2^52 to 2^53; a carry into bit 53 adds one to the exponent's
+  // field, as the field's addition takes it. rest is not half here.
+  const std::uint64_t kept = Low(ExtendedShiftRight(magnitude, drop)) + (1 - (difference >> 63));
+  // magnitude = kept 2^(drop - 100), kept's leading bit 2^52.
+  const std::uint64_t bits = (negative << 63) +
+                             (static_cast<std::uint64_t>(drop - 100 + 52 + 1022) << 52) + kept;
+  next = BitCast<double>(bits);
+  return true;
+}
+
+// The short way of the step from exact values. Its operations on sine s
+// and cosine c (exact 64-bit values) with coefficients A, B and C are
 //   a = (s A) + ((c c) B),  r = (c C) + a,  State = double(r),
 // each rounded to 64 bits, and a rounding to 64 bits moves a value x by at
 // most |x| 2^-64. With t1 = |s| A, t2 = c^2 B and t3 = |c| C (the exact
 // terms), the five roundings together move r from T = +-t1 + t2 +- t3 by at
 // most (3 t1 + 4 t2 + 2 t3) 2^-64 and a little (the product c c is rounded
-// before B takes it, the sums carry their terms' roundings). The bound used
-// is twice that: when T is farther than it from every midpoint between two
-// doubles, r and T round to the same double, across a power of two as well
-// (the bound is then below a quarter of T's last place). Otherwise, about
-// one step in a hundred, mostly a State near 0, the long way is taken.
-// Fixed point in units of 2^-100: with weights up to 2^12 every term stays
-// below 2^115, and only c^2 is cut short (by under B units).
-// With orNeighbours, s or c may each be one unit in the last place off as
-// well: that moves A s by at most 2 t1 2^-64, B c^2 by 4 t2 2^-64 and C c by
-// 2 t3 2^-64, and the bound takes those too.
-[[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, bool orNeighbours,
-                                            double& next) {
+// before B takes it, the sums carry their terms' roundings); the bound is
+// twice that. Fixed point in units of 2^-100: with weights up to 2^12
+// every term stays below 2^115, and only c^2 is cut short (by under B
+// units).
+[[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, double& next) {
   const std::int32_t sineExponent = ExponentOf(sc.Sine);
   const std::int32_t cosineExponent = ExponentOf(sc.Cosine);
   // Below 2^-18 (zeros too) the shifts below would not fit: very rare.
@@ -60,45 +87,65 @@ std::uint32_t Weight(float coefficient) {
   const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
-  const TWide neighbours = TWide{0} - static_cast<std::uint64_t>(orNeighbours);
   const std::uint64_t bound =
-      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3 + ((2 * t1 + 4 * t2 + 2 * t3) & neighbours)) >> 63) +
-      k.SquaredCosineWeight + 1;
+      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3) >> 63) + k.SquaredCosineWeight + 1;
+  return RoundStep(sum, bound, next);
+}
 
-  // |sum| and the rounding below without jumps: the State's sign and which
-  // way it rounds are as good as random, and a mispredicted jump costs
-  // about as much as the arithmetic.
-  const std::uint64_t negative = High(static_cast<TWide>(sum)) >> 63;
-  const TWide signs = TWide{0} - negative;
-  const TWide magnitude = (static_cast<TWide>(sum) ^ signs) - signs;
-  // Below 2^-36 the bound is more than the last place anyway.
-  if (High(magnitude) == 0) [[unlikely]] return false;
-  // The double keeps the top 53 bits: the last kept one is bit `drop`
-  // (12 to 62, as the magnitude is below 2^115).
-  const int drop = 64 - std::countl_zero(High(magnitude)) + 63 - 52;
-  const std::uint64_t rest = Low(magnitude) & ((std::uint64_t{1} << drop) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  const std::uint64_t difference = rest - half;  // both below 2^63
-  const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < half
-  const std::uint64_t distance = (difference ^ below) - below;
-  if (distance <= bound) [[unlikely]] return false;
-  // kept is 2^52 to 2^53; a carry into bit 53 adds one to the exponent's
-  // field, as the field's addition takes it. rest is not half here.
-  const std::uint64_t kept = Low(ExtendedShiftRight(magnitude, drop)) + (1 - (difference >> 63));
-  // magnitude = kept 2^(drop - 100), kept's leading bit 2^52.
-  const std::uint64_t bits = (negative << 63) +
-                             (static_cast<std::uint64_t>(drop - 100 + 52 + 1022) << 52) + kept;
-  next = BitCast<double>(bits);
-  return true;
+// The short way of the step from the approximation of the rule's sine and
+// cosine of r, magnitudes within E = 2^-92 of the true values. A family's
+// s is the true sine rounded (half a unit in the last place) and perhaps
+// moved to a neighbour (one more), so within 3 |s| 2^-64 of it, and the
+// same for c; with the approximation, A s is within 3 t1 2^-64 + A E of
+// A times the approximation, B c^2 within 6 t2 2^-64 + 2 B E (and a
+// little), C c within 3 t3 2^-64 + C E. With the roundings' bound above
+// that makes (6 t1 + 10 t2 + 5 t3) 2^-64 and (A + 2 B + C) E: the bound
+// takes the first rounded up and 2^10 (A + B + C) units for the second (E
+// is 2^8 units, and the fixed point's floors add a few units each). About
+// three steps in a hundred are left to the long way, mostly near a State
+// of 0, where the bound passes the last place.
+[[gnu::always_inline]] inline bool FastStepFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
+                                                    double& next) {
+  if (k.SineWeight == 0) [[unlikely]] return false;
+  // sin and cos of r + q pi/2 from sin r and cos r, as InQuadrant turns
+  // them, on magnitudes and signs: an odd quadrant swaps the two, the
+  // sine is negative for q = 2 and 3 (less r's own sign when even), the
+  // cosine for q = 1 and 2 (the cosine's sign follows r's when odd).
+  const std::uint64_t odd = rule.Quadrant & 1;
+  const std::uint64_t upper = (rule.Quadrant >> 1) & 1;
+  const std::uint64_t reducedNegative = rule.ReducedNegative ? 1 : 0;
+  const TWide swap = (rule.Sine ^ rule.Cosine) & (TWide{0} - odd);
+  const TWide sine = rule.Sine ^ swap;
+  const TWide cosine = rule.Cosine ^ swap;
+  const std::uint64_t sineNegative = upper ^ (reducedNegative & (odd ^ 1));
+  const std::uint64_t cosineNegative = (upper ^ odd) ^ (reducedNegative & odd);
+
+  // In units of 2^-100: the magnitudes (up to 2^127 units of 2^-127) cut
+  // to 2^100, times weights below 2^12 within 128 bits.
+  const TWide s = sine >> 27;
+  const TWide c = cosine >> 27;
+  const TWide t1 = (TWide{High(s) * k.SineWeight} << 64) + ExtendedProduct(Low(s), k.SineWeight);
+  const TWide t3 = (TWide{High(c) * k.CosineWeight} << 64) + ExtendedProduct(Low(c), k.CosineWeight);
+  // c^2 in units of 2^-126 from c's upper 63 and lower 64 bits: (h 2^64 +
+  // l)^2 2^-254 within 3 units, then in units of 2^-100.
+  const std::uint64_t h = High(cosine);
+  const std::uint64_t l = Low(cosine);
+  const TWide square = (ExtendedProduct(h, h) + (TWide{High(ExtendedProduct(h, l))} << 1)) >> 26;
+  const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
+                   ExtendedProduct(Low(square), k.SquaredCosineWeight);
+  const TWide sineFlip = TWide{0} - sineNegative;
+  const TWide cosineFlip = TWide{0} - cosineNegative;
+  const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
+  const std::uint64_t bound = static_cast<std::uint64_t>((6 * t1 + 10 * t2 + 5 * t3) >> 64) + 1 +
+                              (std::uint64_t{1} << 10) * (k.SineWeight + k.SquaredCosineWeight + k.CosineWeight);
+  return RoundStep(sum, bound, next);
 }
 
 // The short way of the draw: v = |s| scale is exact in 128 bits, and its
 // roundings (the product, then v + 1) can only carry it up to the next
-// whole number when its fraction is within (v + 2) 2^-63 of one. With
-// orNeighbours s may be one unit in the last place off as well, which moves
-// v by at most v 2^-63 either way.
+// whole number when its fraction is within (v + 2) 2^-63 of one.
 [[gnu::always_inline]] inline bool FastDraw(const TExtended& sine, const TDrawConstants& k, TAddOne addOne,
-                                            bool orNeighbours, std::int64_t& drawn) {
+                                            std::int64_t& drawn) {
   const std::int32_t exponent = ExponentOf(sine);
   if (exponent < -18) [[unlikely]] return false;  // and a zero
   // v = significand scale 2^(e - 63): (2 significand scale) >> -e holds v
@@ -106,11 +153,25 @@ std::uint32_t Weight(float coefficient) {
   const TWide v = ExtendedShiftRight(ExtendedProduct(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
   const std::uint64_t whole = High(v);
   const std::uint64_t fraction = Low(v);
-  // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2),
-  // and with neighbours also the fraction and 1 - fraction less that.
-  const std::uint64_t neighbours = 0 - static_cast<std::uint64_t>(orNeighbours);
-  const std::uint64_t margin = 2 * whole + 4;
-  if (~fraction <= margin + (margin & neighbours) || fraction <= (margin & neighbours)) [[unlikely]] return false;
+  // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2).
+  if (~fraction <= 2 * whole + 4) [[unlikely]] return false;
+  drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
+  return true;
+}
+
+// The short way of the draw from the approximation: v = |s| scale in units
+// of 2^-63 from the sine's upper 64 bits (short by under scale units), a
+// family's s within 3 |s| 2^-64 of the true one (as above), and the
+// roundings' (v + 2) units: v's fraction must be farther than all that
+// from both whole numbers around it.
+[[gnu::always_inline]] inline bool FastDrawFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
+                                                    TAddOne addOne, std::int64_t& drawn) {
+  const TWide sine = (rule.Quadrant & 1) != 0 ? rule.Cosine : rule.Sine;
+  const TWide v = ExtendedProduct(High(sine), k.ScaleMagnitude);
+  const std::uint64_t whole = static_cast<std::uint64_t>(v >> 63);
+  const std::uint64_t fraction = Low(v) & ((std::uint64_t{1} << 63) - 1);
+  const std::uint64_t margin = 2 * std::uint64_t{k.ScaleMagnitude} + 3 * whole + 4;
+  if (fraction <= margin || (std::uint64_t{1} << 63) - fraction <= margin) [[unlikely]] return false;
   drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
   return true;
 }
@@ -145,24 +206,46 @@ double ExtendedStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& c
   return ExtendedToDouble(r);
 }
 
-std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants,
-                                             bool orNeighbours) {
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   double next;
-  if (!FastStep(sc, constants, orNeighbours, next)) return std::nullopt;
+  if (!FastStep(sc, constants, next)) return std::nullopt;
   return next;
 }
 
 double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   double next;
-  if (FastStep(sc, constants, false, next)) [[likely]] return next;
+  if (FastStep(sc, constants, next)) [[likely]] return next;
   return ExtendedStepFromSineCosine(sc, constants);
 }
 
-double StepFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+TSineCosineApproximation ApproximateRule(double state) {
+  TSineCosineApproximation rule;
+  rule.Given = ApproximateSineCosine(state, rule.Values);
+  return rule;
+}
+
+namespace {
+
+// The family's sine and cosine of the State, the long way.
+TSineCosine FamilySineCosine(const TSineCosineApproximation& rule, double state,
+                             const TSineCosineCorrections& family) {
+  const TSineCosine values = rule.Given ? RoundedSineCosine(rule.Values, state) : ReducedSineCosine(state);
+  return CorrectedSineCosine(values, state, family);
+}
+
+}  // namespace
+
+std::optional<double> FastStepFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants) {
+  double next;
+  if (!FastStepFromRule(rule, constants, next)) return std::nullopt;
+  return next;
+}
+
+double StepFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                     const TDrawConstants& constants) {
   double next;
-  if (FastStep(rule, constants, true, next)) [[likely]] return next;
-  return StepFromSineCosine(CorrectedSineCosine(rule, state, family), constants);
+  if (rule.Given && FastStepFromRule(rule.Values, constants, next)) [[likely]] return next;
+  return StepFromSineCosine(FamilySineCosine(rule, state, family), constants);
 }
 
 double StepFromSineCosine(const TSineCosine& sc, const TCoefficients& coefficients) {
@@ -177,33 +260,40 @@ std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& c
 }
 
 std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne, bool orNeighbours) {
+                                             TAddOne addOne) {
   std::int64_t drawn;
-  if (!FastDraw(sine, constants, addOne, orNeighbours, drawn)) return std::nullopt;
+  if (!FastDraw(sine, constants, addOne, drawn)) return std::nullopt;
   return drawn;
 }
 
 std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
-  if (FastDraw(sine, constants, addOne, false, drawn)) [[likely]] return drawn;
+  if (FastDraw(sine, constants, addOne, drawn)) [[likely]] return drawn;
   return ExtendedDrawFromSine(sine, constants, addOne);
 }
 
-std::int64_t DrawFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+std::optional<std::int64_t> FastDrawFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants,
+                                                      TAddOne addOne) {
+  std::int64_t drawn;
+  if (!FastDrawFromRule(rule, constants, addOne, drawn)) return std::nullopt;
+  return drawn;
+}
+
+std::int64_t DrawFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                           const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
-  if (FastDraw(rule.Sine, constants, addOne, true, drawn)) [[likely]] return drawn;
-  return DrawFromSine(CorrectedSineCosine(rule, state, family).Sine, constants, addOne);
+  if (rule.Given && FastDrawFromRule(rule.Values, constants, addOne, drawn)) [[likely]] return drawn;
+  return DrawFromSine(FamilySineCosine(rule, state, family).Sine, constants, addOne);
 }
 
 std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne addOne) {
   return DrawFromSine(sine, ExtendedDrawConstants(StandardCoefficients, scale), addOne);
 }
 
-const TSineCosine& TPortableGenerator::RuleSineCosineOf(double argument) {
+const TSineCosineApproximation& TPortableGenerator::RuleOf(double argument) {
   const auto bits = BitCast<std::uint64_t>(argument);
   if (!Cached || CachedArgument != bits) {
-    CachedValues = ReducedSineCosine(argument);
+    CachedValues = ApproximateRule(argument);
     CachedArgument = bits;
     Cached = true;
   }
@@ -213,12 +303,12 @@ const TSineCosine& TPortableGenerator::RuleSineCosineOf(double argument) {
 void TPortableGenerator::SetSeed(std::int32_t seed) { State = seed; }
 
 void TPortableGenerator::NextState(const TCoefficients& coefficients) {
-  State = StepFromRule(RuleSineCosineOf(State), State, *Family, ExtendedDrawConstants(coefficients, 0));
+  State = StepFromRule(RuleOf(State), State, *Family, ExtendedDrawConstants(coefficients, 0));
 }
 
 std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne,
                                       const TCoefficients& coefficients) {
   const TDrawConstants& constants = Constants.Of(coefficients, scale);
-  State = StepFromRule(RuleSineCosineOf(State), State, *Family, constants);
-  return DrawFromRule(RuleSineCosineOf(State), State, *Family, constants, addOne);
+  State = StepFromRule(RuleOf(State), State, *Family, constants);
+  return DrawFromRule(RuleOf(State), State, *Family, constants, addOne);
 }

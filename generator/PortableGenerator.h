@@ -50,22 +50,31 @@ std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants
 // the short way and fall back on the long one; they are here for the tests.
 double ExtendedStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
-// With orNeighbours the short way gives a State (an integer) only when
-// every neighbour of either value would give the same.
-std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants,
-                                             bool orNeighbours = false);
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne, bool orNeighbours = false);
+                                             TAddOne addOne);
 
-// The step and the draw from the rule's sine and cosine of the State
-// (ReducedSineCosine's) as a family's unit takes them: the unit gives the
-// rule's value or a neighbour of it (generator/SineCosineCorrections.h), and
-// nearly always every neighbour gives the same State and integer, so the
-// family's table is looked up only when the short way cannot tell.
-double StepFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+// The step and the draw need a family's sine and cosine only to within a
+// bound, so they start from the fast path's approximation of the rule's
+// (FastSineCosineApproximation), before any rounding: a family's unit gives
+// the rule's value or a neighbour (generator/SineCosineCorrections.h), and
+// nearly always every value that near gives the same State and integer.
+// Only where one might not are the values rounded and the family's table
+// looked up. Outside the fast path's range there is no approximation.
+struct TSineCosineApproximation {
+  TFastSineCosine Values;
+  bool Given = false;
+};
+TSineCosineApproximation ApproximateRule(double state);
+double StepFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                     const TDrawConstants& constants);
-std::int64_t DrawFromRule(const TSineCosine& rule, double state, const TSineCosineCorrections& family,
+std::int64_t DrawFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                           const TDrawConstants& constants, TAddOne addOne);
+// Their short ways, for the tests: the State (the integer) that every value
+// within the bound gives, or nothing.
+std::optional<double> FastStepFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants);
+std::optional<std::int64_t> FastDrawFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants,
+                                                      TAddOne addOne);
 
 // The constants of the last row asked for, converted again only when the
 // row's coefficients or scale differ.
@@ -109,16 +118,16 @@ class TPortableGenerator {
                     const TCoefficients& coefficients = StandardCoefficients);
 
  private:
-  // The rule's sine and cosine of an argument, kept from the last one
-  // asked: a draw takes the sine of the new State, and the next step takes
-  // the sine and cosine of that same State.
-  const TSineCosine& RuleSineCosineOf(double argument);
+  // The approximation of the rule's sine and cosine of an argument, kept
+  // from the last one asked: a draw takes the sine of the new State, and
+  // the next step takes the sine and cosine of that same State.
+  const TSineCosineApproximation& RuleOf(double argument);
 
   double& State;
   const TSineCosineCorrections* Family;
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
-  TSineCosine CachedValues;
+  TSineCosineApproximation CachedValues;
   TDrawConstantsCache Constants;
 };
 
@@ -137,7 +146,7 @@ class TPortableLanes {
 
   void SetSeed(std::size_t lane, std::int32_t seed) {
     State[lane] = seed;
-    Values[lane] = ReducedSineCosine(State[lane]);
+    Values[lane] = ApproximateRule(State[lane]);
   }
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
@@ -147,7 +156,7 @@ class TPortableLanes {
       if (active & (1u << lane)) State[lane] = StepFromRule(Values[lane], State[lane], *Family, constants);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) Values[lane] = ReducedSineCosine(State[lane]);
+      if (active & (1u << lane)) Values[lane] = ApproximateRule(State[lane]);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
       if (active & (1u << lane)) drawn[lane] = DrawFromRule(Values[lane], State[lane], *Family, constants, addOne);
@@ -160,5 +169,5 @@ class TPortableLanes {
   const TSineCosineCorrections* Family;
   TDrawConstantsCache Constants;
   double State[N] = {};
-  TSineCosine Values[N] = {};  // the rule's sine and cosine of State
+  TSineCosineApproximation Values[N] = {};  // of the rule's sine and cosine of State
 };

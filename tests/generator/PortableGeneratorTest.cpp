@@ -108,15 +108,48 @@ constexpr TCoefficients kBothCoefficients[] = {StandardCoefficients, SmallCoeffi
 // x and its two neighbours.
 std::array<TExtended, 3> WithNeighbours(TExtended x) { return {ExtendedNextDown(x), x, ExtendedNextUp(x)}; }
 
-// The short way with orNeighbours gives the State of every neighbour or
-// nothing: true when it gave one.
-bool ExpectNeighboursAgree(const TSineCosine& sc, const TDrawConstants& constants) {
-  const auto fast = FastStepFromSineCosine(sc, constants, true);
+// An approximation of sin r and cos r as the fast path gives one, for sine
+// and cosine values: magnitudes in units of 2^-127, here |sine| plus
+// quarter units of its last place and |cosine| as it is.
+TFastSineCosine ApproximationOf(const TSineCosine& sc, int quarters) {
+  const auto inUnits = [](TExtended x) {
+    const int exponent = (x.SignExponent & 0x7FFF) - 16383;
+    return static_cast<unsigned __int128>(x.Significand) << (exponent + 64);
+  };
+  TFastSineCosine fast;
+  const int sineExponent = (sc.Sine.SignExponent & 0x7FFF) - 16383;
+  // A quarter of the last place, 2^(e - 63) 2^127 / 4.
+  fast.Sine = inUnits(sc.Sine) + (static_cast<unsigned __int128>(quarters) << (sineExponent + 62));
+  fast.Cosine = inUnits(sc.Cosine);
+  // A negative cosine is cos r in the third quadrant: sin x = -sin r too.
+  const bool cosineNegative = (sc.Cosine.SignExponent & 0x8000) != 0;
+  fast.ReducedNegative = ((sc.Sine.SignExponent & 0x8000) != 0) != cosineNegative;
+  fast.Quadrant = cosineNegative ? 2 : 0;
+  return fast;
+}
+
+// The family's values lie within a unit in the last place of the rule's
+// (the true values rounded): from an approximation the short way gives
+// what all nine pairs give, or nothing. true when it gave a State.
+bool ExpectStepOfEveryNeighbour(const TFastSineCosine& approximation, const TSineCosine& rule,
+                                const TDrawConstants& constants) {
+  const auto fast = FastStepFromApproximation(approximation, constants);
   if (!fast) return false;
-  for (const TExtended& sine : WithNeighbours(sc.Sine)) {
-    for (const TExtended& cosine : WithNeighbours(sc.Cosine)) {
+  for (const TExtended& sine : WithNeighbours(rule.Sine)) {
+    for (const TExtended& cosine : WithNeighbours(rule.Cosine)) {
       EXPECT_EQ(Bits(*fast), Bits(ExtendedStepFromSineCosine({sine, cosine}, constants)));
     }
+  }
+  return true;
+}
+
+// The same for the draw.
+bool ExpectDrawOfEveryNeighbour(const TFastSineCosine& approximation, const TExtended& ruleSine,
+                                const TDrawConstants& constants, TAddOne addOne) {
+  const auto fast = FastDrawFromApproximation(approximation, constants, addOne);
+  if (!fast) return false;
+  for (const TExtended& sine : WithNeighbours(ruleSine)) {
+    EXPECT_EQ(*fast, ExtendedDrawFromSine(sine, constants, addOne));
   }
   return true;
 }
@@ -153,14 +186,19 @@ TEST(PortableStep, ShortWayGivesTheLongWaysStateOrNothingAcrossRoundingBoundarie
         } else {
           ++longWays;
         }
-        if (j % 4 == 0 && ExpectNeighboursAgree({sine, cosine}, constants)) ++neighbourWays;
+        // As an approximation a quarter of a unit either side too: it
+        // rounds to the same sine.
+        for (const int quarters : {-1, 0, 1}) {
+          const TFastSineCosine approximation = ApproximationOf({sine, cosine}, quarters);
+          if (ExpectStepOfEveryNeighbour(approximation, {sine, cosine}, constants)) ++neighbourWays;
+        }
       }
       if (HasFailure()) return;
     }
     EXPECT_GT(longWays, 1000);
     EXPECT_GT(shortWays, longWays);
     EXPECT_GT(neighbourWays, 0);
-    EXPECT_LT(neighbourWays, shortWays / 4);
+    EXPECT_LT(neighbourWays, shortWays * 3);
   }
 }
 
@@ -169,7 +207,6 @@ TEST(PortableStep, ShortWayTakesNearlyEveryStepAndAgreesWithTheLongWay) {
   for (const TCoefficients& coefficients : kBothCoefficients) {
     const TDrawConstants constants = ExtendedDrawConstants(coefficients, 1);
     int shortWays = 0;
-    int neighbourWays = 0;
     constexpr int kCount = 300000;
     for (int i = 0; i < kCount; ++i) {
       TSineCosine sc{RandomUnitValue(random), RandomUnitValue(random)};
@@ -187,13 +224,35 @@ TEST(PortableStep, ShortWayTakesNearlyEveryStepAndAgreesWithTheLongWay) {
         ++shortWays;
         ASSERT_EQ(Bits(*fast), Bits(expected)) << i;
       }
-      if (i % 16 == 5 && sc.Sine.Significand != 0 && sc.Cosine.Significand != 0) {
-        neighbourWays += ExpectNeighboursAgree(sc, constants) ? 1 : 0;
-        ASSERT_FALSE(HasFailure()) << i;
-      }
     }
     EXPECT_GT(shortWays, kCount * 9 / 10);
-    EXPECT_GT(neighbourWays, kCount / 16 * 8 / 10);
+  }
+}
+
+TEST(PortableStep, FromTheRulesApproximationGivesTheStateOfEveryNeighbourOrNothing) {
+  // States over the generator's range and seeds, every quadrant: where the
+  // short way gives a State, all nine neighbours of the rule's values give
+  // it, and the integer of the draw likewise.
+  std::mt19937_64 random(2026121501);
+  for (const TCoefficients& coefficients : kBothCoefficients) {
+    const TDrawConstants constants = ExtendedDrawConstants(coefficients, 500);
+    int steps = 0;
+    int draws = 0;
+    constexpr int kCount = 100000;
+    for (int i = 0; i < kCount; ++i) {
+      const double x = i % 8 == 0 ? static_cast<double>(static_cast<std::int32_t>(random() % 17777216) - 999999)
+                                  : std::uniform_real_distribution<double>(-122.5, 359.2)(random);
+      const auto approximation = FastSineCosineApproximation(x);
+      if (!approximation) continue;
+      const TSineCosine rule = ReducedSineCosine(x);
+      if (ExpectStepOfEveryNeighbour(*approximation, rule, constants)) ++steps;
+      if (ExpectDrawOfEveryNeighbour(*approximation, rule.Sine, constants, i % 2 == 0 ? TAddOne::Yes : TAddOne::No)) {
+        ++draws;
+      }
+      ASSERT_FALSE(HasFailure()) << x;
+    }
+    EXPECT_GT(steps, kCount * 9 / 10);
+    EXPECT_GT(draws, kCount * 99 / 100);
   }
 }
 
@@ -240,10 +299,10 @@ TEST(PortableDraw, ShortWayGivesTheLongWaysIntegerOrNothingAcrossWholeNumbers) {
           } else {
             ++longWays;
           }
-          if (const auto fast = FastDrawFromSine(sine, constants, addOne, true)) {
-            for (const TExtended& neighbour : WithNeighbours(sine)) {
-              ASSERT_EQ(*fast, ExtendedDrawFromSine(neighbour, constants, addOne)) << scale << " " << i << " " << j;
-            }
+          for (const int quarters : {-1, 0, 1}) {
+            const TFastSineCosine approximation = ApproximationOf({ExtendedAbs(sine), ExtendedFromInteger(1)}, quarters);
+            ExpectDrawOfEveryNeighbour(approximation, sine, constants, addOne);
+            ASSERT_FALSE(HasFailure()) << scale << " " << i << " " << j;
           }
         }
       }
