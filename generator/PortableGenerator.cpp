@@ -166,7 +166,9 @@ std::uint32_t Weight(float coefficient) {
 // from both whole numbers around it.
 [[gnu::always_inline]] inline bool FastDrawFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
                                                     TAddOne addOne, std::int64_t& drawn) {
-  const TWide sine = (rule.Quadrant & 1) != 0 ? rule.Cosine : rule.Sine;
+  // |sin x| is cos |r| in an odd quadrant: taken with a mask, as the
+  // quadrant is as good as random.
+  const TWide sine = rule.Sine ^ ((rule.Sine ^ rule.Cosine) & (TWide{0} - (rule.Quadrant & 1)));
   const TWide v = ExtendedProduct(High(sine), k.ScaleMagnitude);
   const std::uint64_t whole = static_cast<std::uint64_t>(v >> 63);
   const std::uint64_t fraction = Low(v) & ((std::uint64_t{1} << 63) - 1);
@@ -218,10 +220,8 @@ double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants
   return ExtendedStepFromSineCosine(sc, constants);
 }
 
-TSineCosineApproximation ApproximateRule(double state) {
-  TSineCosineApproximation rule;
+void ApproximateRule(double state, TSineCosineApproximation& rule) {
   rule.Given = ApproximateSineCosine(state, rule.Values);
-  return rule;
 }
 
 namespace {
@@ -293,7 +293,7 @@ std::int64_t DrawFromSine(const TExtended& sine, std::int32_t scale, TAddOne add
 const TSineCosineApproximation& TPortableGenerator::RuleOf(double argument) {
   const auto bits = BitCast<std::uint64_t>(argument);
   if (!Cached || CachedArgument != bits) {
-    CachedValues = ApproximateRule(argument);
+    ApproximateRule(argument, CachedValues);
     CachedArgument = bits;
     Cached = true;
   }

@@ -65,7 +65,10 @@ struct TSineCosineApproximation {
   TFastSineCosine Values;
   bool Given = false;
 };
-TSineCosineApproximation ApproximateRule(double state);
+// Into rule in place: handed back as a record it went through the stack,
+// and reading it back in other pieces than it was written stalled the
+// processor for about a tenth of a variant's time.
+void ApproximateRule(double state, TSineCosineApproximation& rule);
 double StepFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                     const TDrawConstants& constants);
 std::int64_t DrawFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
@@ -76,31 +79,42 @@ std::optional<double> FastStepFromApproximation(const TFastSineCosine& rule, con
 std::optional<std::int64_t> FastDrawFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants,
                                                       TAddOne addOne);
 
-// The constants of the last row asked for, converted again only when the
-// row's coefficients or scale differ.
+// The constants of the rows asked for, converted again only when a row's
+// coefficients or scale differ from those kept in its place. A variant
+// draws from some fifteen rows in turn, one draw from most, so keeping only
+// the last row's converted them at nearly every draw.
 class TDrawConstantsCache {
  public:
   const TDrawConstants& Of(const TCoefficients& coefficients, std::int32_t scale) {
-    if (!Valid || scale != Scale || !SameBits(coefficients, Coefficients)) [[unlikely]] {
-      Constants = ExtendedDrawConstants(coefficients, scale);
-      Coefficients = coefficients;
-      Scale = scale;
-      Valid = true;
+    TEntry& entry = Entries[Place(coefficients, scale)];
+    if (!entry.Valid || scale != entry.Scale || !SameBits(coefficients, entry.Coefficients)) [[unlikely]] {
+      entry.Constants = ExtendedDrawConstants(coefficients, scale);
+      entry.Coefficients = coefficients;
+      entry.Scale = scale;
+      entry.Valid = true;
     }
-    return Constants;
+    return entry.Constants;
   }
 
  private:
+  static constexpr int kPlaceBits = 5;
+  static std::size_t Place(const TCoefficients& coefficients, std::int32_t scale) {
+    const std::uint32_t key = static_cast<std::uint32_t>(scale) ^ BitCast<std::uint32_t>(coefficients.Sine);
+    return (key * 0x9E3779B1u) >> (32 - kPlaceBits);
+  }
   static bool SameBits(const TCoefficients& a, const TCoefficients& b) {
     return BitCast<std::uint32_t>(a.Sine) == BitCast<std::uint32_t>(b.Sine) &&
            BitCast<std::uint32_t>(a.SquaredCosine) == BitCast<std::uint32_t>(b.SquaredCosine) &&
            BitCast<std::uint32_t>(a.Cosine) == BitCast<std::uint32_t>(b.Cosine);
   }
 
-  bool Valid = false;
-  TCoefficients Coefficients{};
-  std::int32_t Scale = 0;
-  TDrawConstants Constants;
+  struct TEntry {
+    bool Valid = false;
+    TCoefficients Coefficients{};
+    std::int32_t Scale = 0;
+    TDrawConstants Constants;
+  };
+  TEntry Entries[std::size_t{1} << kPlaceBits];
 };
 
 class TPortableGenerator {
@@ -146,7 +160,7 @@ class TPortableLanes {
 
   void SetSeed(std::size_t lane, std::int32_t seed) {
     State[lane] = seed;
-    Values[lane] = ApproximateRule(State[lane]);
+    ApproximateRule(State[lane], Values[lane]);
   }
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
@@ -156,7 +170,7 @@ class TPortableLanes {
       if (active & (1u << lane)) State[lane] = StepFromRule(Values[lane], State[lane], *Family, constants);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) Values[lane] = ApproximateRule(State[lane]);
+      if (active & (1u << lane)) ApproximateRule(State[lane], Values[lane]);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
       if (active & (1u << lane)) drawn[lane] = DrawFromRule(Values[lane], State[lane], *Family, constants, addOne);
