@@ -124,15 +124,20 @@ constexpr auto kGrid = MakeGrid<102>(7);
 // In all below 2^11 + 2^22.7 + 2^33.8 + 2^31.4 + 8 < 2^34.1 units, 2^-92.9:
 // kFastSineCosineError (2^-92) is nearly twice that.
 
-// The halves give the full product (ExtendedProduct off x86-64 and
-// aarch64): checked by the compiler on the largest operands and on a
-// thousand pseudo-random pairs, on every target.
+// The halves give the full product (ExtendedProduct and
+// ExtendedProductBySmall off x86-64 and aarch64): checked by the compiler
+// on the largest operands and on a thousand pseudo-random pairs, on every
+// target.
 constexpr bool HalvesMultiplyExactly() {
   if (ExtendedProductByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
     return false;
   std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
+  if (ExtendedProductBySmallByHalves(~std::uint64_t{0}, ~std::uint32_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint32_t{0})
+    return false;
   for (int i = 0; i < 1000; ++i) {
     if (ExtendedProductByHalves(a, b) != TWide{a} * b) return false;
+    if (ExtendedProductBySmallByHalves(a, static_cast<std::uint32_t>(b)) != TWide{a} * static_cast<std::uint32_t>(b))
+      return false;
     a = a * 6364136223846793005u + 1442695040888963407u;
     b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
   }

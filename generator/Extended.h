@@ -44,6 +44,20 @@ inline unsigned __int128 ExtendedProduct(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
+// a * b for b below 2^32: two products of a's 32-bit halves where the
+// target has no 64 x 64-bit one.
+constexpr unsigned __int128 ExtendedProductBySmallByHalves(std::uint64_t a, std::uint32_t b) {
+  return (static_cast<unsigned __int128>((a >> 32) * b) << 32) + (a & 0xFFFFFFFFu) * b;
+}
+
+inline unsigned __int128 ExtendedProductBySmall(std::uint64_t a, std::uint32_t b) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  return static_cast<unsigned __int128>(a) * b;
+#else
+  return ExtendedProductBySmallByHalves(a, b);
+#endif
+}
+
 // (-1)^negative * wide * 2^(exponent - 127), wide non-zero, rounded once. A
 // caller that dropped non-zero bits below wide's last one sets that last bit,
 // so that a value just above a tie is not taken for one.

@@ -76,13 +76,13 @@ std::uint32_t Weight(float coefficient) {
   if (k.SineWeight == 0 || sineExponent < -18 || cosineExponent < -18) [[unlikely]] return false;
   const std::uint64_t cosine = sc.Cosine.Significand;
   // s = significand 2^(e - 63): in units of 2^-100 shifted left by e + 37.
-  const TWide t1 = ExtendedShiftLeft(ExtendedProduct(sc.Sine.Significand, k.SineWeight), sineExponent + 37);
-  const TWide t3 = ExtendedShiftLeft(ExtendedProduct(cosine, k.CosineWeight), cosineExponent + 37);
+  const TWide t1 = ExtendedShiftLeft(ExtendedProductBySmall(sc.Sine.Significand, k.SineWeight), sineExponent + 37);
+  const TWide t3 = ExtendedShiftLeft(ExtendedProductBySmall(cosine, k.CosineWeight), cosineExponent + 37);
   // c^2 = significand^2 2^(2e - 126), below 2^102 units; its upper half
   // times B stays within 64 bits.
   const TWide square = ExtendedShiftRight(ExtendedProduct(cosine, cosine), 26 - 2 * cosineExponent);
   const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
-                   ExtendedProduct(Low(square), k.SquaredCosineWeight);
+                   ExtendedProductBySmall(Low(square), k.SquaredCosineWeight);
   // The signs with masks: they are as good as random.
   const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
@@ -124,15 +124,15 @@ std::uint32_t Weight(float coefficient) {
   // to 2^100, times weights below 2^12 within 128 bits.
   const TWide s = sine >> 27;
   const TWide c = cosine >> 27;
-  const TWide t1 = (TWide{High(s) * k.SineWeight} << 64) + ExtendedProduct(Low(s), k.SineWeight);
-  const TWide t3 = (TWide{High(c) * k.CosineWeight} << 64) + ExtendedProduct(Low(c), k.CosineWeight);
+  const TWide t1 = (TWide{High(s) * k.SineWeight} << 64) + ExtendedProductBySmall(Low(s), k.SineWeight);
+  const TWide t3 = (TWide{High(c) * k.CosineWeight} << 64) + ExtendedProductBySmall(Low(c), k.CosineWeight);
   // c^2 in units of 2^-126 from c's upper 63 and lower 64 bits: (h 2^64 +
   // l)^2 2^-254 within 3 units, then in units of 2^-100.
   const std::uint64_t h = High(cosine);
   const std::uint64_t l = Low(cosine);
   const TWide square = (ExtendedProduct(h, h) + (TWide{High(ExtendedProduct(h, l))} << 1)) >> 26;
   const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
-                   ExtendedProduct(Low(square), k.SquaredCosineWeight);
+                   ExtendedProductBySmall(Low(square), k.SquaredCosineWeight);
   const TWide sineFlip = TWide{0} - sineNegative;
   const TWide cosineFlip = TWide{0} - cosineNegative;
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
@@ -150,7 +150,7 @@ std::uint32_t Weight(float coefficient) {
   if (exponent < -18) [[unlikely]] return false;  // and a zero
   // v = significand scale 2^(e - 63): (2 significand scale) >> -e holds v
   // in units of 2^-64, its whole part in the upper half.
-  const TWide v = ExtendedShiftRight(ExtendedProduct(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
+  const TWide v = ExtendedShiftRight(ExtendedProductBySmall(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
   const std::uint64_t whole = High(v);
   const std::uint64_t fraction = Low(v);
   // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2).
@@ -169,7 +169,7 @@ std::uint32_t Weight(float coefficient) {
   // |sin x| is cos |r| in an odd quadrant: taken with a mask, as the
   // quadrant is as good as random.
   const TWide sine = rule.Sine ^ ((rule.Sine ^ rule.Cosine) & (TWide{0} - (rule.Quadrant & 1)));
-  const TWide v = ExtendedProduct(High(sine), k.ScaleMagnitude);
+  const TWide v = ExtendedProductBySmall(High(sine), k.ScaleMagnitude);
   const std::uint64_t whole = static_cast<std::uint64_t>(v >> 63);
   const std::uint64_t fraction = Low(v) & ((std::uint64_t{1} << 63) - 1);
   const std::uint64_t margin = 2 * std::uint64_t{k.ScaleMagnitude} + 3 * whole + 4;
