@@ -43,7 +43,7 @@ struct TFastSineCosine {
   bool ReducedNegative = false;
   std::uint64_t Quadrant = 0;
 };
-inline constexpr std::uint64_t kFastSineCosineError = std::uint64_t{1} << 35;  // 2^-92
+inline constexpr std::uint64_t kFastSineCosineError = std::uint64_t{1} << 45;  // 2^-82
 std::optional<TFastSineCosine> FastSineCosineApproximation(double argument);
 // The same into approximation; false outside the fast path's range.
 bool ApproximateSineCosine(double argument, TFastSineCosine& approximation);

@@ -93,15 +93,16 @@ std::uint32_t Weight(float coefficient) {
 }
 
 // The short way of the step from the approximation of the rule's sine and
-// cosine of r, magnitudes within E = 2^-92 of the true values. A family's
+// cosine of r, magnitudes within E (kFastSineCosineError) of the true
+// values. A family's
 // s is the true sine rounded (half a unit in the last place) and perhaps
 // moved to a neighbour (one more), so within 3 |s| 2^-64 of it, and the
 // same for c; with the approximation, A s is within 3 t1 2^-64 + A E of
 // A times the approximation, B c^2 within 6 t2 2^-64 + 2 B E (and a
 // little), C c within 3 t3 2^-64 + C E. With the roundings' bound above
 // that makes (6 t1 + 10 t2 + 5 t3) 2^-64 and (A + 2 B + C) E: the bound
-// takes the first rounded up and 2^10 (A + B + C) units for the second (E
-// is 2^8 units, and the fixed point's floors add a few units each). About
+// takes the first rounded up and 2 (E + 2) (A + B + C) units for the
+// second (the fixed point's floors add a few units each). About
 // three steps in a hundred are left to the long way, mostly near a State
 // of 0, where the bound passes the last place.
 [[gnu::always_inline]] inline bool FastStepFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
@@ -136,8 +137,9 @@ std::uint32_t Weight(float coefficient) {
   const TWide sineFlip = TWide{0} - sineNegative;
   const TWide cosineFlip = TWide{0} - cosineNegative;
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
+  constexpr std::uint64_t kError = (kFastSineCosineError >> 27) + 1;  // E in units of 2^-100, rounded up
   const std::uint64_t bound = static_cast<std::uint64_t>((6 * t1 + 10 * t2 + 5 * t3) >> 64) + 1 +
-                              (std::uint64_t{1} << 10) * (k.SineWeight + k.SquaredCosineWeight + k.CosineWeight);
+                              2 * (kError + 2) * (k.SineWeight + k.SquaredCosineWeight + k.CosineWeight);
   return RoundStep(sum, bound, next);
 }
 
