@@ -66,7 +66,9 @@ std::uint32_t Weight(float coefficient) {
 // terms), the five roundings together move r from T = +-t1 + t2 +- t3 by at
 // most (3 t1 + 4 t2 + 2 t3) 2^-64 and a little (the product c c is rounded
 // before B takes it, the sums carry their terms' roundings); the bound is
-// twice that. Fixed point in units of 2^-100: with weights up to 2^12
+// twice that, from the terms' upper halves (each short by under one unit of
+// 2^-36, so 9 more; no 128-bit product, which wasm32 would call a function
+// for). Fixed point in units of 2^-100: with weights up to 2^12
 // every term stays below 2^115, and only c^2 is cut short (by under B
 // units).
 [[gnu::always_inline]] inline bool FastStep(const TSineCosine& sc, const TDrawConstants& k, double& next) {
@@ -88,7 +90,7 @@ std::uint32_t Weight(float coefficient) {
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
   const std::uint64_t bound =
-      static_cast<std::uint64_t>((3 * t1 + 4 * t2 + 2 * t3) >> 63) + k.SquaredCosineWeight + 1;
+      2 * (3 * High(t1) + 4 * High(t2) + 2 * High(t3) + 9) + k.SquaredCosineWeight + 1;
   return RoundStep(sum, bound, next);
 }
 
@@ -101,8 +103,9 @@ std::uint32_t Weight(float coefficient) {
 // A times the approximation, B c^2 within 6 t2 2^-64 + 2 B E (and a
 // little), C c within 3 t3 2^-64 + C E. With the roundings' bound above
 // that makes (6 t1 + 10 t2 + 5 t3) 2^-64 and (A + 2 B + C) E: the bound
-// takes the first rounded up and 2 (E + 2) (A + B + C) units for the
-// second (the fixed point's floors add a few units each). About
+// takes the first from the terms' upper halves, rounded up (21 more), and
+// 2 (E + 2) (A + B + C) units for the second (the fixed point's floors add
+// a few units each). About
 // three steps in a hundred are left to the long way, mostly near a State
 // of 0, where the bound passes the last place.
 [[gnu::always_inline]] inline bool FastStepFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
@@ -138,7 +141,7 @@ std::uint32_t Weight(float coefficient) {
   const TWide cosineFlip = TWide{0} - cosineNegative;
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
   constexpr std::uint64_t kError = (kFastSineCosineError >> 27) + 1;  // E in units of 2^-100, rounded up
-  const std::uint64_t bound = static_cast<std::uint64_t>((6 * t1 + 10 * t2 + 5 * t3) >> 64) + 1 +
+  const std::uint64_t bound = 6 * High(t1) + 10 * High(t2) + 5 * High(t3) + 21 +
                               2 * (kError + 2) * (k.SineWeight + k.SquaredCosineWeight + k.CosineWeight);
   return RoundStep(sum, bound, next);
 }
