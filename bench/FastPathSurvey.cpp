@@ -1,15 +1,17 @@
-// How often ReducedSineCosine leaves its fast path over a range of seeds: the
-// generator of every sheet (TPortableGenerator's steps and draws with one
-// family's table), drawing each seed's variant, counts the sine and cosine
-// evaluations, those outside the fast path's range and those where a value
-// lay within the fast approximation's error of a rounding boundary, and lists
-// the latter's arguments.
+// How often the generator of every sheet leaves its short ways over a range
+// of seeds: TPortableGenerator's steps and draws with one family's table,
+// drawing each seed's variant, count the sine and cosine evaluations, those
+// outside the fast approximation's range, the steps and draws whose State or
+// integer the approximation could not tell (the values are rounded then),
+// and among those the roundings where a value lay within the approximation's
+// error of a rounding boundary (the exact path), whose arguments it lists.
 // Usage: fast_path_survey FROM TO [amd|intel]
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <set>
 
 #include "generator/BitCast.h"
@@ -23,11 +25,15 @@ namespace {
 struct TCounts {
   std::uint64_t Evaluations = 0;
   std::uint64_t OutsideRange = 0;
+  std::uint64_t Steps = 0;
+  std::uint64_t StepsRounded = 0;
+  std::uint64_t Draws = 0;
+  std::uint64_t DrawsRounded = 0;
   std::uint64_t NearBoundary = 0;
   std::set<std::uint64_t> NearBoundaryArguments;
 };
 
-// TPortableGenerator's arithmetic, with its one evaluation per State counted.
+// TPortableGenerator's ways, counted.
 class TCountingGenerator {
  public:
   TCountingGenerator(const TSineCosineCorrections& family, TCounts& counts) : Family(family), Counts(counts) {}
@@ -35,25 +41,45 @@ class TCountingGenerator {
   void SetSeed(std::int32_t seed) { State = seed; }
 
   std::int64_t Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
-    State = StepFromSineCosine(SineCosineOf(State), coefficients);
-    return DrawFromSine(SineCosineOf(State).Sine, scale, addOne);
+    const TDrawConstants constants = ExtendedDrawConstants(coefficients, scale);
+    ++Counts.Steps;
+    const TSineCosineApproximation& before = RuleOf(State);
+    std::optional<double> next;
+    if (before.Given) next = FastStepFromApproximation(before.Values, constants);
+    if (!next) {
+      ++Counts.StepsRounded;
+      next = StepFromSineCosine(FamilyValues(State), constants);
+    }
+    State = *next;
+    ++Counts.Draws;
+    const TSineCosineApproximation& after = RuleOf(State);
+    std::optional<std::int64_t> drawn;
+    if (after.Given) drawn = FastDrawFromApproximation(after.Values, constants, addOne);
+    if (!drawn) {
+      ++Counts.DrawsRounded;
+      drawn = DrawFromSine(FamilyValues(State).Sine, constants, addOne);
+    }
+    return *drawn;
   }
 
  private:
-  const TSineCosine& SineCosineOf(double argument) {
+  const TSineCosineApproximation& RuleOf(double argument) {
     const auto bits = BitCast<std::uint64_t>(argument);
     if (Cached && CachedArgument == bits) return CachedValues;
     ++Counts.Evaluations;
-    if (!FastSineCosineApproximation(argument)) {
-      ++Counts.OutsideRange;
-    } else if (!FastReducedSineCosine(argument)) {
-      ++Counts.NearBoundary;
-      Counts.NearBoundaryArguments.insert(bits);
-    }
-    CachedValues = EmulatedSineCosine(argument, Family);
+    ApproximateRule(argument, CachedValues);
+    if (!CachedValues.Given) ++Counts.OutsideRange;
     CachedArgument = bits;
     Cached = true;
     return CachedValues;
+  }
+
+  TSineCosine FamilyValues(double argument) {
+    if (FastSineCosineApproximation(argument) && !FastReducedSineCosine(argument)) {
+      ++Counts.NearBoundary;
+      Counts.NearBoundaryArguments.insert(BitCast<std::uint64_t>(argument));
+    }
+    return EmulatedSineCosine(argument, Family);
   }
 
   const TSineCosineCorrections& Family;
@@ -61,7 +87,7 @@ class TCountingGenerator {
   double State = 0.0;
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
-  TSineCosine CachedValues;
+  TSineCosineApproximation CachedValues;
 };
 
 }  // namespace
@@ -82,6 +108,10 @@ int main(int argc, char** argv) {
   std::printf("seeds %ld..%ld, rounding %s\n", from, to, intel ? "intel" : "amd");
   std::printf("evaluations: %llu\n", static_cast<unsigned long long>(counts.Evaluations));
   std::printf("outside the fast path's range: %llu\n", static_cast<unsigned long long>(counts.OutsideRange));
+  std::printf("steps: %llu, %llu with the values rounded\n", static_cast<unsigned long long>(counts.Steps),
+              static_cast<unsigned long long>(counts.StepsRounded));
+  std::printf("draws: %llu, %llu with the values rounded\n", static_cast<unsigned long long>(counts.Draws),
+              static_cast<unsigned long long>(counts.DrawsRounded));
   std::printf("near a rounding boundary (the exact path): %llu, %zu distinct arguments\n",
               static_cast<unsigned long long>(counts.NearBoundary), counts.NearBoundaryArguments.size());
   for (const std::uint64_t bits : counts.NearBoundaryArguments)

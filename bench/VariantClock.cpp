@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
   double state = 0;
   TPortableGenerator generator(state);
   TDrawnVariant variants[2];
+  // Untimed first: a WebAssembly engine compiles the module again, for
+  // speed, once it has run a while, and the first figure would include that.
+  for (std::int32_t seed = from; seed < from + 20000; ++seed) DrawSeed(generator, seed, variants[0]);
   Clock("one seed at a time", from, count, [&](std::int32_t seed) {
     DrawSeed(generator, seed, variants[0]);
     DrawSeed(generator, seed + 1, variants[1]);

@@ -98,10 +98,10 @@ constexpr auto kGrid = MakeGrid<102>(7);
 //   sin |r| = sin a - sin a * u +- cos a * (|b| - v),
 //   cos |r| = cos a - cos a * u -+ sin a * (|b| - v),
 // the upper signs for b >= 0, with u = 1 - cos b = b^2/2 - b^4/24 + b^6/720
-// - b^8/40320 and v = |b| - sin |b| = |b|^3/6 - |b|^5/120 + |b|^7/5040:
-// the next terms are below 2^-121 and 2^-108. Only b^2/2 and the products
-// with sin a, cos a and b need more than 64 bits; every other product keeps
-// the upper half of one 64 x 64-bit product.
+// and v = |b| - sin |b| = |b|^3/6 - |b|^5/120 + |b|^7/5040: the next terms
+// are below 2^-95 and 2^-108. Only the grid's values and their products
+// with |b| need more than 64 bits; every other product keeps the upper half
+// of one 64 x 64-bit product.
 //
 // The error bound, in units of 2^-127 (floors only make values smaller; each
 // bound below is on the absolute difference):
@@ -109,30 +109,37 @@ constexpr auto kGrid = MakeGrid<102>(7);
 //     below 2^-116, 2^11;
 //   q = b^2 in units of 2^-83 (at most 2^63), floored: 1; q2 = b^4 in units
 //     of 2^-102: 2 (2 q b^2 2^19 <= 1, and a floor);
-//   the polynomials of u and v in units of 2^-68 and 2^-66: 2.25 each (a
-//     constant rounded: 1/2, one floor: 1, the inner polynomial's 1.5 times
-//     b^2 2^19 <= 1/2: 0.75, and the rest far below);
-//   b^4 (1/24 - ...) in units of 2^-106: 2 * 2/3 + 2.25/4 + 1 < 3.2, that is
-//     3.2 2^21 units, with b^2/2 floored: 1 and the series' rest 2^5.2: u
-//     within 2^22.7;
+//   u in units of 2^-85 (below 2^-21, so within 64 bits): b^2/2 floored: 1,
+//     b^4 (1/24 - b^2/720) floored: 1, the polynomial's own constants and
+//     floors and q2's 2 units far below one, the series' rest 2^-95.3:
+//     under 2.01 units, 2^43;
 //   |b|^3 in units of 2^-93: 2; v in units of 2^-96: 2 * 4/3 (times the
-//     polynomial, below 4/3 in those units) + 2.25 + 1 and the series' rest
+//     polynomial 1/6 - b^2/120 + b^4/5040, below 4/3 in those units) +
+//     2.25 (its constant rounded: 1/2, one floor: 1, the inner polynomial
+//     taken with 1.5 times b^2 2^19 <= 1/2: 0.75) + 1 and the series' rest
 //     2^-12.5 < 6.9, that is 6.9 2^31 = 2^33.8 units;
-//   the products: sin a * u within 4 + 2^22.7, cos a * |b| within 1 +
-//     2^11 2^-10, cos a * v (cos a's lower 64 bits dropped: 2^31.4) within
-//     2^33.8 + 2^31.4 + 1, and the same with sin a and cos a swapped.
-// In all below 2^11 + 2^22.7 + 2^33.8 + 2^31.4 + 8 < 2^34.1 units, 2^-92.9:
-// kFastSineCosineError (2^-92) is nearly twice that.
+//   the products: sin a * u from sin a's upper 64 bits (the lower dropped:
+//     2^-63 times u < 2^-21, 2^43) within 2^43 + 2^43 + 1, cos a * |b|
+//     within 1 + 2^11 2^-10, cos a * v (cos a's lower 64 bits dropped:
+//     2^31.4) within 2^33.8 + 2^31.4 + 1, and the same with sin a and cos a
+//     swapped.
+// In all below 2^11 + 2^44.01 + 2^33.8 + 2^31.4 + 8 < 2^44.02 units,
+// 2^-82.98: kFastSineCosineError (2^-82) is nearly twice that.
 
-// The halves give the full product (ExtendedProduct off x86-64 and
-// aarch64): checked by the compiler on the largest operands and on a
-// thousand pseudo-random pairs, on every target.
+// The halves give the full product (ExtendedProduct and
+// ExtendedProductBySmall off x86-64 and aarch64): checked by the compiler
+// on the largest operands and on a thousand pseudo-random pairs, on every
+// target.
 constexpr bool HalvesMultiplyExactly() {
   if (ExtendedProductByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
     return false;
   std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
+  if (ExtendedProductBySmallByHalves(~std::uint64_t{0}, ~std::uint32_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint32_t{0})
+    return false;
   for (int i = 0; i < 1000; ++i) {
     if (ExtendedProductByHalves(a, b) != TWide{a} * b) return false;
+    if (ExtendedProductBySmallByHalves(a, static_cast<std::uint32_t>(b)) != TWide{a} * static_cast<std::uint32_t>(b))
+      return false;
     a = a * 6364136223846793005u + 1442695040888963407u;
     b = (b ^ (b >> 29)) * 0xBF58476D1CE4E5B9u + 1;
   }
@@ -163,11 +170,10 @@ constexpr std::uint64_t RoundedQuotient(TWide numerator, std::uint64_t denominat
 }
 
 // The constants of the two polynomials of q = b^2 (given in units of 2^-83,
-// so that the upper half of q * c is q * c * 2^19): 1/24 - q/720 + q^2/40320
-// in units of 2^-68 and 1/6 - q/120 + q^2/5040 in units of 2^-66.
+// so that the upper half of q * c is q * c * 2^19): 1/24 - q/720 in units
+// of 2^-68 and 1/6 - q/120 + q^2/5040 in units of 2^-66.
 constexpr std::uint64_t kCosineC0 = RoundedQuotient(TWide{1} << 68, 24);
 constexpr std::uint64_t kCosineC1 = RoundedQuotient(TWide{1} << 49, 720);
-constexpr std::uint64_t kCosineC2 = RoundedQuotient(TWide{1} << 30, 40320);
 constexpr std::uint64_t kSineC0 = RoundedQuotient(TWide{1} << 66, 6);
 constexpr std::uint64_t kSineC1 = RoundedQuotient(TWide{1} << 47, 120);
 constexpr std::uint64_t kSineC2 = RoundedQuotient(TWide{1} << 28, 5040);
@@ -178,12 +184,9 @@ inline TWide TimesOffset(TWide a, std::uint64_t offset) {
   return (MultiplyFull(High(a), offset) + (MultiplyFull(Low(a), offset) >> 64)) >> 1;
 }
 
-// a * u in units of 2^-127 for a (at most 2^127) and u (below 2^106) in
-// those units, within 4 units.
-inline TWide TimesSmall(TWide a, TWide u) {
-  return (MultiplyFull(High(a), High(u)) << 1) + (MultiplyFull(High(a), Low(u)) >> 63) +
-         (MultiplyFull(Low(a), High(u)) >> 63);
-}
+// a * u in units of 2^-127 for a in units of 2^-127 (at most 2^127) and u
+// in units of 2^-85, from a's upper half.
+inline TWide TimesSmall(TWide a, std::uint64_t u) { return MultiplyFull(High(a), u) >> 21; }
 
 // A value in units of 2^-127 whose true value is within
 // kFastSineCosineError of it, rounded to 64 bits: false when a rounding
@@ -193,8 +196,8 @@ inline TWide TimesSmall(TWide a, TWide u) {
 inline bool RoundClear(bool negative, TWide value, TExtended& rounded) {
   const auto high = High(value);
   const int zeros = high != 0 ? std::countl_zero(high) : 128;
-  // Below 2^-26 the error could pass a quarter of the last place.
-  if (zeros > 26) [[unlikely]] return false;
+  // Below 2^-16 the error could pass a quarter of the last place.
+  if (zeros > 16) [[unlikely]] return false;
   const TWide top = ExtendedShiftLeft(value, zeros);
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
@@ -388,31 +391,28 @@ QUEST_FAST_PATH_INLINE bool Approximate(double argument, TFastSineCosine& result
   const TWide square = MultiplyFull(offset, offset);          // b^2, units of 2^-130
   const auto q = static_cast<std::uint64_t>(square >> 47);    // b^2, units of 2^-83
   const std::uint64_t q2 = MultiplyUpper(q, q);               // b^4, units of 2^-102
-  const std::uint64_t cosinePolynomial =
-      kCosineC0 - MultiplyUpper(q, kCosineC1 - MultiplyUpper(q, kCosineC2));
+  const std::uint64_t cosinePolynomial = kCosineC0 - MultiplyUpper(q, kCosineC1);
   const std::uint64_t sinePolynomial =
       kSineC0 - MultiplyUpper(q, kSineC1 - MultiplyUpper(q, kSineC2));
-  // u = 1 - cos b and v = |b| - sin |b|, in units of 2^-127 and 2^-96.
-  const TWide u = (square >> 4) - (TWide{MultiplyUpper(q2, cosinePolynomial)} << 21);
+  // u = 1 - cos b and v = |b| - sin |b|, in units of 2^-85 and 2^-96: b^2/2
+  // alone may reach 2^64 units, u stays below.
+  const auto u = static_cast<std::uint64_t>((square >> 46) - (MultiplyUpper(q2, cosinePolynomial) >> 21));
   const auto cube = static_cast<std::uint64_t>(MultiplyFull(offset, q) >> 55);  // units of 2^-93
   const auto v = static_cast<std::uint64_t>(MultiplyFull(cube, sinePolynomial) >> 63);
 
   const TGridPoint& g = kFineGrid[j];
-  const TSigned sineB = static_cast<TSigned>(TimesOffset(g.Cosine, offset)) -
-                        static_cast<TSigned>(MultiplyFull(High(g.Cosine), v) >> 32);
-  const TSigned cosineB = static_cast<TSigned>(TimesOffset(g.Sine, offset)) -
-                          static_cast<TSigned>(MultiplyFull(High(g.Sine), v) >> 32);
+  // On unsigned numbers, which wrap around: sin a alone may be 2^127.
+  const TWide sineB = TimesOffset(g.Cosine, offset) - (MultiplyFull(High(g.Cosine), v) >> 32);
+  const TWide cosineB = TimesOffset(g.Sine, offset) - (MultiplyFull(High(g.Sine), v) >> 32);
   // b's sign applied with a mask: it is as good as random.
-  const TSigned flip = -static_cast<TSigned>(bNegative);
-  const TSigned sine = static_cast<TSigned>(g.Sine) - static_cast<TSigned>(TimesSmall(g.Sine, u)) +
-                       ((sineB ^ flip) - flip);
-  const TSigned cosine = static_cast<TSigned>(g.Cosine) -
-                         static_cast<TSigned>(TimesSmall(g.Cosine, u)) -
-                         ((cosineB ^ flip) - flip);
-  // Both are positive but for |r| within the error of 0, which the rounding
-  // refuses anyway.
-  result.Sine = sine > 0 ? static_cast<TWide>(sine) : 0;
-  result.Cosine = cosine > 0 ? static_cast<TWide>(cosine) : 0;
+  const TWide flip = TWide{0} - static_cast<std::uint64_t>(bNegative);
+  const TWide sine = g.Sine - TimesSmall(g.Sine, u) + ((sineB ^ flip) - flip);
+  const TWide cosine = g.Cosine - TimesSmall(g.Cosine, u) - ((cosineB ^ flip) - flip);
+  // Both lie between -E and 1 + E; one below 0 (for |r| within the error of
+  // 0, which the rounding refuses anyway) has wrapped to the top and is
+  // taken as 0.
+  result.Sine = (sine >> 126) == 3 ? 0 : sine;
+  result.Cosine = (cosine >> 126) == 3 ? 0 : cosine;
   return true;
 }
 
@@ -438,18 +438,34 @@ std::optional<TFastSineCosine> FastSineCosineApproximation(double argument) {
   return result;
 }
 
+bool ApproximateSineCosine(double argument, TFastSineCosine& approximation) {
+  return Approximate(argument, approximation);
+}
+
+TSineCosine RoundedSineCosine(const TFastSineCosine& fast, double argument) {
+  TExtended sine, cosine;
+  if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
+    return ExactReducedSineCosine(argument);
+  }
+  return InQuadrant(fast.Quadrant, sine, cosine);
+}
+
 std::optional<TSineCosine> FastReducedSineCosine(double argument) {
   TSineCosine result;
   if (!FastReduced(argument, result)) return std::nullopt;
   return result;
 }
 
-// Over the whole code space (every seed from -999999 to 16777215, with the
-// amd table: 1,269,000,824 evaluations) the fast path leaves 1014 arguments
-// to the exact path for their range (0 and States nearer 0 than 2^-12) and
-// 167 for a value within its error bound of a rounding boundary, one in 7.6
-// million (with the intel table 1016 and 166 of the same arguments);
-// bench/fast_path_survey counts them.
+// The fast path leaves to the exact one the arguments outside its range (0
+// and States nearer 0 than 2^-12) and, of the generator's arguments, about
+// one in ten thousand for a value within its error bound of a rounding
+// boundary. The generator rounds only where its short ways cannot tell a
+// State or an integer without (generator/PortableGenerator.cpp): over the
+// whole code space (every seed from -999999 to 16777215, with the amd
+// table: 1,269,000,824 evaluations) it rounds the values of 38,031,683
+// steps and 1014 draws, and takes the exact path 1014 times for the range
+// and 2160 times for a boundary, one in 590,000; bench/fast_path_survey
+// counts them.
 TSineCosine ReducedSineCosine(double argument) {
   TSineCosine result;
   if (FastReduced(argument, result)) [[likely]] return result;
@@ -460,11 +476,15 @@ TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& fa
   // ReducedSineCosine, with its fast path inlined here too.
   TSineCosine result;
   if (!FastReduced(argument, result)) [[unlikely]] result = ExactReducedSineCosine(argument);
+  return CorrectedSineCosine(result, argument, family);
+}
+
+TSineCosine CorrectedSineCosine(TSineCosine rule, double argument, const TSineCosineCorrections& family) {
   const auto [first, last] = family.Of(argument);
   for (std::size_t i = first; i < last; ++i) {
     const TSineCosineCorrection c = family.At(i);
-    TExtended& value = c.Function == TTrigFunction::Sine ? result.Sine : result.Cosine;
+    TExtended& value = c.Function == TTrigFunction::Sine ? rule.Sine : rule.Cosine;
     value = Corrected(value, c);
   }
-  return result;
+  return rule;
 }

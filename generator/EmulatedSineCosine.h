@@ -43,11 +43,18 @@ struct TFastSineCosine {
   bool ReducedNegative = false;
   std::uint64_t Quadrant = 0;
 };
-inline constexpr std::uint64_t kFastSineCosineError = std::uint64_t{1} << 35;  // 2^-92
+inline constexpr std::uint64_t kFastSineCosineError = std::uint64_t{1} << 45;  // 2^-82
 std::optional<TFastSineCosine> FastSineCosineApproximation(double argument);
+// The same into approximation; false outside the fast path's range.
+bool ApproximateSineCosine(double argument, TFastSineCosine& approximation);
+// ReducedSineCosine(argument) from its approximation: the approximation
+// rounded, or the exact path where it lies too near a rounding boundary.
+TSineCosine RoundedSineCosine(const TFastSineCosine& approximation, double argument);
 
 // FSIN and FCOS as a family's unit computes them: the rule above, with the
 // values of the family's correction table where its result is one unit in
 // the last place away from the rule's and the difference would reach a State
 // or a drawn integer of a task code (generator/SineCosineCorrections.h).
 TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family);
+// The same from the rule's values for the argument (ReducedSineCosine's).
+TSineCosine CorrectedSineCosine(TSineCosine rule, double argument, const TSineCosineCorrections& family);

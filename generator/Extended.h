@@ -22,9 +22,18 @@ struct TExtended {
   friend bool operator==(const TExtended&, const TExtended&) = default;
 };
 
-// The 128-bit product of two 64-bit integers. x86-64 and aarch64 have an
-// instruction for it; elsewhere (wasm32 would call __multi3 for a 128-bit
-// product) four products of 32-bit halves, each exact in 64 bits.
+// Whether the target multiplies and shifts 128-bit integers in a few
+// instructions of its own, as x86-64 and aarch64 do. Elsewhere (wasm32
+// would call __multi3 and __ashlti3) the helpers below work on 32- and
+// 64-bit halves.
+#if defined(__x86_64__) || defined(__aarch64__)
+inline constexpr bool kNativeWideArithmetic = true;
+#else
+inline constexpr bool kNativeWideArithmetic = false;
+#endif
+
+// The 128-bit product of two 64-bit integers: natively, or four products
+// of 32-bit halves, each exact in 64 bits.
 constexpr unsigned __int128 ExtendedProductByHalves(std::uint64_t a, std::uint64_t b) {
   const std::uint64_t aHigh = a >> 32, aLow = a & 0xFFFFFFFFu;
   const std::uint64_t bHigh = b >> 32, bLow = b & 0xFFFFFFFFu;
@@ -37,11 +46,19 @@ constexpr unsigned __int128 ExtendedProductByHalves(std::uint64_t a, std::uint64
 }
 
 inline unsigned __int128 ExtendedProduct(std::uint64_t a, std::uint64_t b) {
-#if defined(__x86_64__) || defined(__aarch64__)
-  return static_cast<unsigned __int128>(a) * b;
-#else
+  if constexpr (kNativeWideArithmetic) return static_cast<unsigned __int128>(a) * b;
   return ExtendedProductByHalves(a, b);
-#endif
+}
+
+// a * b for b below 2^32: two products of a's 32-bit halves where the
+// target has no 64 x 64-bit one.
+constexpr unsigned __int128 ExtendedProductBySmallByHalves(std::uint64_t a, std::uint32_t b) {
+  return (static_cast<unsigned __int128>((a >> 32) * b) << 32) + (a & 0xFFFFFFFFu) * b;
+}
+
+inline unsigned __int128 ExtendedProductBySmall(std::uint64_t a, std::uint32_t b) {
+  if constexpr (kNativeWideArithmetic) return static_cast<unsigned __int128>(a) * b;
+  return ExtendedProductBySmallByHalves(a, b);
 }
 
 // (-1)^negative * wide * 2^(exponent - 127), wide non-zero, rounded once. A
@@ -61,17 +78,20 @@ TExtended ExtendedNextDown(TExtended a);
 // give a product, and two terms of one sign a sum, whose leading bit is one
 // of the top two, so only the general sum of opposite signs counts zeros.
 
-// wide << n for n from 0 to 63. x86-64 and aarch64 shift 128 bits in a few
-// instructions; elsewhere (wasm32 would call __ashlti3) the halves are
-// shifted on their own.
+// wide << n for n from 0 to 63, natively or on the halves.
 inline unsigned __int128 ExtendedShiftLeft(unsigned __int128 wide, int n) {
-#if defined(__x86_64__) || defined(__aarch64__)
-  return wide << n;
-#else
+  if constexpr (kNativeWideArithmetic) return wide << n;
   const auto high = static_cast<std::uint64_t>(wide >> 64);
   const auto low = static_cast<std::uint64_t>(wide);
   return (static_cast<unsigned __int128>((high << n) | ((low >> 1) >> (63 - n))) << 64) | (low << n);
-#endif
+}
+
+// wide >> n for n from 0 to 63, natively or on the halves.
+inline unsigned __int128 ExtendedShiftRight(unsigned __int128 wide, int n) {
+  if constexpr (kNativeWideArithmetic) return wide >> n;
+  const auto high = static_cast<std::uint64_t>(wide >> 64);
+  const auto low = static_cast<std::uint64_t>(wide);
+  return (static_cast<unsigned __int128>(high >> n) << 64) | ((low >> n) | ((high << 1) << (63 - n)));
 }
 
 namespace extended_detail {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "generator/BitCast.h"
 #include "generator/Coefficients.h"
@@ -30,36 +31,90 @@ struct TDrawConstants {
   TExtended SquaredCosine;
   TExtended Cosine;
   TExtended Scale;
+  // The coefficients as whole numbers for the fast step, all 0 unless each
+  // is a whole number from 1 to 4096; |scale| for the fast draw.
+  std::uint32_t SineWeight = 0;
+  std::uint32_t SquaredCosineWeight = 0;
+  std::uint32_t CosineWeight = 0;
+  std::uint32_t ScaleMagnitude = 0;
 };
 TDrawConstants ExtendedDrawConstants(const TCoefficients& coefficients, std::int32_t scale);
 double StepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
 
-// The constants of the last row asked for, converted again only when the
-// row's coefficients or scale differ.
+// The step and the draw the long way, one extended operation after another,
+// and the short way: the exact value of the step's formula (or of the
+// product) and a bound on how far the operations' roundings can take the
+// result from it, giving nothing when a double's rounding boundary (or an
+// integer) lies within that bound. StepFromSineCosine and DrawFromSine take
+// the short way and fall back on the long one; they are here for the tests.
+double ExtendedStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
+std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
+std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
+                                             TAddOne addOne);
+
+// The step and the draw need a family's sine and cosine only to within a
+// bound, so they start from the fast path's approximation of the rule's
+// (FastSineCosineApproximation), before any rounding: a family's unit gives
+// the rule's value or a neighbour (generator/SineCosineCorrections.h), and
+// nearly always every value that near gives the same State and integer.
+// Only where one might not are the values rounded and the family's table
+// looked up. Outside the fast path's range there is no approximation.
+struct TSineCosineApproximation {
+  TFastSineCosine Values;
+  bool Given = false;
+};
+// Into rule in place: handed back as a record it went through the stack,
+// and reading it back in other pieces than it was written stalled the
+// processor for about a tenth of a variant's time.
+void ApproximateRule(double state, TSineCosineApproximation& rule);
+double StepFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
+                    const TDrawConstants& constants);
+std::int64_t DrawFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
+                          const TDrawConstants& constants, TAddOne addOne);
+// Their short ways, for the tests: the State (the integer) that every value
+// within the bound gives, or nothing.
+std::optional<double> FastStepFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants);
+std::optional<std::int64_t> FastDrawFromApproximation(const TFastSineCosine& rule, const TDrawConstants& constants,
+                                                      TAddOne addOne);
+
+// The constants of the rows asked for, converted again only when a row's
+// coefficients or scale differ from those kept in its place. A variant
+// draws from some fifteen rows in turn, one draw from most, so keeping only
+// the last row's converted them at nearly every draw.
 class TDrawConstantsCache {
  public:
   const TDrawConstants& Of(const TCoefficients& coefficients, std::int32_t scale) {
-    if (!Valid || scale != Scale || !SameBits(coefficients, Coefficients)) [[unlikely]] {
-      Constants = ExtendedDrawConstants(coefficients, scale);
-      Coefficients = coefficients;
-      Scale = scale;
-      Valid = true;
+    TEntry& entry = Entries[Place(coefficients, scale)];
+    if (!entry.Valid || scale != entry.Scale || !SameBits(coefficients, entry.Coefficients)) [[unlikely]] {
+      entry.Constants = ExtendedDrawConstants(coefficients, scale);
+      entry.Coefficients = coefficients;
+      entry.Scale = scale;
+      entry.Valid = true;
     }
-    return Constants;
+    return entry.Constants;
   }
 
  private:
+  static constexpr int kPlaceBits = 5;
+  static std::size_t Place(const TCoefficients& coefficients, std::int32_t scale) {
+    const std::uint32_t key = static_cast<std::uint32_t>(scale) ^ BitCast<std::uint32_t>(coefficients.Sine);
+    return (key * 0x9E3779B1u) >> (32 - kPlaceBits);
+  }
   static bool SameBits(const TCoefficients& a, const TCoefficients& b) {
     return BitCast<std::uint32_t>(a.Sine) == BitCast<std::uint32_t>(b.Sine) &&
            BitCast<std::uint32_t>(a.SquaredCosine) == BitCast<std::uint32_t>(b.SquaredCosine) &&
            BitCast<std::uint32_t>(a.Cosine) == BitCast<std::uint32_t>(b.Cosine);
   }
 
-  bool Valid = false;
-  TCoefficients Coefficients{};
-  std::int32_t Scale = 0;
-  TDrawConstants Constants;
+  struct TEntry {
+    bool Valid = false;
+    TCoefficients Coefficients{};
+    std::int32_t Scale = 0;
+    TDrawConstants Constants;
+  };
+  TEntry Entries[std::size_t{1} << kPlaceBits];
 };
 
 class TPortableGenerator {
@@ -77,16 +132,16 @@ class TPortableGenerator {
                     const TCoefficients& coefficients = StandardCoefficients);
 
  private:
-  // The sine and cosine of an argument, kept from the last one asked: a
-  // draw takes the sine of the new State, and the next step takes the sine
-  // and cosine of that same State.
-  const TSineCosine& SineCosineOf(double argument);
+  // The approximation of the rule's sine and cosine of an argument, kept
+  // from the last one asked: a draw takes the sine of the new State, and
+  // the next step takes the sine and cosine of that same State.
+  const TSineCosineApproximation& RuleOf(double argument);
 
   double& State;
   const TSineCosineCorrections* Family;
   std::uint64_t CachedArgument = 0;
   bool Cached = false;
-  TSineCosine CachedValues;
+  TSineCosineApproximation CachedValues;
   TDrawConstantsCache Constants;
 };
 
@@ -105,20 +160,20 @@ class TPortableLanes {
 
   void SetSeed(std::size_t lane, std::int32_t seed) {
     State[lane] = seed;
-    Values[lane] = EmulatedSineCosine(State[lane], *Family);
+    ApproximateRule(State[lane], Values[lane]);
   }
 
   void Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients, unsigned active,
             std::int64_t (&drawn)[N]) {
     const TDrawConstants& constants = Constants.Of(coefficients, scale);
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) State[lane] = StepFromSineCosine(Values[lane], constants);
+      if (active & (1u << lane)) State[lane] = StepFromRule(Values[lane], State[lane], *Family, constants);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) Values[lane] = EmulatedSineCosine(State[lane], *Family);
+      if (active & (1u << lane)) ApproximateRule(State[lane], Values[lane]);
     }
     for (std::size_t lane = 0; lane < N; ++lane) {
-      if (active & (1u << lane)) drawn[lane] = DrawFromSine(Values[lane].Sine, constants, addOne);
+      if (active & (1u << lane)) drawn[lane] = DrawFromRule(Values[lane], State[lane], *Family, constants, addOne);
     }
   }
 
@@ -128,5 +183,5 @@ class TPortableLanes {
   const TSineCosineCorrections* Family;
   TDrawConstantsCache Constants;
   double State[N] = {};
-  TSineCosine Values[N] = {};  // the sine and cosine of State
+  TSineCosineApproximation Values[N] = {};  // of the rule's sine and cosine of State
 };
