@@ -347,7 +347,7 @@ TSineCosine ExactReducedSineCosine(double argument) {
 
 namespace {
 
-// The fast path's parts are inlined into ReducedSineCosine: as calls that
+// The fast path's parts are inlined where they are called: as calls that
 // hand back optional records they cost a tenth of their arithmetic again.
 #define QUEST_FAST_PATH_INLINE [[gnu::always_inline]] inline
 
@@ -416,16 +416,22 @@ QUEST_FAST_PATH_INLINE bool Approximate(double argument, TFastSineCosine& result
   return true;
 }
 
-// FastReducedSineCosine into result; false where it gives nothing.
-QUEST_FAST_PATH_INLINE bool FastReduced(double argument, TSineCosine& result) {
-  TFastSineCosine fast;
-  if (!Approximate(argument, fast)) [[unlikely]] return false;
+// The approximation's values rounded and moved to their quadrant; false
+// where either lies too near a rounding boundary.
+QUEST_FAST_PATH_INLINE bool RoundApproximation(const TFastSineCosine& fast, TSineCosine& result) {
   TExtended sine, cosine;
   if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
     return false;
   }
   result = InQuadrant(fast.Quadrant, sine, cosine);
   return true;
+}
+
+// FastReducedSineCosine into result; false where it gives nothing.
+QUEST_FAST_PATH_INLINE bool FastReduced(double argument, TSineCosine& result) {
+  TFastSineCosine fast;
+  if (!Approximate(argument, fast)) [[unlikely]] return false;
+  return RoundApproximation(fast, result);
 }
 
 #undef QUEST_FAST_PATH_INLINE
@@ -443,11 +449,9 @@ bool ApproximateSineCosine(double argument, TFastSineCosine& approximation) {
 }
 
 TSineCosine RoundedSineCosine(const TFastSineCosine& fast, double argument) {
-  TExtended sine, cosine;
-  if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
-    return ExactReducedSineCosine(argument);
-  }
-  return InQuadrant(fast.Quadrant, sine, cosine);
+  TSineCosine result;
+  if (RoundApproximation(fast, result)) [[likely]] return result;
+  return ExactReducedSineCosine(argument);
 }
 
 std::optional<TSineCosine> FastReducedSineCosine(double argument) {
@@ -473,10 +477,7 @@ TSineCosine ReducedSineCosine(double argument) {
 }
 
 TSineCosine EmulatedSineCosine(double argument, const TSineCosineCorrections& family) {
-  // ReducedSineCosine, with its fast path inlined here too.
-  TSineCosine result;
-  if (!FastReduced(argument, result)) [[unlikely]] result = ExactReducedSineCosine(argument);
-  return CorrectedSineCosine(result, argument, family);
+  return CorrectedSineCosine(ReducedSineCosine(argument), argument, family);
 }
 
 TSineCosine CorrectedSineCosine(TSineCosine rule, double argument, const TSineCosineCorrections& family) {
