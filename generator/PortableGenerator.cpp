@@ -17,6 +17,13 @@ constexpr std::uint64_t Low(TWide v) { return static_cast<std::uint64_t>(v); }
 // x in [2^e, 2^(e+1)) for a non-zero x; a zero gives -16383.
 inline std::int32_t ExponentOf(TExtended x) { return (x.SignExponent & 0x7FFF) - 16383; }
 
+// x * weight where the product fits in 128 bits and x's upper half times
+// the weight in 64: a 64-bit product for the upper half, a wide one for the
+// lower.
+inline TWide TimesWeight(TWide x, std::uint32_t weight) {
+  return (TWide{High(x) * weight} << 64) + ExtendedProductBySmall(Low(x), weight);
+}
+
 // The coefficient as a whole number from 1 to 4096, or 0.
 std::uint32_t Weight(float coefficient) {
   return coefficient >= 1.0f && coefficient <= 4096.0f && std::floor(coefficient) == coefficient
@@ -83,8 +90,7 @@ std::uint32_t Weight(float coefficient) {
   // c^2 = significand^2 2^(2e - 126), below 2^102 units; its upper half
   // times B stays within 64 bits.
   const TWide square = ExtendedShiftRight(ExtendedProduct(cosine, cosine), 26 - 2 * cosineExponent);
-  const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
-                   ExtendedProductBySmall(Low(square), k.SquaredCosineWeight);
+  const TWide t2 = TimesWeight(square, k.SquaredCosineWeight);
   // The signs with masks: they are as good as random.
   const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
@@ -128,15 +134,14 @@ std::uint32_t Weight(float coefficient) {
   // to 2^100, times weights below 2^12 within 128 bits.
   const TWide s = sine >> 27;
   const TWide c = cosine >> 27;
-  const TWide t1 = (TWide{High(s) * k.SineWeight} << 64) + ExtendedProductBySmall(Low(s), k.SineWeight);
-  const TWide t3 = (TWide{High(c) * k.CosineWeight} << 64) + ExtendedProductBySmall(Low(c), k.CosineWeight);
+  const TWide t1 = TimesWeight(s, k.SineWeight);
+  const TWide t3 = TimesWeight(c, k.CosineWeight);
   // c^2 in units of 2^-126 from c's upper 63 and lower 64 bits: (h 2^64 +
   // l)^2 2^-254 within 3 units, then in units of 2^-100.
   const std::uint64_t h = High(cosine);
   const std::uint64_t l = Low(cosine);
   const TWide square = (ExtendedProduct(h, h) + (TWide{High(ExtendedProduct(h, l))} << 1)) >> 26;
-  const TWide t2 = (TWide{High(square) * k.SquaredCosineWeight} << 64) +
-                   ExtendedProductBySmall(Low(square), k.SquaredCosineWeight);
+  const TWide t2 = TimesWeight(square, k.SquaredCosineWeight);
   const TWide sineFlip = TWide{0} - sineNegative;
   const TWide cosineFlip = TWide{0} - cosineNegative;
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
@@ -308,7 +313,7 @@ const TSineCosineApproximation& TPortableGenerator::RuleOf(double argument) {
 void TPortableGenerator::SetSeed(std::int32_t seed) { State = seed; }
 
 void TPortableGenerator::NextState(const TCoefficients& coefficients) {
-  State = StepFromRule(RuleOf(State), State, *Family, ExtendedDrawConstants(coefficients, 0));
+  State = StepFromRule(RuleOf(State), State, *Family, Constants.Of(coefficients, 0));
 }
 
 std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne,
