@@ -21,29 +21,10 @@ TUnpacked Unpack(TExtended x) {
   return {(x.SignExponent & 0x8000) != 0, (x.SignExponent & 0x7FFF) - kBias, x.Significand};
 }
 
-int LeadingZeros(TWide v) {
-  const auto high = static_cast<std::uint64_t>(v >> 64);
-  return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(v));
-}
-
 }  // namespace
 
 TExtended ExtendedRound(bool negative, std::int32_t exponent, TWide wide) {
-  const int shift = LeadingZeros(wide);
-  wide <<= shift;
-  exponent -= shift;
-  auto significand = static_cast<std::uint64_t>(wide >> 64);
-  const auto rest = static_cast<std::uint64_t>(wide);
-  // Without branches: which way a value rounds is as good as random, and a
-  // mispredicted branch costs more than the arithmetic.
-  const std::uint64_t up = static_cast<std::uint64_t>(rest > kTopBit) |
-                           (static_cast<std::uint64_t>(rest == kTopBit) & significand & 1);
-  significand += up;
-  // A carry out leaves 0: 2^64 is 2^63 one exponent up.
-  const bool carried = significand == 0;
-  significand |= static_cast<std::uint64_t>(carried) << 63;
-  exponent += carried;
-  return extended_detail::Pack(negative, exponent, significand);
+  return extended_detail::RoundAnywhere(negative, exponent, wide);
 }
 
 namespace {
