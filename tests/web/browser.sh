@@ -3,13 +3,7 @@
 # puppeteer-core (web/package-lock.json, installed by the test dependencies),
 # against quest-cli's sheets for the same surnames and codes.
 # Usage: tests/web/browser.sh QUEST_CLI [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-cli=$(realpath "$1")
-build=$(realpath -m "${2:-build-web}")
-web/build.sh "$build" >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/prologue.sh"
 # surname|code|warning the page gives: a plain code, one the two roundings
 # part on, a malformed one, a surname with a letter Windows-1251 lacks (the
 # sheet prints "?" for it, as the window and quest-cli do).

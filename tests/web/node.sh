@@ -3,14 +3,8 @@
 # surname, code and reference files must give the same sheet, byte for byte,
 # and the same warning of a malformed code.
 # Usage: tests/web/node.sh QUEST_CLI [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-cli=$(realpath "$1")
-build=${2:-build-web}
-web/build.sh "$build" >/dev/null
+source "$(dirname "$0")/prologue.sh"
 core=$build/web/quest-core.js
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 

@@ -5,13 +5,7 @@
 # and a reissue by a previous register; verify's reports are quest-cli
 # verify's; bad input is refused on the page with nothing downloaded.
 # Usage: tests/web/teacher.sh QUEST_CLI [BUILD_DIR]
-set -euo pipefail
-cd "$(dirname "$0")/../.."
-cli=$(realpath "$1")
-build=$(realpath -m "${2:-build-web}")
-web/build.sh "$build" >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/prologue.sh"
 data=$(realpath data)
 # quest-cli in English, with ',' between the register's fields, as the page
 # speaks when the browser prefers English; in Russian, with ';', as the page
