@@ -234,8 +234,8 @@ grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
 [ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
-# Namesakes are named with their lines.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, their files numbered apart" .err ||
+# Namesakes are named with their lines and their sheets.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
   fail "no word on the namesakes"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"

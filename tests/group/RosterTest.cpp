@@ -382,3 +382,21 @@ TEST(CliRoster, ReadsARowAsWideAsALineMayBe) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliRoster, KnowsTheColumnsThatTellNamesakesApart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Имя", true},           {" имя ", true},          {"Отчество", true},     {"ФИО", true},
+      {"Ф. И. О.", true},      {"E-mail", true},         {"email", true},        {"Номер зачётки", true},
+      {"номер зачетки", true}, {"ID", true},             {"First name", true},   {"Record-book number", true},
+      {"Группа", false},       {"№", false},             {"Номер", false},       {"Примечание", false},
+      {"Фамилия", false},      {"", false},
+  };
+  for (const auto& [header, tells] : cases) {
+    SCOPED_TRACE(header);
+    EXPECT_EQ(TellsNamesakesApart(header), tells);
+  }
+}
+
+}  // namespace
