@@ -1188,9 +1188,25 @@ void CheckBeforeWriting(TBatchRun& run) {
   const std::filesystem::path& out = run.Request.OutFolder;
   std::set<std::string>& renamedAway = run.RenamedAway;
   std::vector<std::string> differing;
+  std::vector<std::string> otherRounding;  // sheets another rounding gives: refused, forced or not
   std::vector<std::string> others;  // names written over, for CheckTargets
   const auto there = [&](const std::string& name) {
     return Exists(out / name, files) && renamedAway.count(name) == 0;
+  };
+  // A sheet that differs from what the register's rounding gives may be the
+  // student's own sheet of the other rounding, the register having lost its
+  // column FSIN/FCOS: read back as verify reads it, it is never replaced.
+  const auto drawnOtherwise = [&](const std::string& name, const TPlannedSheet& sheet, const std::string& surnameUtf8) {
+    const TSheetCheck check = CheckSheet(out / name, request.DataFolder, clock, kRoundingFamilies, DrawingFiles(run));
+    if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
+        check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
+      return false;
+    }
+    otherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
+                                     "rounding"),
+                                   (out / name).c_str(), std::string(RoundingName(check.Rounding)).c_str(),
+                                   sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
+    return true;
   };
   for (TPlannedSheet& sheet : plan) {
     const std::filesystem::path target = out / sheet.FileName;
@@ -1201,11 +1217,12 @@ void CheckBeforeWriting(TBatchRun& run) {
       const TTargetKind kind = TargetKind(out / old, files);
       if (kind == TTargetKind::Other) {
         others.push_back(old);
-      } else if (kind == TTargetKind::RegularFile && !request.Force) {
+      } else if (kind == TTargetKind::RegularFile) {
         TQuietReporter quiet;
         const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
                                                  request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
-        if (ReadBytes(out / old, files) != expected) {
+        if (ReadBytes(out / old, files) != expected && !drawnOtherwise(old, sheet, sheet.Row->SurnameUtf8) &&
+            !request.Force) {
           differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / old).c_str(),
                                      sheet.Code.c_str()));
         }
@@ -1251,11 +1268,19 @@ void CheckBeforeWriting(TBatchRun& run) {
       sheet.Action = TSheetAction::Keep;
     } else {
       sheet.Action = TSheetAction::Rewrite;
+      if (drawnOtherwise(current, sheet, sheet.Entry->SurnameUtf8)) continue;
       if (!request.Force) {
         differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / current).c_str(),
                                    sheet.Code.c_str()));
       }
     }
+  }
+  if (!otherRounding.empty()) {
+    throw GroupError(ProblemList(
+        otherRounding, Format(_("nothing written, forced or not, since a sheet handed out never changes its "
+                                "variant: was the register's column %s deleted? Put it back after the column of the "
+                                "file, each row with the rounding its sheet was drawn with (amd or intel)"),
+                              kRoundingColumnName)));
   }
   if (!differing.empty()) {
     throw GroupError(ProblemList(differing, _("nothing written (--force writes them again with the same codes)")));

@@ -1113,3 +1113,55 @@ TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// 43290 is a code the two families draw differently. A register that lost
+// its column FSIN/FCOS (or had it edited) gives the intel student amd: the
+// reissue reads the rounding back from the sheet in place and refuses,
+// forced or not, respelled or not, before anything is written.
+TEST(CliBatch, NeverRedrawsASheetWithAnotherRoundingThanItsOwn) {
+  struct TCase {
+    const char* Name;
+    std::string Register;
+    std::string Roster;
+    bool Force;
+    bool Respell;
+  };
+  const TCase cases[] = {
+      {"the column deleted", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n", "Иванов\r\n", false,
+       false},
+      {"the column deleted, forced", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n", "Иванов\r\n",
+       true, false},
+      {"the column edited, forced", "№;line;surname;code;file;FSIN/FCOS\r\n1;1;Иванов;43290;01-Иванов.txt;amd\r\n",
+       "Иванов\r\n", true, false},
+      {"the column deleted, respelled and forced", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n",
+       "Иваноф\r\n", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    WriteText("group.txt", "Иванов\r\n");
+    TBatchRequest request = Request();
+    request.FirstCode = 43290;
+    request.Rounding = TRounding::Intel;
+    TFixedClock clock;
+    TRecordingReporter reporter;
+    IssueBatch(request, clock, reporter);
+    WriteText("out/register.csv", "\xEF\xBB\xBF" + c.Register);
+    const std::map<std::string, std::string> before = Snapshot("out");
+    WriteText("group.txt", c.Roster);
+    TBatchRequest again = Request();
+    again.Force = c.Force;
+    again.Respell = c.Respell;
+    EXPECT_THAT([&] { IssueBatch(again, clock, reporter); },
+                ThrowsMessage<GroupError>(
+                    "out/01-Иванов.txt is the intel sheet of its code 43290, but the register gives the student the "
+                    "amd rounding; nothing written, forced or not, since a sheet handed out never changes its "
+                    "variant: was the register's column FSIN/FCOS deleted? Put it back after the column of the file, "
+                    "each row with the rounding its sheet was drawn with (amd or intel)"));
+    EXPECT_EQ(Snapshot("out"), before);
+  }
+}
+
+}  // namespace
