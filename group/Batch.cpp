@@ -159,15 +159,6 @@ std::string ProblemList(const std::vector<std::string>& problems, const std::str
   return text + "; " + remedy;
 }
 
-// "1, 4 and 34".
-std::string ListOf(const std::vector<std::string>& items) {
-  std::string text;
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    text += (k == 0 ? "" : k + 1 == items.size() ? std::string(_(" and ")) : ", ") + items[k];
-  }
-  return text;
-}
-
 // Namesakes, each group with their roster lines and their sheets' files,
 // and whether a column tells them apart should the roster be sorted anew.
 void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& plan, TReporter& reporter) {
@@ -192,11 +183,7 @@ void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& pl
       }
       if (values.size() == same.size()) tellingColumn = roster.Extras[c];
     }
-    std::string shownFiles = ListOf(files);
-    if (files.size() > 10) {
-      files.resize(10);
-      shownFiles = Format(_("%s and %zu more"), ListOf(files).c_str(), same.size() - 10);
-    }
+    const std::string shownFiles = ShortList(files);
     reporter.Warning(
         tellingColumn
             ? Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
@@ -259,6 +246,20 @@ std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_vi
     surname.resize(cut);
   }
   return number + surname + ".txt";
+}
+
+std::string ShortList(const std::vector<std::string>& items) {
+  constexpr std::size_t kListed = 10;
+  const std::size_t shown = std::min(items.size(), kListed);
+  std::string text;
+  for (std::size_t k = 0; k < shown; ++k) {
+    text += (k == 0 ? "" : k + 1 == items.size() ? std::string(_(" and ")) : ", ") + items[k];
+  }
+  if (items.size() > kListed) {
+    text += ' ';
+    text += Format(WordingPlural("and %zu more", "and %zu more", items.size() - kListed), items.size() - kListed);
+  }
+  return text;
 }
 
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster) {
@@ -487,9 +488,19 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
       throw GroupError(Format(_("%s; the sheets of the corrected surnames and the register are as they were"),
                               failure.what()));
     }
-    for (const TPlannedSheet* sheet : respelled) {
-      if (sheet->RespelledFrom.empty() || !Exists(out / sheet->RespelledFrom, files)) continue;
+    for (std::size_t k = 0; k < respelled.size(); ++k) {
+      const TPlannedSheet* sheet = respelled[k];
+      // Under the same name, the old sheet was replaced, if it was there.
+      if (sheet->RespelledFrom.empty()) {
+        if (!existed[k]) ++result.RespelledWithoutOld;
+        continue;
+      }
+      if (!Exists(out / sheet->RespelledFrom, files)) {
+        ++result.RespelledWithoutOld;
+        continue;
+      }
       if (files.Remove((out / sheet->RespelledFrom).c_str()) != 0) {
+        ++result.RespelledOldLeft;
         run.Reporter.Warning(DescribeErrno((out / sheet->RespelledFrom).string(),
                                            _("cannot remove the sheet of the old spelling"), errno) +
                              "; " + _("the register names the new one; remove it by hand"));
@@ -839,7 +850,7 @@ TSurnameMatch MatchBySurname(const TRoster& roster, const TRegister& previous, s
                                                  "namesakes %s on lines %s of the roster, in the register on %s",
                                                  lines.size()),
                                    Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(),
-                                   ListOf(lines).c_str(), ListOf(rows).c_str()));
+                                   ShortList(lines).c_str(), ShortList(rows).c_str()));
   }
   return match;
 }
@@ -1061,13 +1072,22 @@ void GiveCodes(TBatchRun& run) {
   if (!result.Reissued) {
     result.Recovered =
         RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, DrawingFiles(run));
+    std::vector<std::string> adopted;
+    for (const TPlannedSheet& sheet : plan) {
+      if (!sheet.Recovered) continue;
+      const std::string name = NumberedSheetName(run.Numbering, roster, *sheet.Entry);
+      result.RecoveredSheets.emplace_back(name, sheet.Code);
+      adopted.push_back(Format(_("%s (code %s)"), ShownName(name).c_str(), sheet.Code.c_str()));
+    }
+    // A sheet a student put there keeps the code it prints, whoever chose
+    // it: the teacher sees which, and checks them.
     if (result.Recovered > 0) {
       reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
-                                       "from it",
-                                       "%s is missing: the codes of %zu sheets already in the folder are read back "
-                                       "from them",
-                                       result.Recovered),
-                              result.RegisterPath.c_str(), result.Recovered));
+                                            "from it: %s",
+                                            "%s is missing: the codes of %zu sheets already in the folder are read "
+                                            "back from them: %s",
+                                            result.Recovered),
+                              result.RegisterPath.c_str(), result.Recovered, ShortList(adopted).c_str()));
     }
   }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "group/Roster.h"
@@ -73,8 +74,12 @@ struct TBatchResult {
   std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
   std::size_t Renamed = 0;    // sheets renamed to their new number (Renumber)
   std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
+  std::size_t RespelledWithoutOld = 0;  // of those, sheets whose old file was not there
+  std::size_t RespelledOldLeft = 0;     // of those, sheets whose old file could not be removed (warned of)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
   std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
+  // Those sheets, in roster order: each one's file name and the code read back from it.
+  std::vector<std::pair<std::string, std::string>> RecoveredSheets;
   std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
   std::string FoundHeader;      // what the roster's first row calls it
   std::string FirstCode;      // the first and last code given now; empty when none
@@ -103,6 +108,9 @@ std::int32_t FirstCodeFromClock(TClock& clock);
 // roster order and never collide, then the surname with the
 // characters that file systems refuse replaced by "_", cut to a sane length.
 std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_view surnameUtf8);
+
+// "a, b and c" for a message; past ten items, the first ten and how many more.
+std::string ShortList(const std::vector<std::string>& items);
 
 // The folder beside the roster named after it: "groups/41.txt" -> "groups/41".
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);

@@ -486,6 +486,7 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
   const TBatchResult result = IssueRespelled(corrected);
   EXPECT_EQ(std::make_tuple(result.Kept, result.Respelled, result.New, result.Left),
             std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(std::make_tuple(result.RespelledWithoutOld, result.RespelledOldLeft), std::make_tuple(0u, 0u));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Хабибулин.txt", "03-Сидорова.txt",
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
@@ -549,6 +550,13 @@ TEST(CliBatch, RespellTakesOnlyACorrectedSpellingOnItsOwnLine) {
   EXPECT_EQ(IssueRespelled("Иванов\r\nПетрова\r\nСидорова\r\n", true).Respelled, 1u);
   EXPECT_FALSE(folder.Exists("out/02-Петров.txt"));
   EXPECT_TRUE(folder.Exists("out/02-Петрова.txt"));
+  // The old spelling's sheet already gone: nothing is removed, and the
+  // result says so.
+  std::filesystem::remove("out/03-Сидорова.txt");
+  const TBatchResult result = IssueRespelled("Иванов\r\nПетрова\r\nСидорович\r\n");
+  EXPECT_EQ(std::make_tuple(result.Respelled, result.RespelledWithoutOld, result.RespelledOldLeft),
+            std::make_tuple(1u, 1u, 0u));
+  EXPECT_TRUE(folder.Exists("out/03-Сидорович.txt"));
 }
 
 // The steps before writing decide every code, file and action, and check,
@@ -646,7 +654,10 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
                                                  "2;2;Петров;24;02-Петров.txt\r\n"
                                                  "3;3;Сидорова;25;03-Сидорова.txt\r\n");
   EXPECT_EQ(warnings, std::vector<std::string>{"warning: out/register.csv is missing: the codes of 2 sheets already "
-                                               "in the folder are read back from them"});
+                                               "in the folder are read back from them: 01-Иванов.txt (code 23) and "
+                                               "02-Петров.txt (code 24)"});
+  EXPECT_EQ(result.RecoveredSheets, (std::vector<std::pair<std::string, std::string>>{{"01-Иванов.txt", "23"},
+                                                                                     {"02-Петров.txt", "24"}}));
 
   // Another student's sheet at a place: refused, forced or not, and nothing changes.
   std::filesystem::remove("out/register.csv");
