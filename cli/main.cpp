@@ -227,8 +227,10 @@ int Batch(const TBatchRequest& request) {
       files.push_back(ShownName(file));
       codes.push_back(code);
     }
-    std::string given = result.New > 0 ? Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str()) + _(" and ")
-                                       : std::string();
+    std::string given;
+    if (result.New > 0) {
+      given = Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str()) + _(" and ");
+    }
     given += Format(ngettext("%s read back from %zu sheet already in the folder: %s",
                              "%s read back from %zu sheets already in the folder: %s", files.size()),
                     ShortList(codes).c_str(), files.size(), ShortList(files).c_str());

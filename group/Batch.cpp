@@ -695,7 +695,8 @@ std::vector<TNamesakeColumn> NamesakeColumns(const TRoster& roster, const TRegis
     if (!TellsNamesakesApart(name)) continue;
     if (std::any_of(columns.begin(), columns.end(), [&](const TNamesakeColumn& c) { return c.Name == name; })) continue;
     const auto at = std::find(previous.Extras.begin(), previous.Extras.end(), name);
-    if (at != previous.Extras.end()) columns.push_back({name, i, static_cast<std::size_t>(at - previous.Extras.begin())});
+    if (at == previous.Extras.end()) continue;
+    columns.push_back({name, i, static_cast<std::size_t>(at - previous.Extras.begin())});
   }
   return columns;
 }
@@ -781,12 +782,16 @@ TSurnameMatch MatchBySurname(const TRoster& roster, const TRegister& previous, s
     std::map<std::vector<std::string>, TSide> byValues;
     for (const std::size_t i : side.Entries) {
       std::vector<std::string> key;
-      for (const TNamesakeColumn* column : telling) key.push_back(ValueAt(roster.Entries[i].ExtrasUtf8, column->InRoster));
+      for (const TNamesakeColumn* column : telling) {
+        key.push_back(ValueAt(roster.Entries[i].ExtrasUtf8, column->InRoster));
+      }
       byValues[key].Entries.push_back(i);
     }
     for (const std::size_t r : side.Rows) {
       std::vector<std::string> key;
-      for (const TNamesakeColumn* column : telling) key.push_back(ValueAt(previous.Rows[r].ExtrasUtf8, column->InRegister));
+      for (const TNamesakeColumn* column : telling) {
+        key.push_back(ValueAt(previous.Rows[r].ExtrasUtf8, column->InRegister));
+      }
       byValues[key].Rows.push_back(r);
     }
     for (auto& [key, same] : byValues) {
