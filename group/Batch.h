@@ -27,19 +27,24 @@
 // A code once in the register is handed out: a batch into a folder that
 // holds a register reissues, it does not redraw. Each student of the roster
 // is matched with the register's row of the same line and surname (with
-// Renumber: of the same surname, namesakes in roster order) and keeps its
-// code; only students without a row get new codes, which no row holds. A
-// line whose surname changed is refused without Renumber, since its code
-// would pass to another student; with Respell it is taken as the same
-// student with the surname's spelling corrected: the code stays, the sheet
-// (which prints the surname) is written again under its new name, the old
-// file is removed and the row takes the new spelling. Rows of students no longer in the roster
-// stay, as do their sheets. Force rewrites sheets that differ from what their
-// codes give, and files the register does not know; it never changes a code.
-// Into a folder whose register is lost, a student's sheet already at its
-// place keeps the code it prints, as if the register held it.
+// Renumber: of the same surname), namesakes also by the roster's columns
+// that tell them apart (a first name, an e-mail, ...), and keeps its code;
+// namesakes that nothing tells apart pair in roster order, and where that
+// would be a guess the batch refuses. Only students without a row get new
+// codes, which no row holds. A line whose surname changed is refused without
+// Renumber, since its code would pass to another student; with Respell it
+// is taken as the same student with the surname's spelling corrected: the
+// code stays, the sheet (which prints the surname) is written again under
+// its new name, the old file is removed and the row takes the new spelling.
+// Rows of students no longer in the roster stay, as do their sheets. Force
+// rewrites sheets that differ from what their codes give, and files the
+// register does not know; it never changes a code. Into a folder whose
+// register is lost, a student's sheet already at its place keeps the code
+// it prints, as if the register held it, and is named.
 //
-// A registered student's sheet keeps the rounding the register gives it; new
+// A registered student's sheet keeps the rounding the register gives it,
+// and a sheet in place that the other rounding gives is never redrawn (the
+// register lost its column FSIN/FCOS, or it was edited); new
 // students get the requested rounding, or when none is asked for, the one
 // the register's rows all share (else the default), so a group stays one.
 
