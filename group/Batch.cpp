@@ -1229,7 +1229,8 @@ void CheckBeforeWriting(TBatchRun& run) {
     }
     otherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
                                      "rounding"),
-                                   (out / name).c_str(), std::string(RoundingName(check.Rounding)).c_str(),
+                                   ShownName((out / name).string()).c_str(),
+                                   std::string(RoundingName(check.Rounding)).c_str(),
                                    sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
     return true;
   };
