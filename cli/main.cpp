@@ -27,6 +27,7 @@
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
+#include "group/Utf8.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "generator/ProcessorRounding.h"
@@ -215,9 +216,26 @@ int Batch(const TBatchRequest& request) {
     PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
                      result.FoundColumn, request.Roster.c_str(), result.FoundHeader.c_str()));
   }
-  if (!result.Reissued) {
+  if (!result.Reissued && result.RecoveredSheets.empty()) {
     PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
                      result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+  } else if (!result.Reissued) {
+    // Codes read back from sheets already there are named with their
+    // files: a student may have put one there.
+    std::vector<std::string> codes, files;
+    for (const auto& [file, code] : result.RecoveredSheets) {
+      files.push_back(ShownName(file));
+      codes.push_back(code);
+    }
+    std::string given;
+    if (result.New > 0) {
+      given = Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str()) + _(" and ");
+    }
+    given += Format(ngettext("%s read back from %zu sheet already in the folder: %s",
+                             "%s read back from %zu sheets already in the folder: %s", files.size()),
+                    ShortList(codes).c_str(), files.size(), ShortList(files).c_str());
+    PrintLine(Format(ngettext("%zu sheet in %s, code %s", "%zu sheets in %s, codes %s", result.Sheets), result.Sheets,
+                     request.OutFolder.c_str(), given.c_str()));
   } else {
     PrintLine(Format(ngettext("%zu sheet in %s, reissued by its register", "%zu sheets in %s, reissued by their register",
                               result.Sheets),
@@ -237,10 +255,20 @@ int Batch(const TBatchRequest& request) {
     part(result.Renamed, Format(ngettext("%zu renamed to its new place in the list", "%zu renamed to their new places in the list",
                                          result.Renamed),
                                 result.Renamed));
-    part(result.Respelled, Format(ngettext("%zu written again with the corrected surname, the old file removed",
-                                           "%zu written again with the corrected surnames, the old files removed",
-                                           result.Respelled),
-                                  result.Respelled));
+    const std::size_t removed = result.Respelled - result.RespelledWithoutOld - result.RespelledOldLeft;
+    part(removed, Format(ngettext("%zu written again with the corrected surname, the old file removed",
+                                  "%zu written again with the corrected surnames, the old files removed", removed),
+                         removed));
+    part(result.RespelledWithoutOld,
+         Format(ngettext("%zu written again with the corrected surname; there was no old file to remove",
+                         "%zu written again with the corrected surnames; there were no old files to remove",
+                         result.RespelledWithoutOld),
+                result.RespelledWithoutOld));
+    part(result.RespelledOldLeft,
+         Format(ngettext("%zu written again with the corrected surname; the old file is still there (see above)",
+                         "%zu written again with the corrected surnames; the old files are still there (see above)",
+                         result.RespelledOldLeft),
+                result.RespelledOldLeft));
     part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
                             result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
   }

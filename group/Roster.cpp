@@ -75,27 +75,69 @@ bool IsSurnameHeader(std::string_view utf8) {
   return false;
 }
 
+// A header cell as compared with the names below: folded, and dots, commas
+// and runs of blanks as one space, so that "Фамилия И.О.", "Фамилия  и. о."
+// and "Фамилия, И. О." are one name.
+std::string HeaderWords(std::string_view utf8) {
+  std::string words;
+  bool gap = false;
+  for (const char c : Folded(TrimUnicodeBlanks(utf8))) {
+    // 0xA0 is the no-break space once in Windows-1251.
+    if (c == ' ' || c == '\t' || c == '.' || c == ',' || c == '\xA0') {
+      gap = !words.empty();
+      continue;
+    }
+    if (gap) words += ' ';
+    gap = false;
+    words += c;
+  }
+  return words;
+}
+
 // The names a first row gives the surname's column, by how surely each
 // means the surname alone: a list of full names or of "names" is taken only
-// when nothing says surname.
-constexpr const char* kSurnameHeaders[][6] = {
+// when nothing says surname. A plain list's first line is its header when
+// it is one of these, so each is a name no student has.
+const std::vector<std::vector<const char*>> kSurnameHeaders = {
     {"Фамилия", "Surname", "Last name", "Family name", "Lastname", "Фамилия студента"},
-    {"ФИО", "Ф.И.О.", "Ф. И. О.", "Full name", "ФИО студента", "Фамилия, имя"},
+    {"ФИО", "Ф.И.О.", "Full name", "ФИО студента", "ФИО обучающегося", "Фамилия, имя", "Фамилия и имя",
+     "Фамилия И.О.", "Фамилия и инициалы", "Фамилия, инициалы", "Фамилия Имя Отчество",
+     "Фамилия, имя, отчество", "Фамилия Имя Отчество студента", "Имя Фамилия", "Surname Name",
+     "Surname, first name", "Last name, first name", "Last name First name", "First name Last name",
+     "Name Surname", "Surname and name", "Surname initials"},
     {"Name", "Student", "Студент", "Обучающийся", "Имя студента", "Student name"},
 };
 
 // The rank of a header cell among kSurnameHeaders, or none.
 std::optional<std::size_t> SurnameHeaderRank(std::string_view utf8) {
-  const std::string folded = Folded(TrimUnicodeBlanks(utf8));
-  for (std::size_t rank = 0; rank < std::size(kSurnameHeaders); ++rank) {
+  const std::string words = HeaderWords(utf8);
+  for (std::size_t rank = 0; rank < kSurnameHeaders.size(); ++rank) {
     for (const char* name : kSurnameHeaders[rank]) {
-      if (folded == Folded(name)) return rank;
+      if (words == HeaderWords(name)) return rank;
     }
   }
   return std::nullopt;
 }
 
+// The columns beside the surname that tell namesakes apart: names, a full
+// name, an e-mail, a number the university gives each student.
+const char* const kNamesakeColumns[] = {
+    "Имя", "First name", "Firstname", "Given name", "Name", "Отчество", "Middle name", "Patronymic",
+    "ФИО", "Ф.И.О.", "Full name", "ФИО студента", "Фамилия Имя Отчество", "Фамилия, имя", "Фамилия И.О.",
+    "E-mail", "Email", "Mail", "Почта", "Эл. почта", "Электронная почта", "Адрес электронной почты",
+    "ID", "Student ID", "Номер зачётки", "Номер зачетки", "№ зачётки", "№ зачетки", "Зачётка",
+    "Зачетка", "Номер зачётной книжки", "Номер зачетной книжки", "Зачётная книжка", "Зачетная книжка",
+    "Номер студенческого билета", "Студенческий билет", "Record book", "Record-book number",
+    "Record book number", "Login", "Логин",
+};
+
 }  // namespace
+
+bool TellsNamesakesApart(std::string_view header) {
+  const std::string words = HeaderWords(header);
+  return std::any_of(std::begin(kNamesakeColumns), std::end(kNamesakeColumns),
+                     [&](const char* name) { return words == HeaderWords(name); });
+}
 
 const char* EncodingName(TRosterEncoding encoding) {
   switch (encoding) {

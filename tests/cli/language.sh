@@ -103,6 +103,18 @@ for program in "$BUILT" "$INSTALLED"; do
   done
 done
 
+# A batch into a folder that holds a sheet it adopts names it in its summary.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  rm -rf "adopt-$locale" && mkdir "adopt-$locale"
+  run "$BUILT" "$locale" issue --surname Иванов --code 4242 --data "$DATA" --out "adopt-$locale/01-Иванов.txt"
+  run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "adopt-$locale" --first-code 700
+  [ "$STATUS" -eq 0 ] || fail "batch adopting a sheet under $locale"
+  expected="3 sheets in adopt-$locale, codes 700 to 701 and 4242 read back from 1 sheet already in the folder: 01-Иванов.txt"
+  [ "$locale" = ru_RU.UTF-8 ] &&
+    expected="3 задания в adopt-$locale, шифры с 700 по 701 и 4242 — из 1 задания, уже лежащего в папке: 01-Иванов.txt"
+  grep -qxF -- "$expected" .out || fail "under $locale no line '$expected'"
+done
+
 # Every command's help ends with its exit codes, wrapped into its footer.
 for command in issue ask batch verify print check survey processor; do
   for locale in C.UTF-8 ru_RU.UTF-8; do

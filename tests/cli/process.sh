@@ -234,8 +234,8 @@ grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
 [ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
-# Namesakes are named with their lines.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, their files numbered apart" .err ||
+# Namesakes are named with their lines and their sheets.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
   fail "no word on the namesakes"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"
@@ -300,6 +300,38 @@ grep -qx "  1 written again with the corrected surname, the old file removed" .o
 ls sheets | grep -q 'Михайлов' && fail "the old spelling's sheet is still there"
 run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
 expect_status 0 "verify after --respell"
+# The old spelling's sheet already gone: the summary does not claim to remove it.
+cp -r sheets respell-gone
+sed 's/^Михаилов\r$/Михайлова\r/' group-respelled.txt >group-respelled-again.txt
+rm respell-gone/*-Михаилов.txt
+run batch group-respelled-again.txt --data "$DATA" --out respell-gone --respell
+expect_status 0 "batch --respell without the old sheet"
+grep -qx "  1 written again with the corrected surname; there was no old file to remove" .out ||
+  fail "no true word on the respelling without the old sheet"
+grep -q "old file removed" .out && fail "an old file said removed that was not there"
+
+# A folder without a register that holds a sheet named as a roster entry's
+# (a student's own, with a code the student chose): its code is adopted,
+# and the file and the code are named, in the warning and in the summary.
+mkdir adopt
+run issue --surname Иванов --code 4242 --data "$DATA" --out adopt/01-Иванов.txt
+expect_status 0 "issue of a sheet to adopt"
+printf 'Иванов\r\nПетров\r\nСидоров\r\nКузнецов\r\n' >adopt.txt
+run batch adopt.txt --data "$DATA" --out adopt --first-code 700
+expect_status 0 "batch adopting a sheet"
+grep -qx "4 sheets in adopt, codes 700 to 702 and 4242 read back from 1 sheet already in the folder: 01-Иванов.txt" .out ||
+  fail "the summary does not count the adopted sheet"
+grep -qx "quest-cli: warning: adopt/register.csv is missing: the code of 1 sheet already in the folder is read back from it: 01-Иванов.txt (code 4242)" .err ||
+  fail "the warning does not name the adopted sheet"
+
+# Plain lists headed as people head them: the header gets no sheet.
+for header in "Фамилия И.О." "Фамилия Имя" "Фамилия Имя Отчество"; do
+  printf '%s\r\nИванов\r\n' "$header" >headed.txt
+  rm -rf headed
+  run batch headed.txt --data "$DATA" --out headed
+  expect_status 0 "batch of a list headed $header"
+  [ "$(ls headed | grep -c '\.txt$')" -eq 1 ] || fail "the header $header got a sheet: $(ls headed)"
+done
 
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990
