@@ -310,7 +310,8 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
   if (check.Status == TCheckStatus::Unreadable) return;
   const TRegisterRow* row = RegisterRowOfCode(reg, check.TaskCodeUtf8);
   if (row == nullptr) {
-    check.RegisterProblem = Format(_("not in the register: no row holds the code %s"), check.TaskCodeUtf8.c_str());
+    check.RegisterProblem =
+        Format(_("not in the register: no row holds the code %s"), ShownName(check.TaskCodeUtf8).c_str());
   } else if (row->SurnameUtf8 != check.SurnameUtf8) {
     check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
                                    row->TaskCode.c_str(), ShownName(row->SurnameUtf8).c_str(), row->LineNumber,
@@ -409,7 +410,8 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   const std::string shownSurname = ShownName(check.SurnameUtf8);
   const char* name = shownName.c_str();
   const char* surname = shownSurname.c_str();
-  const char* code = check.TaskCodeUtf8.c_str();
+  const std::string shownCode = ShownName(check.TaskCodeUtf8);
+  const char* code = shownCode.c_str();
   switch (check.Status) {
     case TCheckStatus::Matches:
       return Format(_("%s: matches (%s, code %s)"), name, surname, code) +
