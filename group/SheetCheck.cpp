@@ -385,6 +385,9 @@ std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path&
 }
 
 std::vector<std::filesystem::path> SheetsInFolder(const std::filesystem::path& folder) {
+  // Listing changes nothing, so it needs no place in the file seam: a
+  // folder that cannot be listed is refused whole, and each sheet is then
+  // read through the seam as a named one is.
   std::vector<std::filesystem::path> sheets;
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
