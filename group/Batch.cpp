@@ -103,21 +103,21 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
   if (force) {
     throw GroupError(more == 0 ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
                                         "written"),
-                                      first->c_str())
+                                      ShownPath(*first).c_str())
                              : Format(WordingPlural("%s: not a regular file, and %zu more of the batch's files (--force "
                                                "replaces regular files only); nothing written",
                                                "%s: not a regular file, and %zu more of the batch's files (--force "
                                                "replaces regular files only); nothing written",
                                                more),
-                                      first->c_str(), more));
+                                      ShownPath(*first).c_str(), more));
   }
-  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), first->c_str())
+  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), ShownPath(*first).c_str())
                            : Format(WordingPlural("%s: already exists, and %zu more of the batch's files (--force "
                                              "replaces them); nothing written",
                                              "%s: already exists, and %zu more of the batch's files (--force "
                                              "replaces them); nothing written",
                                              more),
-                                    first->c_str(), more));
+                                    ShownPath(*first).c_str(), more));
 }
 
 // Throws a failure of the same kind with another message.
@@ -202,9 +202,9 @@ std::string ReadBytes(const std::filesystem::path& path, TFileSystem& files) {
   TWholeFile file = ReadWholeFile(path, 1 << 20, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: return std::move(file.Bytes);
-    case TReadOutcome::Folder: throw GroupError(Format("%s: %s", path.c_str(), _("is a folder")));
+    case TReadOutcome::Folder: throw GroupError(Format("%s: %s", ShownPath(path).c_str(), _("is a folder")));
     case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: far larger than a file of a batch"), path.c_str()));
+      throw GroupError(Format(_("%s: far larger than a file of a batch"), ShownPath(path).c_str()));
     case TReadOutcome::Failed: break;
   }
   throw GroupError(path.string() + ": " + file.Failure);
@@ -367,20 +367,20 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
     const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
     if (check.Status == TCheckStatus::Unreadable) continue;
     if (check.SurnameUtf8 != sheet.Entry->SurnameUtf8) {
-      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), path.c_str(),
-                                ShownName(check.SurnameUtf8).c_str(), check.TaskCodeUtf8.c_str(),
+      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), ShownPath(path).c_str(),
+                                ShownName(check.SurnameUtf8).c_str(), ShownName(check.TaskCodeUtf8).c_str(),
                                 ShownName(sheet.Entry->SurnameUtf8).c_str()));
       continue;
     }
     if (!IsBatchCode(check.TaskCodeUtf8)) {
       problems.push_back(Format(_("%s prints the code %s, which is not a code of a batch (1 to 7 digits)"),
-                                path.c_str(), check.TaskCodeUtf8.c_str()));
+                                ShownPath(path).c_str(), ShownName(check.TaskCodeUtf8).c_str()));
       continue;
     }
     const auto [other, fresh] = codes.emplace(check.TaskCodeUtf8, &sheet);
     if (!fresh) {
-      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), path.c_str(),
-                                check.TaskCodeUtf8.c_str(), other->second->Entry->SurnameUtf8.c_str()));
+      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), ShownPath(path).c_str(),
+                                ShownName(check.TaskCodeUtf8).c_str(), ShownName(other->second->Entry->SurnameUtf8).c_str()));
       continue;
     }
     sheet.Code = check.TaskCodeUtf8;
@@ -635,7 +635,7 @@ void ReadBatchInputs(TBatchRun& run) {
   run.Result.FoundColumn = run.Roster.FoundColumn;
   run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
-    throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
+    throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
   }
   RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, run.Files);
   run.References = std::make_unique<TReferenceFilesInMemory>(request.DataFolder, run.Files);
@@ -1120,7 +1120,7 @@ void GiveCodes(TBatchRun& run) {
     sheet.Rounding = newRounding;
     if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
     if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
-      throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
+      throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
     }
     while (taken.count(next) != 0) next = (next + 1) % kCodeLimit;
     sheet.Code = std::to_string(next);
@@ -1188,15 +1188,16 @@ void NameSheetFiles(TBatchRun& run) {
   for (const TPlannedSheet& sheet : plan) {
     const auto [at, fresh] = owners.emplace(sheet.FileName, sheet.Entry->SurnameUtf8);
     if (!fresh) {
-      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), request.Roster.c_str(),
-                            at->second.c_str(), sheet.Entry->SurnameUtf8.c_str(), sheet.FileName.c_str()));
+      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), ShownPath(request.Roster).c_str(),
+                            ShownName(at->second).c_str(), ShownName(sheet.Entry->SurnameUtf8).c_str(), ShownName(sheet.FileName).c_str()));
     }
   }
   for (const TRegisterRow* row : left) {
     if (owners.count(row->FileName) != 0) {
       throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
                               "nothing written"),
-                            request.Roster.c_str(), (out / row->FileName).c_str(), row->SurnameUtf8.c_str()));
+                            ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
+                            ShownName(row->SurnameUtf8).c_str()));
     }
   }  WarnOfNamesakes(run.Roster, plan, run.Reporter);
 }
@@ -1249,7 +1250,7 @@ void CheckBeforeWriting(TBatchRun& run) {
                                                  request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
         if (ReadBytes(out / old, files) != expected && !drawnOtherwise(old, sheet, sheet.Row->SurnameUtf8) &&
             !request.Force) {
-          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / old).c_str(),
+          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / old).c_str(),
                                      sheet.Code.c_str()));
         }
       }
@@ -1276,7 +1277,8 @@ void CheckBeforeWriting(TBatchRun& run) {
     const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
     if (!sheet.RenamedFrom.empty() && there(sheet.FileName)) {
       throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
-                            request.Roster.c_str(), (out / sheet.RenamedFrom).c_str(), target.c_str()));
+                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                            ShownPath(target).c_str()));
     }
     if (!Exists(out / current, files)) {
       sheet.Action = TSheetAction::Write;
@@ -1296,7 +1298,7 @@ void CheckBeforeWriting(TBatchRun& run) {
       sheet.Action = TSheetAction::Rewrite;
       if (drawnOtherwise(current, sheet, sheet.Entry->SurnameUtf8)) continue;
       if (!request.Force) {
-        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / current).c_str(),
+        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / current).c_str(),
                                    sheet.Code.c_str()));
       }
     }

@@ -149,15 +149,15 @@ const char* EncodingName(TRosterEncoding encoding) {
 }
 
 std::string ColumnFromZero(const std::string& typed) {
-  return Format(_("--column %s: columns count from 1, the first column is --column 1"), typed.c_str());
+  return Format(_("--column %s: columns count from 1, the first column is --column 1"), ShownName(typed).c_str());
 }
 
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
   const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
-    return GroupError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
+    return GroupError(Format(_("%s: line %zu, column %zu: %s"), ShownName(name).c_str(), line, at, cause.c_str()));
   };
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), name.c_str()));
+    throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), ShownName(name).c_str()));
   }
   TRoster roster;
   if (bytes.starts_with(kUtf8Bom)) {
@@ -174,7 +174,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     const std::size_t lineNumber = index + 1;
     const std::string_view line = lines[index];
     if (line.size() > kLongestLine) {
-      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), name.c_str(),
+      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), ShownName(name).c_str(),
                             lineNumber, line.size(), kLongestLine));
     }
     // Columns count characters, as an editor's status bar does; in
@@ -231,7 +231,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       if (found.size() > 1) {
         throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
                                   "the one to take with --column N"),
-                                name.c_str(), first.front().Line, found[0] + 1, found[1] + 1));
+                                ShownName(name).c_str(), first.front().Line, found[0] + 1, found[1] + 1));
       }
       if (found.size() == 1) {
         roster.FoundColumn = found.front() + 1;
@@ -261,7 +261,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     rows = ReadCsvRows(bytes, roster.Separator, utf8, failAt);
     std::erase_if(rows, IsBlankCsvRow);
     if (rows.empty()) {
-      throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
+      throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
     }
     const bool number = column.find_first_not_of("0123456789") == std::string::npos;
     if (number) {
@@ -286,12 +286,12 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
         names += (names.empty() ? "\"" : ", \"") + text + "\"";
       }
       if (found.empty()) {
-        throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), name.c_str(),
+        throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), ShownName(name).c_str(),
                               header->Line, column.c_str(), names.c_str()));
       }
       if (found.size() > 1) {
         throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
-                              name.c_str(), header->Line, column.c_str()));
+                              ShownName(name).c_str(), header->Line, column.c_str()));
       }
       surnameColumn = found.front();
       shownColumn = std::to_string(surnameColumn + 1);
@@ -361,7 +361,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     roster.Entries.push_back(std::move(entry));
   }
   if (roster.Entries.empty()) {
-    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
+    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
   }
   return roster;
 }
@@ -370,9 +370,9 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
-    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a roster"), path.c_str()));
+    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a roster"), ShownPath(path).c_str()));
     case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), path.c_str(),
+      throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), ShownPath(path).c_str(),
                             static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
   }

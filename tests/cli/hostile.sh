@@ -112,6 +112,14 @@ run verify "$forged" --data $'\e[31mnowhere'
 expect_status 2 "verify with a hostile --data"
 if grep -q $'\e' .err; then fail "a terminal escape reached an error message"; fi
 
+# The batch's own complaints show a roster's and a sheet's names as verify
+# does: a roster named with a line feed cannot add a line to them.
+printf '\r\n\r\n' >$'empty\nquest-cli: 30 sheets written.txt'
+run batch $'empty\nquest-cli: 30 sheets written.txt' --data "$DATA" --out hostile-batch
+expect_status 1 "batch of an empty roster with a hostile name"
+grep -qF 'empty\x0Aquest-cli: 30 sheets written.txt: no surnames' .err || fail "batch does not show the roster's name escaped"
+[ "$(wc -l <.err)" -eq 1 ] || fail "a roster's name put a line of its own into batch's complaints"
+
 # A roster in UTF-8 but for a few bytes is refused at the first of them, by
 # line and column, instead of being read as Windows-1251.
 printf 'Иванов\r\nПетров\r\nСидоро\xffва\r\nКузнецов\xfe\r\n' >almost.txt
