@@ -33,4 +33,7 @@ tests/cross/wasm.sh build-wasm build/cli/quest-cli || status=1
 tests/web/node.sh build/cli/quest-cli build/web-page || status=1
 tests/web/browser.sh build/cli/quest-cli build/web-page || status=1
 tests/web/teacher.sh build/cli/quest-cli build/web-page || status=1
+# The README's commands for a newcomer, in a fresh clone of HEAD that has
+# none of what the lines above installed in this one's web/ and built.
+tests/build/fresh_clone.sh || status=1
 exit "$status"
