@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, casesFile, refusalsFile] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
@@ -56,16 +56,16 @@ async function save(page, surname, code) {
   // Each download into a folder of its own: the same name twice is renamed.
   const downloads = path.join(scratch, `download-${downloadsMade++}`);
   fs.mkdirSync(downloads);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  const caught = await catchDownloads(page, downloads);
   for (const [field, text] of [['#surname', surname], ['#code', code]]) {
     await page.$eval(field, (input) => { input.value = ''; });
     await page.type(field, text);
   }
   await page.click('#save');
-  const target = path.join(downloads, 'Курсовая.txt');
-  for (let waited = 0; !fs.existsSync(target) && waited < 300; waited++) await new Promise((r) => setTimeout(r, 100));
-  return fs.existsSync(target) ? fs.readFileSync(target) : null;
+  const file = await caught.next();
+  await caught.close();
+  if (file !== null && path.basename(file) !== 'Курсовая.txt') fail(`${surname} ${code}: downloaded as ${path.basename(file)}`);
+  return file === null ? null : fs.readFileSync(file);
 }
 
 // The points a sheet's plans show: the distinct places of each network, read

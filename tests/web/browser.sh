@@ -45,7 +45,7 @@ refuse() { # NAME WHAT: a copy of the samples whose NAME WHAT makes
 refuse gorod.txt utf8
 refuse massiv1.txt huge
 refuse massiv3.txt nul
-node tests/web/browser.mjs "$build/web" "$work/cases" "$work/refusals"
+node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals"
 
 # The worker's cache is named after the pages' bytes: the same page, the same
 # name; a page changed by one byte, another, so that browsers take it up.

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {fflate, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, batchesFile, verifiesFile] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
@@ -36,22 +36,21 @@ async function openPage(language) {
 }
 
 // Downloads of the next action into a folder of their own.
+const catchers = new Map();
 async function downloadsInto(page) {
   const folder = path.join(scratch, `download-${downloads++}`);
   fs.mkdirSync(folder);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+  catchers.set(folder, await catchDownloads(page, folder));
   return folder;
 }
 
-// The one file downloaded into folder, whole; null when none came.
+// The one file downloaded into folder, once the browser has it whole; null
+// when none came.
 async function downloaded(folder) {
-  for (let waited = 0; waited < 100; waited++) {
-    const names = fs.readdirSync(folder);
-    if (names.length === 1 && !names[0].endsWith('.crdownload')) return path.join(folder, names[0]);
-    await pause(100);
-  }
-  return null;
+  const caught = catchers.get(folder);
+  const file = await caught.next();
+  await caught.close();
+  return file;
 }
 
 // A folder's files as one ZIP, for a reissue from the whole earlier folder.
@@ -115,7 +114,8 @@ try {
     if (expected.startsWith('!')) {
       if (!error.includes(expected.slice(1))) fail(`${name}: the message "${error}" does not name ${expected.slice(1)}`);
       await pause(300);
-      if (fs.readdirSync(folder).length > 0) fail(`${name}: refused, yet something was downloaded`);
+      if (fs.readdirSync(folder).length > 0 || catchers.get(folder).count > 0) fail(`${name}: refused, yet something was downloaded`);
+      await catchers.get(folder).close();
       continue;
     }
     if (error) fail(`${name}: ${error}`);

@@ -88,4 +88,4 @@ CASES
 (cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
 (cd "$v/with" && cli_in ru verify --data "$data" --register register.csv $sheets >"$v/russian.out" || true)
 
-node tests/web/teacher.mjs "$build/web" "$work/batches" "$work/verifies"
+node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies"
