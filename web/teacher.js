@@ -45,15 +45,15 @@ const texts = {
     tooLarge: (name, size) => `${name}: ${size} МБ — это не список группы; страница берёт списки до 4 МБ.`,
     tooMany: (count) => `Студентов в списке: ${count}; страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
     badFirstCode: (code) => `Первый код «${code}»: нужен код от 0 до 9999999.`,
-    badZip: (name, why) => `${name}: не архив ZIP (${why}).`,
+    badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: файл не прочитан.`,
     zip: {
-      noEnd: "нет конца архива: файл обрезан или это не ZIP",
-      damaged: "архив повреждён",
-      split: "архив из нескольких частей",
-      outside: "оглавление архива указывает за его конец",
-      directory: "оглавление архива больше, чем бывает у архива заданий",
-      tooMany: (most) => `в нём больше ${most} файлов, а страница берёт за раз не больше`,
+      noEnd: "не архив ZIP или обрезанный архив (нет его конца)",
+      damaged: "повреждённый архив ZIP",
+      split: "архив ZIP из нескольких частей",
+      outside: "повреждённый архив ZIP (оглавление указывает за его конец)",
+      directory: "архив ZIP с оглавлением больше, чем у любого архива заданий",
+      tooMany: (most) => `архив ZIP из более чем ${most} файлов, а страница берёт за раз не больше`,
     },
     entry: {
       badName: (name) => `не задание: имя «${name}» не может быть именем файла, файл не проверен`,
@@ -63,7 +63,7 @@ const texts = {
       damaged: "не прочитан: файл в архиве повреждён",
       lies: "не прочитан: файл в архиве распаковывается больше, чем указано в архиве",
       unreadable: "не прочитан: файл не читается",
-      notZip: (why) => `не прочитан: не архив ZIP (${why})`,
+      notZip: (why) => `не прочитан: ${why}`,
     },
     tooManyFiles: (count, most, megabytes) => `Не проверено файлов: ${count}. Страница проверяет за раз не больше ` +
       `${most} файлов и ${megabytes} МБ; проверьте остальные отдельно (или quest-cli verify), а список не сдавших ` +
@@ -130,15 +130,15 @@ const texts = {
     tooLarge: (name, size) => `${name}: ${size} MB is not a group's list; the page takes lists of up to 4 MB.`,
     tooMany: (count) => `Students in the list: ${count}; the page issues at most 3000 sheets at a time (quest-cli batch any number).`,
     badFirstCode: (code) => `First code "${code}": a code from 0 to 9999999 is needed.`,
-    badZip: (name, why) => `${name}: not a ZIP (${why}).`,
+    badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: the file could not be read.`,
     zip: {
-      noEnd: "no end of a ZIP: the file is cut short or no ZIP",
-      damaged: "the ZIP is damaged",
+      noEnd: "not a ZIP, or one cut short (no end record)",
+      damaged: "a damaged ZIP",
       split: "a ZIP of several parts",
-      outside: "the ZIP's directory points past its end",
-      directory: "the ZIP's directory is larger than a ZIP of sheets has",
-      tooMany: (most) => `more than ${most} files in it, the most the page takes at a time`,
+      outside: "a damaged ZIP (its directory points past its end)",
+      directory: "a ZIP with a directory larger than any ZIP of sheets has",
+      tooMany: (most) => `a ZIP of more than ${most} files, the most the page takes at a time`,
     },
     entry: {
       badName: (name) => `not a sheet: "${name}" cannot be a file's name, the file is not checked`,
@@ -148,7 +148,7 @@ const texts = {
       damaged: "unreadable: the file in the ZIP is damaged",
       lies: "unreadable: the file in the ZIP unpacks to more than the ZIP says",
       unreadable: "unreadable: the file cannot be read",
-      notZip: (why) => `unreadable: not a ZIP (${why})`,
+      notZip: (why) => `unreadable: ${why}`,
     },
     tooManyFiles: (count, most, megabytes) => `Files not checked: ${count}. The page checks at most ${most} files ` +
       `and ${megabytes} MB at a time; check the rest separately (or with quest-cli verify), and count the students ` +

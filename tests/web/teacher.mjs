@@ -248,8 +248,6 @@ try {
   // order: name|verdict|surname|code, the surname and code left out where
   // none is read; what the notes under the table must say; and quest-cli
   // verify's report that holds the sheets' reports.
-  const page = await pageIn('en');
-  await page.bringToFront();
   const sheet = (name) => fs.readFileSync(path.join(hostile, name));
   const teacherRegister = ['register.csv', 'reference-files.sha256'].map((name) => path.join(hostile, name));
   const zipFile = (name, entries) => written(name, rawZip(entries));
@@ -325,10 +323,14 @@ try {
      sheets: () => [zipFile('entries.zip', Array.from({length: 20001}, (_, i) => ({name: `${i}.txt`, method: 0}))),
                     path.join(hostile, '01-Иванов.txt')],
      rows: ['entries.zip|unreadable', '01-Иванов.txt|matches|Иванов|100'],
-     reports: ['entries.zip: unreadable: not a ZIP (more than 20000 files in it']},
+     reports: ['entries.zip: unreadable: a ZIP of more than 20000 files']},
   ];
-  for (const {name, register, sheets, rows: wanted, notes = [], cli, reports = []} of cases) {
+  // The page's own words in Russian too: the same verdicts.
+  cases.push(...[3, 6].map((i) => ({...cases[i], name: `${cases[i].name}, in Russian`, language: 'ru', reports: []})));
+  for (const {name, register, sheets, rows: wanted, notes = [], cli, reports = [], language} of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name}`);
+    const page = await pageIn(language);
+    await page.bringToFront();
     const started = Date.now();
     const {rows, error, images, title} = await verifyOn(page, sheets(), register);
     const got = rows.map((row) => [row.name, row.status, row.surname, row.code].filter(Boolean).join('|'));
