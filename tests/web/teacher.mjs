@@ -267,6 +267,9 @@ try {
     {name: 'the same chosen in the other order', register: teacherRegister,
      sheets: () => [forgedBeside, petrovZip()], rows: [forgedRows[3], ...forgedRows.slice(0, 3)],
      notes: [forgedNoteReversed], cli: 'petrov-with.out'},
+    {name: 'the register chosen as the ZIP the page issued', sheets: () => [path.join(hostile, 'alone/Petrov.txt')],
+     register: [zipFile('issued.zip', ['01-Иванов.txt', 'register.csv', 'reference-files.sha256'].map((name) => ({name, data: sheet(name)})))],
+     rows: ['Petrov.txt|differs|Петров|100'], cli: 'petrov-with.out'},
     {name: 'a forged register and no register chosen', register: [],
      sheets: () => [petrovZip(), forgedBeside], rows: ['Petrov.txt|matches|Петров|100', ...forgedRows.slice(1)],
      notes: [forgedNote], cli: 'petrov-without.out'},
@@ -326,7 +329,8 @@ try {
      reports: ['entries.zip: unreadable: a ZIP of more than 20000 files']},
   ];
   // The page's own words in Russian too: the same verdicts.
-  cases.push(...[3, 6].map((i) => ({...cases[i], name: `${cases[i].name}, in Russian`, language: 'ru', reports: []})));
+  cases.push(...cases.filter(({name}) => /^(names no folder|a bomb)/.test(name))
+    .map((each) => ({...each, name: `${each.name}, in Russian`, language: 'ru', reports: []})));
   for (const {name, register, sheets, rows: wanted, notes = [], cli, reports = [], language} of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name}`);
     const page = await pageIn(language);
