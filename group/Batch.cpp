@@ -9,9 +9,9 @@
 #include <set>
 #include <map>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/WholeFile.h"
-#include "group/Csv.h"
+#include "common/Csv.h"
 #include "group/Fingerprint.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
@@ -20,10 +20,10 @@
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
-#include "group/Utf8.h"
-#include "shell/files/Windows1251.h"
+#include "common/ShownText.h"
+#include "common/Windows1251.h"
 #include "shell/state/ProgramState.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

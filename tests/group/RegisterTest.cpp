@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "tests/group/GroupSupport.h"
 
 namespace {

@@ -1,12 +1,12 @@
-#include "group/Utf8.h"
+#include "common/ShownText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
-#include "group/Wording.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
+#include "common/Wording.h"
 
 bool IsUtf8(std::string_view text) {
   while (!text.empty()) {

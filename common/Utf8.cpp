@@ -1,4 +1,4 @@
-#include "shell/files/Utf8.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 

@@ -6,7 +6,7 @@
 
 // What quest-cli needs to know of UTF-8 to tell it from Windows-1251, the
 // two encodings its users' files come in; characters are decoded by the one
-// decoder in shell/files.
+// decoder in common/Utf8.h.
 
 inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
