@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "group/WholeFile.h"
 #include "generator/ReferenceLists.h"
 #include "shell/state/ProgramState.h"

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "group/WholeFile.h"
 #include "common/Windows1251.h"
 #include "common/Wording.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "generator/ReferenceLists.h"
 #include "common/Windows1251.h"
 #include "shell/state/ProgramState.h"

@@ -9,6 +9,7 @@
 #include "common/GroupError.h"
 #include "group/SheetIssuer.h"
 #include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "common/Windows1251.h"
 #include "tests/group/GroupSupport.h"
 
