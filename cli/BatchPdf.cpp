@@ -1,5 +1,5 @@
 #include "cli/Print.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "cli/Translation.h"
 
 void WriteBatchPdf(const std::vector<std::filesystem::path>& sheets, const std::filesystem::path& pdf,

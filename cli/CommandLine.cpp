@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "group/Utf8.h"
+#include "common/ShownText.h"
 #include "cli/Translation.h"
 
 std::size_t TextWidth(const std::string& text) {

@@ -1,7 +1,7 @@
 #include "cli/Print.h"
 
-#include "group/GroupError.h"
-#include "group/Utf8.h"
+#include "common/GroupError.h"
+#include "common/ShownText.h"
 #include "group/SheetCheck.h"
 #include "group/Placement.h"
 #include "cli/SheetPdf.h"

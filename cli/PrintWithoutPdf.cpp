@@ -1,7 +1,7 @@
 // print in a quest-cli built without cairo (a cross build for a processor
 // that Debian's cross packages give no cairo for): everything else works,
 // and a PDF is refused before anything is written.
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "cli/Print.h"
 
 TPrintResult PrintSheets(const TPrintRequest&, TFileSystem&) {

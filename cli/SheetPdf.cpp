@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "group/GroupError.h"
-#include "group/Utf8.h"
+#include "common/GroupError.h"
+#include "common/ShownText.h"
 #include "cli/PlanDrawing.h"
 #include "group/SheetCheck.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
 #include "cli/Translation.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "group/GroupError.h"
-#include "group/Utf8.h"
+#include "common/GroupError.h"
+#include "common/ShownText.h"
 #include "cli/Signals.h"
 #include "group/Placement.h"
 #include "group/ReferenceCheck.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "cli/ProgressBar.h"
 #include "survey/SurveyPlots.h"
 #include "cli/SurveyReport.h"

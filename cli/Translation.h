@@ -4,7 +4,7 @@
 #include <libintl.h>
 #include <string>
 
-#include "group/Format.h"
+#include "common/Format.h"
 
 // quest-cli speaks the user's language through gettext: every text meant for
 // a person is written in English inside _() and looked up in the message

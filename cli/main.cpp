@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "group/Batch.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "cli/ConsoleReporter.h"
 #include "group/FilesInMemory.h"
 #include "group/Fingerprint.h"
@@ -27,7 +27,7 @@
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
-#include "group/Utf8.h"
+#include "common/ShownText.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "generator/ProcessorRounding.h"
@@ -36,7 +36,7 @@
 #include "generator/SineCosineCorrections.h"
 #include "generator/TaskCode.h"
 #include "shell/state/ProgramState.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "cli/CommandLine.h"
 #include "cli/Translation.h"
 

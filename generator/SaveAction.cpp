@@ -14,7 +14,7 @@
 #if QUEST_X87
 #include "generator/SineCosineGenerator.h"
 #endif
-#include "shell/files/DecimalText.h"
+#include "common/DecimalText.h"
 #include "shell/files/IoError.h"
 
 namespace {

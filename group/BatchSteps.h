@@ -108,3 +108,18 @@ void DraftRegister(TBatchRun& run);
 // written: the steps above from matching the register to drafting it, in
 // order (the caller has read the inputs and the register).
 void PlanBatch(TBatchRun& run);
+
+// What the steps' files share.
+
+// The first of a list of problems, how many more, and what to do.
+std::string ProblemList(const std::vector<std::string>& problems, const std::string& remedy);
+
+// A file of the batch's folder, whole: an earlier sheet or checksums.
+std::string ReadBatchFile(const std::filesystem::path& path, TFileSystem& files);
+
+// The number a student's sheet gets in a folder numbered so, and the
+// largest one of the roster, which sets the numbers' width.
+std::size_t SheetNumber(TSheetNumbering numbering, const TRosterEntry& entry);
+std::size_t LastSheetNumber(TSheetNumbering numbering, const TRoster& roster);
+// The name of a student's sheet in a folder numbered so.
+std::string NumberedSheetName(TSheetNumbering numbering, const TRoster& roster, const TRosterEntry& entry);

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <map>
 
-#include "group/GroupError.h"
-#include "group/Sha256.h"
+#include "common/GroupError.h"
+#include "common/Sha256.h"
 #include "group/WholeFile.h"
-#include "group/Csv.h"
+#include "common/Csv.h"
 #include "shell/state/ProgramState.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
   std::string failure;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 
 // An interruption ends an issue or a batch between two steps, never inside
 // one: whoever catches the signal (the command line's handler) only notes it,

@@ -4,10 +4,10 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Interruption.h"
-#include "group/Utf8.h"
-#include "group/Wording.h"
+#include "common/ShownText.h"
+#include "common/Wording.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "group/SvgText.h"
-#include "shell/files/DecimalText.h"
+#include "common/SvgText.h"
+#include "common/DecimalText.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "group/Utf8.h"
+#include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "group/WholeFile.h"
 #include "generator/ReferenceLists.h"
 #include "shell/state/ProgramState.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "shell/files/FileSystem.h"
 
 // The check of the four reference files for a teacher: it reads each file by

@@ -4,10 +4,11 @@
 #include <charconv>
 #include <map>
 
-#include "group/Utf8.h"
+#include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "group/WholeFile.h"
-#include "shell/files/Windows1251.h"
-#include "group/Wording.h"
+#include "common/Windows1251.h"
+#include "common/Wording.h"
 
 std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
                          char separator, TSheetNumbering numbering) {

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "group/Csv.h"
+#include "common/Csv.h"
 #include "generator/Rounding.h"
 #include "shell/files/FileSystem.h"
 

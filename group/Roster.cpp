@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <optional>
 
-#include "group/GroupError.h"
-#include "group/Csv.h"
-#include "group/Utf8.h"
+#include "common/GroupError.h"
+#include "common/Csv.h"
+#include "common/ShownText.h"
 #include "group/WholeFile.h"
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
-#include "group/Wording.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
+#include "common/Wording.h"
 
 namespace {
 

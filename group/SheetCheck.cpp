@@ -5,15 +5,15 @@
 #include <cstdio>
 
 #include "group/Fingerprint.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Placement.h"
 #include "group/SheetIssuer.h"
 #include "group/WholeFile.h"
 #include "sheet/TaskSheet.h"
-#include "group/Utf8.h"
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
-#include "group/Wording.h"
+#include "common/ShownText.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
+#include "common/Wording.h"
 
 namespace {
 

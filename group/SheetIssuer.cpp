@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include "group/FilesInMemory.h"
-#include "group/GroupError.h"
-#include "group/Utf8.h"
+#include "common/GroupError.h"
+#include "common/ShownText.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
 #include "sheet/SheetRun.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

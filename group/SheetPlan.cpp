@@ -4,11 +4,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "group/Wording.h"
-#include "group/Utf8.h"
-#include "shell/files/DecimalText.h"
+#include "common/Wording.h"
+#include "common/ShownText.h"
+#include "common/DecimalText.h"
 #include "sheet/TaskSheet.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "generator/ReferenceLists.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 
 namespace {
 

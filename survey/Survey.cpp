@@ -11,15 +11,15 @@
 #include <tuple>
 #include <utility>
 
-#include "group/GroupError.h"
-#include "group/Sha256.h"
+#include "common/GroupError.h"
+#include "common/Sha256.h"
 #include "survey/SurveyListing.h"
 #include "generator/PortableGenerator.h"
 #if QUEST_X87
 #include "generator/PairedSineCosineGenerator.h"
 #endif
 #include "shell/state/ProgramState.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "group/Format.h"
+#include "common/Format.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 
 #include "generator/Clock.h"
 #include "generator/SineCosineCorrections.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/PlanPicture.h"
 #include "group/ReferenceCheck.h"
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
 #include "sheet/SheetRun.h"
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
 #include "shell/state/ProgramState.h"
 #include "web/PageWording.h"
 

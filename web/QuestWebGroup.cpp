@@ -19,11 +19,11 @@
 #include "generator/Clock.h"
 #include "group/Batch.h"
 #include "group/Fingerprint.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Register.h"
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 namespace {
 

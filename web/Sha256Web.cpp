@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "group/GroupError.h"
-#include "group/Sha256.h"
-#include "group/Wording.h"
+#include "common/GroupError.h"
+#include "common/Sha256.h"
+#include "common/Wording.h"
 
 // Each digest under way is a js-sha256 object in a table, the handle its key.
 EM_JS(int, quest_sha256_start, (), {

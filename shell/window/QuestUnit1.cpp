@@ -11,7 +11,7 @@
 #include "generator/SaveAction.h"
 #include "shell/window/Icons.h"
 #include "shell/window/TEdit.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 
 TForm1* Form1 = nullptr;
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "cli/Translation.h"
 
 // The tests run in the C locale with no catalogue bound, so every text is

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "group/Batch.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Interruption.h"
 #include "cli/SheetPdf.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "group/GroupError.h"
-#include "group/Sha256.h"
+#include "common/GroupError.h"
+#include "common/Sha256.h"
 #include "survey/SurveyListing.h"
 #include "survey/SurveyPlots.h"
 #include "tests/group/GroupSupport.h"

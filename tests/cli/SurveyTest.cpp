@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "group/GroupError.h"
-#include "group/Sha256.h"
+#include "common/GroupError.h"
+#include "common/Sha256.h"
 #include "survey/SurveyListing.h"
 #include "survey/SurveyPlots.h"
 #include "cli/SurveyReport.h"

@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "group/Batch.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "cli/Print.h"
 #include "group/SheetIssuer.h"
 #include "tests/group/GroupSupport.h"

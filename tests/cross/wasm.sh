@@ -14,17 +14,17 @@ emcmake cmake -S . -B "$build" -DQUEST_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Release >
 grep -q "x87 unit OFF" "$build/configure.log" || { echo "FAIL: the WebAssembly build believes in an x87 unit" >&2; exit 1; }
 rm -f "$build/configure.log"
 cmake --build "$build" -j"$(nproc)" >/dev/null
-for library in generator/libquestgenerator.a group/libquestgroup.a survey/libquestsurvey.a; do
+for library in common/libquestcommon.a generator/libquestgenerator.a group/libquestgroup.a survey/libquestsurvey.a; do
   [ -f "$build/$library" ] || { echo "FAIL: no $library for WebAssembly" >&2; exit 1; }
 done
-[ -n "${2:-}" ] || { echo "wasm32: the core, group/ and survey/ build with emscripten"; exit 0; }
+[ -n "${2:-}" ] || { echo "wasm32: the core, common/, group/ and survey/ build with emscripten"; exit 0; }
 
 cli=$(realpath "$2")
 build=$(realpath "$build")
 # emscripten's JavaScript optimizer needs Debian's acorn (see web/build.sh).
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 em++ -std=c++20 -O2 -I. tests/cross/ListingSlice.cpp "$build/survey/libquestsurvey.a" \
-  "$build/group/libquestgroup.a" "$build/generator/libquestgenerator.a" \
+  "$build/group/libquestgroup.a" "$build/generator/libquestgenerator.a" "$build/common/libquestcommon.a" \
   -sALLOW_MEMORY_GROWTH -sSINGLE_FILE=1 -sENVIRONMENT=node -o "$build/listing_slice.js"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -40,4 +40,4 @@ while read -r from to; do
   cmp -s "$work/native.csv" "$work/wasm.csv" ||
     { echo "FAIL: seeds $from to $to: the WebAssembly core's listing is not quest-cli survey's" >&2; exit 1; }
 done <<<"$slices"
-echo "wasm32: the core, group/ and survey/ build with emscripten; under node, $(wc -l <<<"$slices") slices of the listing are quest-cli survey's"
+echo "wasm32: the core, common/, group/ and survey/ build with emscripten; under node, $(wc -l <<<"$slices") slices of the listing are quest-cli survey's"

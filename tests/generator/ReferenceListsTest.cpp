@@ -11,7 +11,7 @@
 
 #include "shell/files/IoError.h"
 #include "shell/state/ProgramState.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/TempFolder.h"
 

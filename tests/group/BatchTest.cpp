@@ -8,11 +8,11 @@
 #include <fstream>
 #include <map>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Interruption.h"
 #include "group/Register.h"
 #include "group/SheetIssuer.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"
 #include "tests/support/RecordingReporter.h"

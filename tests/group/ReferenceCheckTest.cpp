@@ -3,9 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "group/Utf8.h"
+#include "common/ShownText.h"
+#include "common/Utf8.h"
 #include "generator/ReferenceLists.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "shell/state/ProgramState.h"
 #include "tests/group/GroupSupport.h"
 

@@ -4,32 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "tests/group/GroupSupport.h"
 
 namespace {
 
 using ::testing::ThrowsMessage;
-
-TEST(CliRegister, QuotesOnlyWhatCsvNeedsQuoted) {
-  const std::tuple<std::string, char, std::string> cases[] = {
-      {"Иванов", ',', "Иванов"},
-      {"", ',', ""},
-      {"O'Brien", ',', "O'Brien"},
-      {"Smith, Jr", ',', "\"Smith, Jr\""},
-      {"Smith, Jr", ';', "Smith, Jr"},
-      {"Smith; Jr", ';', "\"Smith; Jr\""},
-      {"Smith\tJr", '\t', "\"Smith\tJr\""},
-      {"say \"hi\"", ';', "\"say \"\"hi\"\"\""},
-      {" lead", ',', "\" lead\""},
-      {"trail ", ',', "\"trail \""},
-      {"two\r\nlines", ';', "\"two\r\nlines\""},
-  };
-  for (const auto& [text, separator, field] : cases) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(CsvField(text, separator), field);
-  }
-}
 
 // Each row's place in the list first, under "№", then the roster's row; a
 // folder numbered by line, as before places were kept, has no "№".
@@ -193,30 +173,6 @@ TEST(CliRegister, ReadsARowOfHundredsOfThousandsOfColumns) {
   // The row's 25 characters, 399,999 of ";x", then ";\"y\"": z is character 25 + 799,998 + 4 + 1.
   EXPECT_THAT([&] { ParseRegister(header + "\r\n" + row + ";\"y\"z\r\n", "register.csv"); },
               ThrowsMessage<GroupError>("register.csv: line 2, column 800028: text after the closing quote of a field"));
-}
-
-TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
-  TTempFolder folder;
-  folder.Write("abc", "abc");
-  EXPECT_EQ(FileSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-
-  folder.Write("massiv1.txt", "1\r\n");
-  folder.Write("massiv2.txt", "2\r\n");
-  folder.Write("massiv3.txt", "3\r\n");
-  folder.Write("gorod.txt", "Gorod\r\n");
-  EXPECT_EQ(ReferenceFingerprint("."), "00db3a314a35a6cc50a61dc25590dd74a800ea0efd5b7fba9dc48b060d8d30fc");
-  folder.Write("massiv3.txt", "4\r\n");
-  EXPECT_EQ(ReferenceFingerprint(folder.Path()),
-            "d99b8608f887e655e823096ae2ebb0cdfae1ae91a8b44cbad7d986404aaa9120");
-  EXPECT_EQ(ReferenceFingerprint(kSampleData), kSampleFingerprint);
-  // The listing is sha256sum's, and the fingerprint is its SHA-256.
-  EXPECT_EQ(ReferenceListing(kSampleData), kSampleListing);
-  EXPECT_EQ(TextSha256(ReferenceListing(kSampleData)), kSampleFingerprint);
-  EXPECT_EQ(TextSha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-
-  std::filesystem::remove(folder.Path() / "massiv2.txt");
-  EXPECT_THAT([&] { ReferenceFingerprint("."); },
-              ThrowsMessage<GroupError>("./massiv2.txt: cannot open for reading: No such file or directory"));
 }
 
 // A register read back finds a row by its code with one look-up, in any

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-#include "group/GroupError.h"
-#include "shell/files/Windows1251.h"
+#include "common/GroupError.h"
+#include "common/Windows1251.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

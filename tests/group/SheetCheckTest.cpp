@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <sys/stat.h>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/SheetIssuer.h"
-#include "group/Utf8.h"
-#include "shell/files/Windows1251.h"
+#include "common/ShownText.h"
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
 #include "tests/group/GroupSupport.h"
 
 namespace {

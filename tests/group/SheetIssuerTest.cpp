@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "group/FilesInMemory.h"
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 #include "group/Interruption.h"
 #include "tests/group/GroupSupport.h"
 #include "tests/support/FailingFileSystem.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "shell/state/ProgramState.h"
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 #include "tests/support/TempFolder.h"
 
 namespace {

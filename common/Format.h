@@ -9,7 +9,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // The teacher's operations word their messages in English and the program
 // that calls them decides the language: it installs its catalogue's lookups
 // with SetWording (quest-cli: gettext), and until it does, the English
-// stands. group/Wording.h gives the operations' own files the short names.
+// stands. common/Wording.h gives the operations' own files the short names.
 
 // The text in the program's language.
 const char* Wording(const char* text);

@@ -1,6 +1,6 @@
-#include "group/Csv.h"
+#include "common/Csv.h"
 
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 std::string_view TrimBlanks(std::string_view line) {
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };

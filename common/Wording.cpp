@@ -1,4 +1,4 @@
-#include "group/Wording.h"
+#include "common/Wording.h"
 
 #include <cstdarg>
 #include <cstdio>

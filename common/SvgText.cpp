@@ -1,4 +1,4 @@
-#include "group/SvgText.h"
+#include "common/SvgText.h"
 
 std::string SvgEscaped(const std::string& text) {
   std::string escaped;

@@ -1,8 +1,8 @@
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <array>
 
-#include "shell/files/Utf8.h"
+#include "common/Utf8.h"
 
 namespace {
 

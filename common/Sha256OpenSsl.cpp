@@ -1,9 +1,9 @@
-#include "group/Sha256.h"
+#include "common/Sha256.h"
 
 #include <openssl/evp.h>
 
-#include "group/GroupError.h"
-#include "group/Wording.h"
+#include "common/GroupError.h"
+#include "common/Wording.h"
 
 namespace {
 

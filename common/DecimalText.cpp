@@ -1,4 +1,4 @@
-#include "shell/files/DecimalText.h"
+#include "common/DecimalText.h"
 
 #include <charconv>
 #include <string>

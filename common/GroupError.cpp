@@ -1,10 +1,10 @@
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 
 #include <cstring>
 #include <string_view>
 
-#include "group/Utf8.h"
-#include "group/Wording.h"
+#include "common/ShownText.h"
+#include "common/Wording.h"
 
 namespace {
 

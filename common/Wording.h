@@ -1,6 +1,6 @@
 #pragma once
 
-#include "group/Format.h"
+#include "common/Format.h"
 
 // _() marks an operation's message for the catalogue and words it in the
 // program's language (see Format.h). Include this header last, after every

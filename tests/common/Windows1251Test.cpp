@@ -1,4 +1,4 @@
-#include "shell/files/Windows1251.h"
+#include "common/Windows1251.h"
 
 #include <gtest/gtest.h>
 

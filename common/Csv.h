@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "group/GroupError.h"
+#include "common/GroupError.h"
 
 // CSV as spreadsheets write it and RFC 4180 describes it, for the rosters
 // that teachers export and the registers that quest-cli writes and teachers

@@ -1,4 +1,4 @@
-#include "group/Sha256.h"
+#include "common/Sha256.h"
 
 std::string Sha256Hex(std::string_view bytes) {
   TSha256 digest;

@@ -4,31 +4,13 @@
 #include <string>
 #include <string_view>
 
-// What quest-cli needs to know of UTF-8 to tell it from Windows-1251, the
-// two encodings its users' files come in; characters are decoded by the one
-// decoder in shell/files.
-
-inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-// True when every byte belongs to a well-formed sequence.
-bool IsUtf8(std::string_view text);
-
-// True when text is plainly UTF-8 rather than Windows-1251: well-formed
-// UTF-8 (after a byte-order mark, if any) with at least one Cyrillic letter.
-// Windows-1251 Cyrillic is almost never well-formed UTF-8.
-bool IsCyrillicUtf8(std::string_view text);
+// A text from outside as a message or a report shows it, so that what
+// cannot be seen, or cannot be written to a sheet, is seen; characters are
+// read by the one UTF-8 decoder (Utf8.h).
 
 // Windows-1251 text as UTF-8 for a person, control bytes shown as \xNN so
 // that line ends and tabs inside a text can be seen.
 std::string ShownWindows1251(std::string_view text);
-
-// A name without the blanks at either end that a list pasted from a web
-// page or a word processor brings along: besides ASCII blanks, the Unicode
-// White_Space characters (U+00A0 no-break space, U+2000 to U+200A, U+202F,
-// U+205F, U+3000, ...) and the characters that take no room at all (U+200B
-// to U+200F, U+2060, U+FEFF, the soft hyphen U+00AD). Text that is not
-// well-formed UTF-8 is trimmed as far as it decodes.
-std::string_view TrimUnicodeBlanks(std::string_view utf8);
 
 // A name from outside (a surname, a file name, a path) as a message shows
 // it, so that it can neither hide from the reader nor forge a line of the
@@ -53,9 +35,3 @@ std::string ShownUtf8Line(std::string_view utf8);
 
 // A path as a message shows it: ShownName of its bytes.
 std::string ShownPath(const std::filesystem::path& path);
-
-// UTF-16 (little- or big-endian, without its byte-order mark) as UTF-8. What
-// is not UTF-16 stays visibly broken rather than lost: a lone surrogate
-// becomes the three bytes that would encode it, which are not UTF-8, and an
-// odd last byte the byte 0xFF.
-std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian);

@@ -1,33 +1,12 @@
-#include "group/Utf8.h"
+#include "common/ShownText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-#include "shell/files/Utf8.h"
-#include "shell/files/Windows1251.h"
-#include "group/Wording.h"
-
-bool IsUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const TUtf8Character character = DecodeUtf8(text);
-    if (!character.Valid) return false;
-    text.remove_prefix(character.Length);
-  }
-  return true;
-}
-
-bool IsCyrillicUtf8(std::string_view text) {
-  if (text.starts_with(kUtf8Bom)) text.remove_prefix(kUtf8Bom.size());
-  bool cyrillic = false;
-  while (!text.empty()) {
-    const TUtf8Character character = DecodeUtf8(text);
-    if (!character.Valid) return false;
-    if (character.CodePoint >= 0x400 && character.CodePoint <= 0x4FF) cyrillic = true;
-    text.remove_prefix(character.Length);
-  }
-  return cyrillic;
-}
+#include "common/Utf8.h"
+#include "common/Windows1251.h"
+#include "common/Wording.h"
 
 std::string ShownWindows1251(std::string_view text) {
   std::string shown;
@@ -46,13 +25,6 @@ std::string ShownWindows1251(std::string_view text) {
 
 namespace {
 
-// What trimming a name drops: White_Space and the zero-width characters.
-bool IsBlank(char32_t c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0xAD || c == 0x1680 ||
-         c == 0x180E || (c >= 0x2000 && c <= 0x200F) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x2060 || c == 0x3000 || c == 0xFEFF;
-}
-
 // The characters that print as nothing, or steer the text around them
 // without printing: Unicode's format characters, the fillers that show as
 // blanks, the variation selectors and the tags of plane 14.
@@ -67,7 +39,7 @@ bool IsFormat(char32_t c) {
 
 // What a reader cannot see, or cannot tell from a space.
 bool IsInvisible(char32_t c) {
-  return c != ' ' && (IsBlank(c) || IsFormat(c) || c < 0x20 || (c >= 0x7F && c < 0xA0));
+  return c != ' ' && (IsUnicodeBlank(c) || IsFormat(c) || c < 0x20 || (c >= 0x7F && c < 0xA0));
 }
 
 void AppendByte(std::string& text, unsigned char byte) {
@@ -100,24 +72,6 @@ void AppendShown(std::string& text, std::string_view bytes, const TUtf8Character
 bool InWindows1251(std::string_view bytes) { return Windows1251ToUtf8(Utf8ToWindows1251(bytes)) == bytes; }
 
 }  // namespace
-
-std::string_view TrimUnicodeBlanks(std::string_view utf8) {
-  while (!utf8.empty()) {
-    const TUtf8Character first = DecodeUtf8(utf8);
-    if (!first.Valid || !IsBlank(first.CodePoint)) break;
-    utf8.remove_prefix(first.Length);
-  }
-  // From the end: a character starts at its last byte that is not a
-  // continuation byte, at most four bytes back.
-  while (!utf8.empty()) {
-    std::size_t start = utf8.size() - 1;
-    while (start > 0 && utf8.size() - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
-    const TUtf8Character last = DecodeUtf8(utf8.substr(start));
-    if (!last.Valid || last.Length != utf8.size() - start || !IsBlank(last.CodePoint)) break;
-    utf8.remove_suffix(last.Length);
-  }
-  return utf8;
-}
 
 std::string ShownName(std::string_view utf8) {
   std::string shown;
@@ -167,35 +121,4 @@ std::string ShownUtf8Line(std::string_view utf8) {
                 character.Valid && IsInvisible(character.CodePoint) && !InWindows1251(bytes));
   }
   return shown;
-}
-
-std::string Utf16ToUtf8(std::string_view bytes, bool littleEndian) {
-  const auto unit = [&](std::size_t at) -> char32_t {
-    const auto first = static_cast<unsigned char>(bytes[at]);
-    const auto second = static_cast<unsigned char>(bytes[at + 1]);
-    return littleEndian ? first | (second << 8) : (first << 8) | second;
-  };
-  std::string text;
-  text.reserve(bytes.size());
-  std::size_t at = 0;
-  for (; at + 1 < bytes.size(); at += 2) {
-    const char32_t c = unit(at);
-    if (c >= 0xD800 && c <= 0xDBFF && at + 3 < bytes.size()) {
-      const char32_t low = unit(at + 2);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        AppendUtf8(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        at += 2;
-        continue;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      text += static_cast<char>(0xE0 | (c >> 12));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      AppendUtf8(text, c);
-    }
-  }
-  if (at < bytes.size()) text += '\xFF';
-  return text;
 }

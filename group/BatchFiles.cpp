@@ -1,0 +1,283 @@
+#include "group/BatchSteps.h"
+
+#include <optional>
+#include <map>
+#include <set>
+
+#include "common/GroupError.h"
+#include "common/ShownText.h"
+#include "common/Windows1251.h"
+#include "group/Placement.h"
+#include "group/SheetCheck.h"
+#include "group/SheetIssuer.h"
+#include "common/Wording.h"
+
+namespace {
+
+// Refuses before anything is written: without force any file of the batch
+// that exists, with force any that is not a regular file.
+void CheckTargets(const std::filesystem::path& folder, const std::vector<std::string>& names, bool force,
+                  TFileSystem& files) {
+  std::optional<std::filesystem::path> first;
+  std::size_t refused = 0;
+  for (const std::string& name : names) {
+    const TTargetKind kind = TargetKind(folder / name, files);
+    if (kind == TTargetKind::Missing || (force && kind == TTargetKind::RegularFile)) continue;
+    if (refused++ == 0) first = folder / name;
+  }
+  if (refused == 0) return;
+  const std::size_t more = refused - 1;
+  if (force) {
+    throw GroupError(more == 0 ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
+                                        "written"),
+                                      ShownPath(*first).c_str())
+                             : Format(WordingPlural("%s: not a regular file, and %zu more of the batch's files (--force "
+                                               "replaces regular files only); nothing written",
+                                               "%s: not a regular file, and %zu more of the batch's files (--force "
+                                               "replaces regular files only); nothing written",
+                                               more),
+                                      ShownPath(*first).c_str(), more));
+  }
+  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), ShownPath(*first).c_str())
+                           : Format(WordingPlural("%s: already exists, and %zu more of the batch's files (--force "
+                                             "replaces them); nothing written",
+                                             "%s: already exists, and %zu more of the batch's files (--force "
+                                             "replaces them); nothing written",
+                                             more),
+                                    ShownPath(*first).c_str(), more));
+}
+
+// "1, 4, 34"; past ten numbers, how many more.
+std::string NumberList(const std::vector<std::size_t>& numbers) {
+  constexpr std::size_t kListed = 10;
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size() && i < kListed; ++i) {
+    text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
+  }
+  if (numbers.size() > kListed) {
+    text += ' ';
+    text += Format(WordingPlural("and %zu more", "and %zu more", numbers.size() - kListed), numbers.size() - kListed);
+  }
+  return text;
+}
+
+// Namesakes, each group with their roster lines and their sheets' files,
+// and whether a column tells them apart should the roster be sorted anew.
+void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& plan, TReporter& reporter) {
+  std::map<std::string, std::vector<const TPlannedSheet*>> bySurname;
+  for (const TPlannedSheet& sheet : plan) bySurname[sheet.Entry->SurnameUtf8].push_back(&sheet);
+  for (const TPlannedSheet& sheet : plan) {
+    const std::vector<const TPlannedSheet*>& same = bySurname[sheet.Entry->SurnameUtf8];
+    if (same.size() < 2 || same.front() != &sheet) continue;
+    std::vector<std::size_t> lines;
+    std::vector<std::string> files;
+    for (const TPlannedSheet* namesake : same) {
+      lines.push_back(namesake->Entry->LineNumber);
+      files.push_back(ShownName(namesake->FileName));
+    }
+    std::optional<std::string> tellingColumn;
+    for (std::size_t c = 0; c < roster.Extras.size() && !tellingColumn; ++c) {
+      if (!TellsNamesakesApart(roster.Extras[c])) continue;
+      std::set<std::string> values;
+      for (const TPlannedSheet* namesake : same) {
+        const std::vector<std::string>& extras = namesake->Entry->ExtrasUtf8;
+        if (c < extras.size() && !extras[c].empty()) values.insert(extras[c]);
+      }
+      if (values.size() == same.size()) tellingColumn = roster.Extras[c];
+    }
+    const std::string shownFiles = ShortList(files);
+    reporter.Warning(
+        tellingColumn
+            ? Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
+                       "own, told apart by the column %s"),
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str(),
+                     ShownName(*tellingColumn).c_str())
+            : Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
+                       "own, but only their order tells them apart: a column of their first names (\"Имя\") keeps "
+                       "their codes apart should the roster be sorted anew"),
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str()));
+  }
+}
+
+}  // namespace
+
+// Every sheet's file, and the renames renumbering asks for; refuses two
+// sheets for one file, and a sheet over that of a student who left.
+void NameSheetFiles(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TFileSystem& files = run.Files;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  std::vector<const TRegisterRow*>& left = run.Left;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  const std::size_t last = LastSheetNumber(run.Numbering, run.Roster);
+  std::set<std::string>& renamedAway = run.RenamedAway;
+  // Files: what is there, what each sheet needs, and nothing lost.
+  for (TPlannedSheet& sheet : plan) {
+    const TRosterEntry& entry = *sheet.Entry;
+    sheet.Number = SheetNumber(run.Numbering, entry);
+    // Matched by line, a registered sheet keeps its number even where a
+    // student before it left: only renumbering moves sheets.
+    if (sheet.Row != nullptr && !request.Renumber) sheet.Number = sheet.Row->Place;
+    sheet.FileName = SheetFileName(sheet.Number, last, entry.SurnameUtf8);
+    if (sheet.Row == nullptr) continue;
+    if (sheet.Action == TSheetAction::Respell) {
+      // The file name carries the surname: the corrected one gets its own.
+      if (sheet.FileName != sheet.Row->FileName) sheet.RespelledFrom = sheet.Row->FileName;
+    } else if (sheet.Row->Place == sheet.Number) {
+      sheet.FileName = sheet.Row->FileName;
+    } else if (sheet.FileName != sheet.Row->FileName && Exists(out / sheet.Row->FileName, files)) {
+      sheet.RenamedFrom = sheet.Row->FileName;
+      renamedAway.insert(sheet.RenamedFrom);
+    }
+  }
+  std::map<std::string, std::string> owners;  // file name -> whose
+  for (const TPlannedSheet& sheet : plan) {
+    const auto [at, fresh] = owners.emplace(sheet.FileName, sheet.Entry->SurnameUtf8);
+    if (!fresh) {
+      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), ShownPath(request.Roster).c_str(),
+                            ShownName(at->second).c_str(), ShownName(sheet.Entry->SurnameUtf8).c_str(), ShownName(sheet.FileName).c_str()));
+    }
+  }
+  for (const TRegisterRow* row : left) {
+    if (owners.count(row->FileName) != 0) {
+      throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
+                              "nothing written"),
+                            ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
+                            ShownName(row->SurnameUtf8).c_str()));
+    }
+  }  WarnOfNamesakes(run.Roster, plan, run.Reporter);
+}
+
+// What becomes of each file (kept, written, rewritten), with everything that
+// can refuse checked before anything is written: sheets that differ from
+// their codes' (unless forced), files in the way, the register's own files.
+void CheckBeforeWriting(TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  TClock& clock = run.Clock;
+  TFileSystem& files = run.Files;
+  TBatchResult& result = run.Result;
+  std::vector<TPlannedSheet>& plan = run.Plan;
+  const std::filesystem::path& out = run.Request.OutFolder;
+  std::set<std::string>& renamedAway = run.RenamedAway;
+  std::vector<std::string> differing;
+  std::vector<std::string> otherRounding;  // sheets another rounding gives: refused, forced or not
+  std::vector<std::string> others;  // names written over, for CheckTargets
+  const auto there = [&](const std::string& name) {
+    return Exists(out / name, files) && renamedAway.count(name) == 0;
+  };
+  // A sheet that differs from what the register's rounding gives may be the
+  // student's own sheet of the other rounding, the register having lost its
+  // column FSIN/FCOS: read back as verify reads it, it is never replaced.
+  const auto drawnOtherwise = [&](const std::string& name, const TPlannedSheet& sheet, const std::string& surnameUtf8) {
+    const TSheetCheck check = CheckSheet(out / name, request.DataFolder, clock, kRoundingFamilies, DrawingFiles(run));
+    if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
+        check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
+      return false;
+    }
+    otherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
+                                     "rounding"),
+                                   ShownName((out / name).string()).c_str(),
+                                   std::string(RoundingName(check.Rounding)).c_str(),
+                                   sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
+    return true;
+  };
+  for (TPlannedSheet& sheet : plan) {
+    const std::filesystem::path target = out / sheet.FileName;
+    if (sheet.Action == TSheetAction::Respell) {
+      // The old spelling's sheet is removed: only as its code gave it,
+      // unless forced, so that nothing edited by hand is lost unasked.
+      const std::string old = sheet.Row->FileName;
+      const TTargetKind kind = TargetKind(out / old, files);
+      if (kind == TTargetKind::Other) {
+        others.push_back(old);
+      } else if (kind == TTargetKind::RegularFile) {
+        TQuietReporter quiet;
+        const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
+                                                 request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
+        if (ReadBatchFile(out / old, files) != expected && !drawnOtherwise(old, sheet, sheet.Row->SurnameUtf8) &&
+            !request.Force) {
+          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / old).c_str(),
+                                     sheet.Code.c_str()));
+        }
+      }
+      // A sheet of the new spelling already there is one a batch cut short
+      // wrote; anything else there is another file in the way.
+      if (!sheet.RespelledFrom.empty() && there(sheet.FileName)) {
+        TQuietReporter quiet;
+        const std::string expected =
+            RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
+                        DrawingFiles(run));
+        if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBatchFile(target, files) != expected) {
+          others.push_back(sheet.FileName);
+        }
+      }
+      continue;
+    }
+    if (sheet.Row == nullptr && !sheet.Recovered) {
+      if (there(sheet.FileName)) {
+        others.push_back(sheet.FileName);
+        sheet.Action = TSheetAction::Rewrite;
+      }
+      continue;
+    }
+    const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
+    if (!sheet.RenamedFrom.empty() && there(sheet.FileName)) {
+      throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
+                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                            ShownPath(target).c_str()));
+    }
+    if (!Exists(out / current, files)) {
+      sheet.Action = TSheetAction::Write;
+      continue;
+    }
+    if (TargetKind(out / current, files) != TTargetKind::RegularFile) {
+      others.push_back(current);
+      sheet.Action = TSheetAction::Rewrite;
+      continue;
+    }
+    TQuietReporter quiet;
+    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
+                        DrawingFiles(run));
+    if (ReadBatchFile(out / current, files) == expected) {
+      sheet.Action = TSheetAction::Keep;
+    } else {
+      sheet.Action = TSheetAction::Rewrite;
+      if (drawnOtherwise(current, sheet, sheet.Entry->SurnameUtf8)) continue;
+      if (!request.Force) {
+        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / current).c_str(),
+                                   sheet.Code.c_str()));
+      }
+    }
+  }
+  if (!otherRounding.empty()) {
+    throw GroupError(ProblemList(
+        otherRounding, Format(_("nothing written, forced or not, since a sheet handed out never changes its "
+                                "variant: was the register's column %s deleted? Put it back after the column of the "
+                                "file, each row with the rounding its sheet was drawn with (amd or intel)"),
+                              kRoundingColumnName)));
+  }
+  if (!differing.empty()) {
+    throw GroupError(ProblemList(differing, _("nothing written (--force writes them again with the same codes)")));
+  }
+  // Files the register does not know that would be written over: only with
+  // Force, and only regular files; then the checksums and the PDF, which a
+  // register's batch replaces.
+  if (!result.Reissued) {
+    others.push_back(kRegisterFileName);
+    others.push_back(kReferenceListingFileName);
+  } else {
+    // A reissue replaces both; each must be a file it may replace, known
+    // before any sheet is written.
+    std::vector<std::string> own;
+    for (const char* name : {kReferenceListingFileName, kRegisterFileName}) {
+      if (Exists(out / name, files)) own.push_back(name);
+    }
+    CheckTargets(out, own, true, files);
+  }
+  if (request.Pdf) others.push_back(kBatchPdfName);
+  std::vector<std::string> present;
+  for (const std::string& name : others) {
+    if (Exists(out / name, files)) present.push_back(name);
+  }
+  CheckTargets(out, present, request.Force, files);
+}
