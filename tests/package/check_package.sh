@@ -50,7 +50,10 @@ expected=(
 )
 for name in "${reference_files[@]}"; do expected+=("./usr/share/quest/data/$name"); done
 # The documentation folder, and a manual page per program and language.
+# The teacher's guides (docs/ in the source) lie beside the README.
+doc_guides=(teacher.md teacher.ru.md)
 expected+=(./usr/share/doc/quest/README.md ./usr/share/doc/quest/copyright ./usr/share/doc/quest/changelog.gz)
+for name in "${doc_guides[@]}"; do expected+=("./usr/share/doc/quest/$name"); done
 manuals=()
 for language in ${languages//,/ }; do
   folder=./usr/share/man/man1
@@ -126,6 +129,9 @@ if [ "$web" != none ]; then
 fi
 doc="$root/usr/share/doc/quest"
 cmp -s "$source/README.md" "$doc/README.md" || fail "the installed README.md is not the project's"
+for name in "${doc_guides[@]}"; do
+  cmp -s "$source/docs/$name" "$doc/$name" || fail "the installed $name is not docs/$name"
+done
 cmp -s "$source/packaging/copyright" "$doc/copyright" || fail "the installed copyright is not packaging/copyright"
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
   fail "the copyright file is not in the machine-readable format"
