@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "group/Batch.h"
+#include "group/BatchOptions.h"
 #include "group/GroupError.h"
 #include "cli/ConsoleReporter.h"
 #include "group/FilesInMemory.h"
@@ -28,6 +29,7 @@
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
 #include "group/Utf8.h"
+#include "group/Verify.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "generator/ProcessorRounding.h"
@@ -147,22 +149,19 @@ int Processor(bool nameOnly) {
   return kExitFailed;
 }
 
-// Surname and code arrive in UTF-8, as the window receives them from Qt.
-// --separator: ';', ',' or a tab ("tab" or "\t" as typed in a shell).
-char ParseSeparator(const std::string& text) {
-  if (text == ";" || text == ",") return text[0];
-  if (text == "\t" || text == "\\t" || text == "tab") return '\t';
-  throw CLI::ValidationError(Format(_("--separator: \"%s\" is none of ';', ',' and tab"), text.c_str()));
-}
-
-// --first-code: a batch code, 0 to 9999999, in plain decimal.
-std::int32_t ParseFirstCode(const std::string& text) {
-  if (!IsBatchCode(text)) {
-    throw CLI::ValidationError(Format(_("--first-code: \"%s\" is not a code from 0 to 9999999"), text.c_str()));
+// The batch's options checked before the roster is read: it is the command
+// line that is wrong.
+void TakeBatchOptions(const TBatchOptions& options, TBatchRequest& request) {
+  const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(options, request);
+  if (!fault) return;
+  const char* typed = fault->Typed.c_str();
+  switch (fault->Option) {
+    case TBatchOption::FirstCode:
+      throw CLI::ValidationError(Format(_("--first-code: \"%s\" is not a code from 0 to 9999999"), typed));
+    case TBatchOption::Column: throw CLI::ValidationError(ColumnFromZero(fault->Typed));
+    case TBatchOption::Separator:
+      throw CLI::ValidationError(Format(_("--separator: \"%s\" is none of ';', ',' and tab"), typed));
   }
-  std::int32_t code = 0;
-  std::from_chars(text.data(), text.data() + text.size(), code);
-  return code;
 }
 
 // A file name ending in ".pdf" in any case: issue would write a text sheet
@@ -289,123 +288,90 @@ int Batch(const TBatchRequest& request) {
   return kExitOk;
 }
 
-// The register the sheets are held to: the teacher's alone, the one named
-// with --register, or else the current folder's. One that cannot be read is
-// an error, never a check quietly left out. None when neither is there.
-std::optional<TRegister> TeachersRegister(const std::string& registerFile, const std::string& data,
-                                          std::string_view listing) {
-  std::filesystem::path path = registerFile;
-  if (path.empty()) {
-    if (TargetKind(kRegisterFileName, SystemFileSystem()) == TTargetKind::Missing) return std::nullopt;
-    path = kRegisterFileName;
-  }
-  std::optional<TRegister> reg;
+// The register the sheets are held to, told of when it was not named, and
+// the reference files that changed since its batch.
+void ChooseAndTellRegister(TVerifyRun& run) {
   try {
-    reg = ReadRegister(path);
-  } catch (const GroupError& failure) {
-    if (!registerFile.empty()) throw;
+    ChooseRegister(run);
+  } catch (const CurrentFolderRegisterError& failure) {
     throw GroupError(Format(_("%s (a register.csv in the current folder is taken for the teacher's register; "
                               "--register names another)"),
                             failure.what()));
   }
-  if (registerFile.empty()) {
+  if (run.RegisterFromCurrentFolder) {
     PrintLine(Format(_("register %s, in the current folder: the surnames and codes are checked against it "
                        "(--register names another)"),
-                     ShownPath(path).c_str()));
+                     ShownPath(run.RegisterPath).c_str()));
   }
-  if (const std::optional<std::string> changed = ChangedSinceRegister(path, listing)) {
+  if (run.Changed) {
     TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
                                         "may differ for that reason alone"),
-                                      ShownPath(data).c_str(), ShownPath(path).c_str(), changed->c_str()));
+                                      ShownPath(run.Request.DataFolder).c_str(), ShownPath(run.RegisterPath).c_str(),
+                                      run.Changed->c_str()));
   }
-  return reg;
 }
 
-// The sheets named, a folder standing for the sheets it holds, each folder
-// told of with how many it holds.
-std::vector<std::filesystem::path> SheetsNamed(const std::vector<std::string>& arguments) {
-  std::vector<std::filesystem::path> sheets;
-  for (const std::string& argument : arguments) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(argument, error)) {
-      sheets.emplace_back(argument);
-      continue;
-    }
-    std::vector<std::filesystem::path> inFolder = SheetsInFolder(argument);
+void TellFolders(const TSheetsNamed& named) {
+  for (const TFolderNamed& folder : named.Folders) {
     PrintLine(Format(ngettext("%s: a folder, its %zu file named *.txt is checked (not those in folders within it)",
                               "%s: a folder, its %zu files named *.txt are checked in the order of their names (not "
                               "those in folders within it)",
-                              inFolder.size()),
-                     ShownPath(argument).c_str(), inFolder.size()));
-    // An empty folder gets a verdict of its own: nothing in it was checked.
-    if (inFolder.empty()) sheets.emplace_back(argument);
-    sheets.insert(sheets.end(), std::make_move_iterator(inFolder.begin()), std::make_move_iterator(inFolder.end()));
+                              folder.Sheets),
+                     ShownPath(folder.Folder).c_str(), folder.Sheets));
   }
-  return sheets;
 }
 
-int Verify(const std::vector<std::string>& arguments, const std::string& data, const std::string& registerFile,
-           std::optional<TRounding> rounding) {
+// Who handed nothing in, over every sheet checked: for the teacher's list,
+// not a failure. One a line, so that a long list can be read and ticked off.
+void TellAbsent(const TVerifyRun& run) {
+  const std::vector<const TRegisterRow*> absent = AbsentStudents(run);
+  if (absent.empty()) return;
+  PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",
+                            "%zu students of the register %s have no sheet among these:", absent.size()),
+                   absent.size(), ShownPath(run.RegisterPath).c_str()));
+  for (const TRegisterRow* row : absent) {
+    PrintLine("  " + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber));
+  }
+}
+
+// After many verdicts, the count the teacher is after.
+void TellCount(const TVerifyCounts& counts) {
+  if (counts.Checked() <= 1) return;
+  std::string summary = Format(ngettext("%zu of %zu matches", "%zu of %zu match", counts.Matches), counts.Matches,
+                               counts.Checked());
+  const auto part = [&](std::size_t count, const std::string& text) {
+    if (count > 0) summary += ", " + text;
+  };
+  part(counts.Differs, Format(ngettext("%zu differs", "%zu differ", counts.Differs), counts.Differs));
+  part(counts.NotSheets,
+       Format(ngettext("%zu is not a task sheet", "%zu are not task sheets", counts.NotSheets), counts.NotSheets));
+  part(counts.Unreadable,
+       Format(ngettext("%zu could not be read", "%zu could not be read", counts.Unreadable), counts.Unreadable));
+  PrintLine(summary);
+}
+
+int Verify(const std::vector<std::string>& arguments, const TVerifyRequest& request) {
   try {
-    RequireUsableReferenceFiles(data, true);
-    // Every sheet is drawn again from the bytes the listing sums.
-    TReferenceFilesInMemory references(data, SystemFileSystem());
-    const std::string& listing = references.Listing();
-    PrintLine(Format(_("reference files in %s: SHA-256 %s"), ShownPath(data).c_str(), TextSha256(listing).c_str()));
-    const std::optional<TRegister> reg = TeachersRegister(registerFile, data, listing);
-    const std::vector<std::filesystem::path> sheets = SheetsNamed(arguments);
-    // What lies among the handed-in sheets came from the students: a
-    // register there is told of once, never used.
-    std::set<std::filesystem::path> foldersLookedAt;
-    std::set<std::string> seen;
-    int exitCode = kExitOk;
-    std::size_t matched = 0, differed = 0, notSheets = 0, unread = 0;
-    for (const std::filesystem::path& sheet : sheets) {
-      if (!reg && foldersLookedAt.insert(sheet.parent_path()).second) {
-        if (const std::optional<std::filesystem::path> beside = RegisterBeside(sheet)) {
-          const std::string shown = ShownPath(*beside);
-          TConsoleReporter().Warning(Format(_("%s lies among the handed-in sheets and is not used: a student may "
-                                              "have put it there; if it is your register, name it: --register %s"),
-                                            shown.c_str(), shown.c_str()));
-        }
+    TVerifyRun run = BeginVerify(request);
+    PrintLine(Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(),
+                     run.Fingerprint.c_str()));
+    ChooseAndTellRegister(run);
+    const TSheetsNamed named = SheetsNamed({arguments.begin(), arguments.end()});
+    TellFolders(named);
+    for (const std::filesystem::path& sheet : named.Sheets) {
+      const TSheetVerdict verdict = VerifyNext(run, sheet);
+      if (verdict.RegisterBeside) {
+        const std::string shown = ShownPath(*verdict.RegisterBeside);
+        TConsoleReporter().Warning(Format(_("%s lies among the handed-in sheets and is not used: a student may "
+                                            "have put it there; if it is your register, name it: --register %s"),
+                                          shown.c_str(), shown.c_str()));
       }
-      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg ? &*reg : nullptr, rounding, seen,
-                                            references);
-      std::fputs(FormatCheck(sheet, check).c_str(), stdout);
-      switch (check.Status) {
-        case TCheckStatus::Matches: ++matched; break;
-        case TCheckStatus::Differs: ++differed; break;
-        case TCheckStatus::Unreadable: ++(check.NotASheet ? notSheets : unread); break;
-      }
-      if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
-      if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
+      std::fputs(FormatCheck(sheet, verdict.Check).c_str(), stdout);
     }
-    if (reg) {
-      // Who handed nothing in, over every sheet checked: for the teacher's
-      // list, not a failure. One a line, so that a long list can be read and
-      // ticked off.
-      const std::vector<const TRegisterRow*> absent = AbsentStudents(*reg, seen);
-      if (!absent.empty()) {
-        PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",
-                                  "%zu students of the register %s have no sheet among these:", absent.size()),
-                         absent.size(), ShownPath(registerFile.empty() ? kRegisterFileName : registerFile).c_str()));
-        for (const TRegisterRow* row : absent) {
-          PrintLine("  " + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber));
-        }
-      }
-    }
-    // After many verdicts, the count the teacher is after.
-    if (sheets.size() > 1) {
-      std::string summary = Format(ngettext("%zu of %zu matches", "%zu of %zu match", matched), matched, sheets.size());
-      const auto part = [&](std::size_t count, const std::string& text) {
-        if (count > 0) summary += ", " + text;
-      };
-      part(differed, Format(ngettext("%zu differs", "%zu differ", differed), differed));
-      part(notSheets, Format(ngettext("%zu is not a task sheet", "%zu are not task sheets", notSheets), notSheets));
-      part(unread, Format(ngettext("%zu could not be read", "%zu could not be read", unread), unread));
-      PrintLine(summary);
-    }
-    return exitCode;
+    TellAbsent(run);
+    TellCount(run.Counts);
+    if (run.Counts.NotSheets + run.Counts.Unreadable > 0) return kExitUnusable;
+    return run.Counts.Differs > 0 ? kExitFailed : kExitOk;
   } catch (const GroupError& error) {
     PrintError(error);
     return kExitUnusable;
@@ -498,7 +464,8 @@ int main(int argc, char** argv) {
   ask->footer(_("Exit codes: 0 done; 1 failed or no answer; 2 wrong usage."));
 
   TBatchRequest batchRequest;
-  std::string roster, batchData = ".", batchOut, firstCode;
+  TBatchOptions batchOptions;
+  std::string roster, batchData = ".", batchOut;
   CLI::App* batch = app.add_subcommand(
       "batch", _("issue one sheet per student of a roster, each with its own code, and register.csv"));
   batch->add_option("roster", roster,
@@ -506,7 +473,7 @@ int main(int argc, char** argv) {
                       "Windows-1251"))
       ->type_name(_("ROSTER"))
       ->required();
-  batch->add_option("--column", batchRequest.RosterColumn,
+  batch->add_option("--column", batchOptions.Column,
                     _("take the surnames from this column of an export, by number from 1 or by the name in its "
                       "first row; the other columns go into the register (default: the column its first row "
                       "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)"))
@@ -516,20 +483,19 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   batch->add_option("--out", batchOut, _("write the sheets and the register into DIR (default: named after the roster)"))
       ->type_name(_("DIR"));
-  batch->add_option("--first-code", firstCode, _("give the first new student this code (default: from the clock)"))
+  batch->add_option("--first-code", batchOptions.FirstCode, _("give the first new student this code (default: from the clock)"))
       ->type_name("N");
-  batch->add_flag("--force", batchRequest.Force,
+  batch->add_flag("--force", batchOptions.Force,
                   _("write again sheets that differ from what their registered codes give, and replace files the "
                     "register does not know; codes never change"));
-  batch->add_flag("--renumber", batchRequest.Renumber,
+  batch->add_flag("--renumber", batchOptions.Renumber,
                   _("match the register's students by surname, not by line: after lines were added, removed or "
                     "moved in the roster"));
-  batch->add_flag("--respell", batchRequest.Respell,
+  batch->add_flag("--respell", batchOptions.Respell,
                   _("a line whose surname's spelling was corrected is the same student: the code stays, the sheet "
                     "is written again with the new spelling under its new name, the old file is removed and the "
                     "register's row corrected"));
-  std::string separator;
-  batch->add_option("--separator", separator,
+  batch->add_option("--separator", batchOptions.Separator,
                     _("separate the register's fields with ';', ',' or tab (default: ';' where numbers are written "
                       "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)"))
       ->type_name(_("SEP"));
@@ -638,15 +604,9 @@ int main(int argc, char** argv) {
                                           ".txt file, then make its PDF with: quest-cli print SHEET --out %s"),
                                         ShownName(sheetOptions.Out).c_str(), ShownName(sheetOptions.Out).c_str()));
     }
-    if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
     if (*batch) {
-      // Refused before the roster is read: it is the command line that is wrong.
-      const std::string& column = batchRequest.RosterColumn;
-      if (!column.empty() && column.find_first_not_of('0') == std::string::npos) {
-        throw CLI::ValidationError(ColumnFromZero(column));
-      }
-      batchRequest.SeparatorGiven = !separator.empty();
-      batchRequest.Separator = separator.empty() ? (LocaleHasDecimalComma() ? ';' : ',') : ParseSeparator(separator);
+      batchOptions.DefaultSeparator = LocaleHasDecimalComma() ? ';' : ',';
+      TakeBatchOptions(batchOptions, batchRequest);
     }
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? kExitOk : kExitUnusable;
@@ -675,7 +635,11 @@ int main(int argc, char** argv) {
     }
     if (*check) return Check(checkData, listEntries);
     if (*processor) return Processor(processorName);
-    return Verify(sheets, verifyData, verifyRegister, RoundingNamed(verifyRounding));
+    TVerifyRequest verifyRequest;
+    verifyRequest.DataFolder = verifyData;
+    verifyRequest.RegisterFile = verifyRegister;
+    verifyRequest.Rounding = RoundingNamed(verifyRounding);
+    return Verify(sheets, verifyRequest);
   } catch (const GroupUsageError& error) {
     PrintError(error);
     return kExitUnusable;

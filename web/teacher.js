@@ -481,7 +481,9 @@ const separatorInput = make("select", { id: "teacher-separator" },
   make("option", { value: ",", textContent: "," }),
   make("option", { value: "\t", textContent: "Tab" }));
 const previousInput = make("input", { type: "file", id: "teacher-previous", multiple: true, accept: ".csv,.sha256,.zip" });
-const flags = [["renumber", 1], ["respell", 2], ["force", 4]].map(([name, bit]) =>
+// The batch's switches and the bits the core takes them by, as the core
+// lists them.
+const flags = JSON.parse(core.UTF8ToString(core._quest_group_batch_switches())).map(({ name, bit }) =>
   ({ bit, input: make("input", { type: "checkbox", id: `teacher-${name}` }), name }));
 const issueButton = make("button", { type: "button", id: "teacher-issue", textContent: text.issue, disabled: true });
 const batchStatus = note("status");
@@ -599,9 +601,8 @@ async function issue() {
     const hasRegister = previous.some(({ name }) => name === registerName);
     const separator = separatorInput.value || (hasRegister ? "" : language === "ru" ? ";" : ",");
     const bits = flags.reduce((sum, { bit, input }) => sum | (input.checked ? bit : 0), 0);
-    const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "number", "number"],
-      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(),
-       separator ? separator.charCodeAt(0) : 0, bits]) === 0;
+    const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "string", "number"],
+      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(), separator, bits]) === 0;
     const result = outcome();
     showWarnings([...pageWarnings, ...result.warnings]);
     if (!done) {
@@ -730,15 +731,15 @@ async function verify() {
     }
     const begun = outcome();
     const rows = [];
-    const counts = { matches: 0, differs: 0, "not-a-sheet": 0, unreadable: 0 };
     const tables = [];
     const budget = newBudget();
     let unchecked = 0;
-    const add = (name, zip, check) => {
-      counts[check.status] += 1;
-      rows.push(verdictRow(name, zip, check));
+    const add = (name, zip, check) => rows.push(verdictRow(name, zip, check));
+    // Refused here, counted by the core with the sheets it checked.
+    const refuse = (name, zip, status, why) => {
+      core._quest_group_verify_refused(status === "not-a-sheet" ? 1 : 0);
+      add(name, zip, { status, surname: "", code: "", report: `${name}: ${why}\n` });
     };
-    const refuse = (name, zip, status, why) => add(name, zip, { status, surname: "", code: "", report: `${name}: ${why}\n` });
     // A sheet checked by the core as quest-cli verify checks it.
     const check = (name, zip, bytes) => {
       FS.writeFile(sheetPath, bytes);
@@ -793,10 +794,10 @@ async function verify() {
       }
     }
     core._quest_group_verify_end();
-    const { absent } = outcome();
+    const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
     verdicts.hidden = rows.length === 0;
-    say(verifyStatus, [text.summary(counts, rows.length), absent.length ? text.absent(absent) : "",
+    say(verifyStatus, [text.summary(counts, checked), absent.length ? text.absent(absent) : "",
                        text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
     say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
                       tables.length ? text.registerAmongSheets(tables.join(", ")) : "",
