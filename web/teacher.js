@@ -704,6 +704,66 @@ function verdictRow(name, zip, check) {
   return row;
 }
 
+// The handed-in files in the order chosen: each sheet to check(name, zip,
+// bytes), each file the page cannot hand over to refuse(name, zip, status,
+// why). Gives the tables among them and how many files were left unchecked,
+// past what one run takes.
+async function handIn(chosen, check, refuse) {
+  const found = { tables: [], unchecked: 0 };
+  const budget = newBudget();
+  for (const file of chosen) {
+    if (isZip(file)) await handInZip(file, budget, found, check, refuse);
+    else await handInFile(file, budget, found, check, refuse);
+  }
+  return found;
+}
+
+async function handInFile(file, budget, found, check, refuse) {
+  const fileName = shown(file.name);
+  if (/\.csv$/i.test(file.name)) found.tables.push(fileName);
+  if (!take(budget, file.size <= largestSheet ? file.size : 0)) {
+    found.unchecked += 1;
+    return;
+  }
+  if (file.size > largestSheet) {
+    return refuse(fileName, "", "not-a-sheet", text.entry.tooLarge((file.size / 1048576).toFixed(1)));
+  }
+  let bytes;
+  try {
+    bytes = await bytesOf(file);
+  } catch {
+    return refuse(fileName, "", "unreadable", text.entry.unreadable);
+  }
+  check(fileName, "", bytes);
+}
+
+async function handInZip(file, budget, found, check, refuse) {
+  const fileName = shown(file.name);
+  let entries;
+  try {
+    entries = await zipEntries(file);
+  } catch (error) {
+    return refuse(fileName, "", "unreadable", text.entry.notZip(error.message));
+  }
+  for (const entry of entries.filter(({ folder }) => !folder)) {
+    const name = shown(entry.path);
+    if (/\.csv$/i.test(entry.name)) found.tables.push(name);
+    // Each entry counts against the run; only what is unpacked, by its size.
+    const unpacked = usableName(entry.name) && entry.size <= largestSheet;
+    if (!take(budget, unpacked ? entry.size : 0)) {
+      found.unchecked += 1;
+      continue;
+    }
+    if (!usableName(entry.name)) {
+      refuse(name, fileName, "not-a-sheet", text.entry.badName(name));
+      continue;
+    }
+    const read = await entryBytes(file, entry, largestSheet);
+    if (read.why) refuse(name, fileName, read.tooLarge ? "not-a-sheet" : "unreadable", read.why);
+    else check(name, fileName, read.bytes);
+  }
+}
+
 async function verify() {
   say(verifyError, "");
   say(verifyStatus, "");
@@ -731,9 +791,6 @@ async function verify() {
     }
     const begun = outcome();
     const rows = [];
-    const tables = [];
-    const budget = newBudget();
-    let unchecked = 0;
     const add = (name, zip, check) => rows.push(verdictRow(name, zip, check));
     // Refused here, counted by the core with the sheets it checked.
     const refuse = (name, zip, status, why) => {
@@ -749,50 +806,7 @@ async function verify() {
       if (!done) throw new Error(checked.message);
       add(name, zip, checked);
     };
-    for (const file of chosen) {
-      const fileName = shown(file.name);
-      if (!isZip(file)) {
-        if (/\.csv$/i.test(file.name)) tables.push(fileName);
-        if (!take(budget, file.size <= largestSheet ? file.size : 0)) unchecked += 1;
-        else if (file.size > largestSheet) {
-          refuse(fileName, "", "not-a-sheet", text.entry.tooLarge((file.size / 1048576).toFixed(1)));
-        } else {
-          let bytes;
-          try {
-            bytes = await bytesOf(file);
-          } catch {
-            refuse(fileName, "", "unreadable", text.entry.unreadable);
-            continue;
-          }
-          check(fileName, "", bytes);
-        }
-        continue;
-      }
-      let entries;
-      try {
-        entries = await zipEntries(file);
-      } catch (error) {
-        refuse(fileName, "", "unreadable", text.entry.notZip(error.message));
-        continue;
-      }
-      for (const entry of entries.filter(({ folder }) => !folder)) {
-        const name = shown(entry.path);
-        if (/\.csv$/i.test(entry.name)) tables.push(name);
-        // Each entry counts against the run; only what is unpacked, by its size.
-        const unpacked = usableName(entry.name) && entry.size <= largestSheet;
-        if (!take(budget, unpacked ? entry.size : 0)) {
-          unchecked += 1;
-          continue;
-        }
-        if (!usableName(entry.name)) {
-          refuse(name, fileName, "not-a-sheet", text.entry.badName(name));
-          continue;
-        }
-        const read = await entryBytes(file, entry, largestSheet);
-        if (read.why) refuse(name, fileName, read.tooLarge ? "not-a-sheet" : "unreadable", read.why);
-        else check(name, fileName, read.bytes);
-      }
-    }
+    const { tables, unchecked } = await handIn(chosen, check, refuse);
     core._quest_group_verify_end();
     const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
