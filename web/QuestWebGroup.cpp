@@ -6,21 +6,21 @@
 #include <emscripten/emscripten.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
 
 #include "generator/Clock.h"
 #include "group/Batch.h"
+#include "group/BatchOptions.h"
 #include "group/Fingerprint.h"
 #include "common/GroupError.h"
 #include "group/Register.h"
+#include "group/Verify.h"
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "common/Wording.h"
@@ -35,11 +35,6 @@ constexpr const char* kDataFolder = "/quest/data";
 // students than this is a file that is not a roster, and would hold the page
 // for minutes. quest-cli batch has no such bound.
 constexpr std::size_t kMostStudents = 3000;
-
-// Flags of quest_group_batch, as the page's options set them.
-constexpr int kRenumber = 1;
-constexpr int kRespell = 2;
-constexpr int kForce = 4;
 
 std::string Outcome;
 
@@ -102,20 +97,29 @@ std::string Failure(const std::string& what, const std::string& message,
          ",\"warnings\":" + QuotedList(warnings) + "}";
 }
 
-// What verify holds between its calls: the register the sheets are held to,
-// and the codes of the sheets checked against it.
-struct TVerifying {
-  std::optional<TRegister> Register;
-  std::set<std::string> Seen;
-} Verifying;
+// The batch's result as the page words it.
+std::string BatchOutcome(const TBatchResult& result, const TCollectingReporter& reporter) {
+  const auto count = [](const char* name, std::size_t n) { return "\"" + std::string(name) + "\":" + std::to_string(n) + ","; };
+  return "{\"ok\":true," + count("sheets", result.Sheets) + count("new", result.New) + count("kept", result.Kept) +
+         count("written", result.Written) + count("rewritten", result.Rewritten) + count("renamed", result.Renamed) +
+         count("respelled", result.Respelled) + count("left", result.Left) + count("recovered", result.Recovered) +
+         count("foundColumn", result.FoundColumn) + "\"reissued\":" + (result.Reissued ? "true" : "false") +
+         ",\"foundHeader\":" + Quoted(result.FoundHeader) + ",\"firstCode\":" + Quoted(result.FirstCode) +
+         ",\"lastCode\":" + Quoted(result.LastCode) + ",\"fingerprint\":" + Quoted(result.Fingerprint) +
+         ",\"warnings\":" + QuotedList(reporter.Texts) + "}";
+}
 
-const char* StatusName(const TSheetCheck& check) {
-  switch (check.Status) {
-    case TCheckStatus::Matches: return "matches";
-    case TCheckStatus::Differs: return "differs";
-    case TCheckStatus::Unreadable: break;
+// What verify holds between its calls; empty between runs.
+std::optional<TVerifyRun> Verifying;
+
+const char* VerdictName(TVerdict verdict) {
+  switch (verdict) {
+    case TVerdict::Matches: return "matches";
+    case TVerdict::Differs: return "differs";
+    case TVerdict::NotASheet: return "not-a-sheet";
+    case TVerdict::Unreadable: break;
   }
-  return check.NotASheet ? "not-a-sheet" : "unreadable";
+  return "unreadable";
 }
 
 }  // namespace
@@ -131,37 +135,41 @@ EMSCRIPTEN_KEEPALIVE int quest_group_clear(const char* folder) {
   return error ? 1 : 0;
 }
 
+// The batch's switches as the page passes them to quest_group_batch: JSON
+// [{"name":"renumber","bit":1},...], in the order the page shows them.
+EMSCRIPTEN_KEEPALIVE const char* quest_group_batch_switches() {
+  static std::string json;
+  json = "[";
+  for (const TBatchSwitch& option : kBatchSwitches) {
+    json += (json.size() > 1 ? ",{" : "{") + std::string("\"name\":") + Quoted(option.Name) +
+            ",\"bit\":" + std::to_string(option.Bit) + "}";
+  }
+  return (json += "]").c_str();
+}
+
 // quest-cli batch ROSTER --out OUT [--column COLUMN] [--first-code FIRST]
-// [--separator SEPARATOR] [--renumber] [--respell] [--force], the reference
-// files the page's. column and firstCode are empty when not given; separator
-// is 0 for the register's own, else ',' when none is there. Returns 0 when
-// the sheets are written, 1 when not; the outcome is the result or why.
+// [--separator SEPARATOR] and the switches whose bits (kBatchSwitches) are
+// set in switches, the reference files the page's. column, firstCode and
+// separator are empty when not given; no separator is the register's own,
+// else ','. Returns 0 when the sheets are written, 1 when not; the outcome
+// is the result or why.
 EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* column, const char* out,
-                                           const char* firstCode, int separator, int flags) {
+                                           const char* firstCode, const char* separator, int switches) {
   TCollectingReporter reporter;
   try {
+    TBatchOptions options;
+    options.Column = column;
+    options.FirstCode = firstCode;
+    options.Separator = separator;
+    for (const TBatchSwitch& option : kBatchSwitches) options.*option.Member = (switches & option.Bit) != 0;
     TBatchRequest request;
     request.Roster = roster;
-    request.RosterColumn = column;
     request.DataFolder = kDataFolder;
     request.OutFolder = out;
-    request.Renumber = (flags & kRenumber) != 0;
-    request.Respell = (flags & kRespell) != 0;
-    request.Force = (flags & kForce) != 0;
-    request.SeparatorGiven = separator != 0;
-    request.Separator = separator != 0 ? static_cast<char>(separator) : ',';
-    const std::string first = firstCode;
-    if (!first.empty()) {
-      if (!IsBatchCode(first)) {
-        Outcome = Failure("first-code", first);
-        return 1;
-      }
-      std::int32_t code = 0;
-      std::from_chars(first.data(), first.data() + first.size(), code);
-      request.FirstCode = code;
-    }
-    if (!request.RosterColumn.empty() && request.RosterColumn.find_first_not_of('0') == std::string::npos) {
-      Outcome = Failure("column", ColumnFromZero(request.RosterColumn));
+    if (const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(options, request)) {
+      Outcome = fault->Option == TBatchOption::Column ? Failure("column", ColumnFromZero(fault->Typed))
+                : fault->Option == TBatchOption::FirstCode ? Failure("first-code", fault->Typed)
+                                                           : Failure("separator", fault->Typed);
       return 1;
     }
     const std::size_t students = ReadRoster(request.Roster, request.RosterColumn).Entries.size();
@@ -170,15 +178,7 @@ EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* colum
       return 1;
     }
     TPageFileSystem files;
-    const TBatchResult result = IssueBatch(request, SystemClock(), reporter, {}, files);
-    const auto count = [](const char* name, std::size_t n) { return "\"" + std::string(name) + "\":" + std::to_string(n) + ","; };
-    Outcome = "{\"ok\":true," + count("sheets", result.Sheets) + count("new", result.New) + count("kept", result.Kept) +
-              count("written", result.Written) + count("rewritten", result.Rewritten) +
-              count("renamed", result.Renamed) + count("respelled", result.Respelled) + count("left", result.Left) +
-              count("recovered", result.Recovered) + count("foundColumn", result.FoundColumn) +
-              "\"reissued\":" + (result.Reissued ? "true" : "false") + ",\"foundHeader\":" + Quoted(result.FoundHeader) +
-              ",\"firstCode\":" + Quoted(result.FirstCode) + ",\"lastCode\":" + Quoted(result.LastCode) +
-              ",\"fingerprint\":" + Quoted(result.Fingerprint) + ",\"warnings\":" + QuotedList(reporter.Texts) + "}";
+    Outcome = BatchOutcome(IssueBatch(request, SystemClock(), reporter, {}, files), reporter);
     return 0;
   } catch (const std::exception& error) {
     Outcome = Failure("batch", error.what(), reporter.Texts);
@@ -191,16 +191,17 @@ EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* colum
 // those of the register's reference-files.sha256 beside it. Returns 0, or 1
 // when the register or the reference files cannot be used.
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
-  Verifying = {};
+  Verifying.reset();
   try {
-    const std::string listing = ReferenceListing(kDataFolder);
-    std::optional<std::string> changed;
-    if (*registerPath != '\0') {
-      Verifying.Register = ReadRegister(registerPath);
-      changed = ChangedSinceRegister(registerPath, listing);
-    }
-    Outcome = "{\"ok\":true,\"fingerprint\":" + Quoted(TextSha256(listing)) +
-              ",\"changed\":" + (changed ? Quoted(*changed) : "null") + "}";
+    TVerifyRequest request;
+    request.DataFolder = kDataFolder;
+    request.RegisterFile = registerPath;
+    request.RegisterFromCurrentFolder = false;
+    TVerifyRun run = BeginVerify(request);
+    ChooseRegister(run);
+    Outcome = "{\"ok\":true,\"fingerprint\":" + Quoted(run.Fingerprint) +
+              ",\"changed\":" + (run.Changed ? Quoted(*run.Changed) : "null") + "}";
+    Verifying = std::move(run);
     return 0;
   } catch (const std::exception& error) {
     Outcome = Failure("verify", error.what());
@@ -212,9 +213,8 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
 // name the user knows it by. Returns 0; 1 when the reference files failed.
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* shownName) {
   try {
-    const TRegister* reg = Verifying.Register ? &*Verifying.Register : nullptr;
-    const TSheetCheck check = VerifySheet(path, kDataFolder, SystemClock(), reg, std::nullopt, Verifying.Seen);
-    Outcome = std::string("{\"ok\":true,\"status\":\"") + StatusName(check) + "\",\"surname\":" +
+    const TSheetCheck check = VerifyNext(*Verifying, path).Check;
+    Outcome = std::string("{\"ok\":true,\"status\":\"") + VerdictName(VerdictOf(check)) + "\",\"surname\":" +
               Quoted(check.SurnameUtf8) + ",\"code\":" + Quoted(check.TaskCodeUtf8) +
               ",\"report\":" + Quoted(FormatCheck(shownName, check)) + "}";
     return 0;
@@ -224,17 +224,29 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* 
   }
 }
 
-// The students of the register who handed nothing in, in its order.
+// A file the page refused before the check (too large, an entry it cannot
+// unpack), counted with the sheets: notASheet, or else unreadable.
+EMSCRIPTEN_KEEPALIVE void quest_group_verify_refused(int notASheet) {
+  CountRefused(*Verifying, notASheet != 0 ? TVerdict::NotASheet : TVerdict::Unreadable);
+}
+
+// The count of the verdicts, and the students of the register who handed
+// nothing in, in its order.
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_end() {
   std::string absent = "[";
-  if (Verifying.Register) {
-    for (const TRegisterRow* row : AbsentStudents(*Verifying.Register, Verifying.Seen)) {
-      absent += (absent.size() > 1 ? ",{" : "{") + std::string("\"surname\":") + Quoted(row->SurnameUtf8) +
-                ",\"line\":" + std::to_string(row->LineNumber) + "}";
-    }
+  for (const TRegisterRow* row : AbsentStudents(*Verifying)) {
+    absent += (absent.size() > 1 ? ",{" : "{") + std::string("\"surname\":") + Quoted(row->SurnameUtf8) +
+              ",\"line\":" + std::to_string(row->LineNumber) + "}";
   }
-  Outcome = "{\"ok\":true,\"absent\":" + absent + "]}";
-  Verifying = {};
+  const TVerifyCounts& counts = Verifying->Counts;
+  const auto count = [](TVerdict verdict, std::size_t n) {
+    return "\"" + std::string(VerdictName(verdict)) + "\":" + std::to_string(n);
+  };
+  Outcome = "{\"ok\":true,\"absent\":" + absent + "],\"checked\":" + std::to_string(counts.Checked()) +
+            ",\"counts\":{" + count(TVerdict::Matches, counts.Matches) + "," +
+            count(TVerdict::Differs, counts.Differs) + "," + count(TVerdict::NotASheet, counts.NotSheets) + "," +
+            count(TVerdict::Unreadable, counts.Unreadable) + "}}";
+  Verifying.reset();
   return 0;
 }
 

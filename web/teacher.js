@@ -481,7 +481,9 @@ const separatorInput = make("select", { id: "teacher-separator" },
   make("option", { value: ",", textContent: "," }),
   make("option", { value: "\t", textContent: "Tab" }));
 const previousInput = make("input", { type: "file", id: "teacher-previous", multiple: true, accept: ".csv,.sha256,.zip" });
-const flags = [["renumber", 1], ["respell", 2], ["force", 4]].map(([name, bit]) =>
+// The batch's switches and the bits the core takes them by, as the core
+// lists them.
+const flags = JSON.parse(core.UTF8ToString(core._quest_group_batch_switches())).map(({ name, bit }) =>
   ({ bit, input: make("input", { type: "checkbox", id: `teacher-${name}` }), name }));
 const issueButton = make("button", { type: "button", id: "teacher-issue", textContent: text.issue, disabled: true });
 const batchStatus = note("status");
@@ -599,9 +601,8 @@ async function issue() {
     const hasRegister = previous.some(({ name }) => name === registerName);
     const separator = separatorInput.value || (hasRegister ? "" : language === "ru" ? ";" : ",");
     const bits = flags.reduce((sum, { bit, input }) => sum | (input.checked ? bit : 0), 0);
-    const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "number", "number"],
-      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(),
-       separator ? separator.charCodeAt(0) : 0, bits]) === 0;
+    const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "string", "number"],
+      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(), separator, bits]) === 0;
     const result = outcome();
     showWarnings([...pageWarnings, ...result.warnings]);
     if (!done) {
@@ -703,6 +704,66 @@ function verdictRow(name, zip, check) {
   return row;
 }
 
+// The handed-in files in the order chosen: each sheet to check(name, zip,
+// bytes), each file the page cannot hand over to refuse(name, zip, status,
+// why). Gives the tables among them and how many files were left unchecked,
+// past what one run takes.
+async function handIn(chosen, check, refuse) {
+  const found = { tables: [], unchecked: 0 };
+  const budget = newBudget();
+  for (const file of chosen) {
+    if (isZip(file)) await handInZip(file, budget, found, check, refuse);
+    else await handInFile(file, budget, found, check, refuse);
+  }
+  return found;
+}
+
+async function handInFile(file, budget, found, check, refuse) {
+  const fileName = shown(file.name);
+  if (/\.csv$/i.test(file.name)) found.tables.push(fileName);
+  if (!take(budget, file.size <= largestSheet ? file.size : 0)) {
+    found.unchecked += 1;
+    return;
+  }
+  if (file.size > largestSheet) {
+    return refuse(fileName, "", "not-a-sheet", text.entry.tooLarge((file.size / 1048576).toFixed(1)));
+  }
+  let bytes;
+  try {
+    bytes = await bytesOf(file);
+  } catch {
+    return refuse(fileName, "", "unreadable", text.entry.unreadable);
+  }
+  check(fileName, "", bytes);
+}
+
+async function handInZip(file, budget, found, check, refuse) {
+  const fileName = shown(file.name);
+  let entries;
+  try {
+    entries = await zipEntries(file);
+  } catch (error) {
+    return refuse(fileName, "", "unreadable", text.entry.notZip(error.message));
+  }
+  for (const entry of entries.filter(({ folder }) => !folder)) {
+    const name = shown(entry.path);
+    if (/\.csv$/i.test(entry.name)) found.tables.push(name);
+    // Each entry counts against the run; only what is unpacked, by its size.
+    const unpacked = usableName(entry.name) && entry.size <= largestSheet;
+    if (!take(budget, unpacked ? entry.size : 0)) {
+      found.unchecked += 1;
+      continue;
+    }
+    if (!usableName(entry.name)) {
+      refuse(name, fileName, "not-a-sheet", text.entry.badName(name));
+      continue;
+    }
+    const read = await entryBytes(file, entry, largestSheet);
+    if (read.why) refuse(name, fileName, read.tooLarge ? "not-a-sheet" : "unreadable", read.why);
+    else check(name, fileName, read.bytes);
+  }
+}
+
 async function verify() {
   say(verifyError, "");
   say(verifyStatus, "");
@@ -730,15 +791,12 @@ async function verify() {
     }
     const begun = outcome();
     const rows = [];
-    const counts = { matches: 0, differs: 0, "not-a-sheet": 0, unreadable: 0 };
-    const tables = [];
-    const budget = newBudget();
-    let unchecked = 0;
-    const add = (name, zip, check) => {
-      counts[check.status] += 1;
-      rows.push(verdictRow(name, zip, check));
+    const add = (name, zip, check) => rows.push(verdictRow(name, zip, check));
+    // Refused here, counted by the core with the sheets it checked.
+    const refuse = (name, zip, status, why) => {
+      core._quest_group_verify_refused(status === "not-a-sheet" ? 1 : 0);
+      add(name, zip, { status, surname: "", code: "", report: `${name}: ${why}\n` });
     };
-    const refuse = (name, zip, status, why) => add(name, zip, { status, surname: "", code: "", report: `${name}: ${why}\n` });
     // A sheet checked by the core as quest-cli verify checks it.
     const check = (name, zip, bytes) => {
       FS.writeFile(sheetPath, bytes);
@@ -748,55 +806,12 @@ async function verify() {
       if (!done) throw new Error(checked.message);
       add(name, zip, checked);
     };
-    for (const file of chosen) {
-      const fileName = shown(file.name);
-      if (!isZip(file)) {
-        if (/\.csv$/i.test(file.name)) tables.push(fileName);
-        if (!take(budget, file.size <= largestSheet ? file.size : 0)) unchecked += 1;
-        else if (file.size > largestSheet) {
-          refuse(fileName, "", "not-a-sheet", text.entry.tooLarge((file.size / 1048576).toFixed(1)));
-        } else {
-          let bytes;
-          try {
-            bytes = await bytesOf(file);
-          } catch {
-            refuse(fileName, "", "unreadable", text.entry.unreadable);
-            continue;
-          }
-          check(fileName, "", bytes);
-        }
-        continue;
-      }
-      let entries;
-      try {
-        entries = await zipEntries(file);
-      } catch (error) {
-        refuse(fileName, "", "unreadable", text.entry.notZip(error.message));
-        continue;
-      }
-      for (const entry of entries.filter(({ folder }) => !folder)) {
-        const name = shown(entry.path);
-        if (/\.csv$/i.test(entry.name)) tables.push(name);
-        // Each entry counts against the run; only what is unpacked, by its size.
-        const unpacked = usableName(entry.name) && entry.size <= largestSheet;
-        if (!take(budget, unpacked ? entry.size : 0)) {
-          unchecked += 1;
-          continue;
-        }
-        if (!usableName(entry.name)) {
-          refuse(name, fileName, "not-a-sheet", text.entry.badName(name));
-          continue;
-        }
-        const read = await entryBytes(file, entry, largestSheet);
-        if (read.why) refuse(name, fileName, read.tooLarge ? "not-a-sheet" : "unreadable", read.why);
-        else check(name, fileName, read.bytes);
-      }
-    }
+    const { tables, unchecked } = await handIn(chosen, check, refuse);
     core._quest_group_verify_end();
-    const { absent } = outcome();
+    const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
     verdicts.hidden = rows.length === 0;
-    say(verifyStatus, [text.summary(counts, rows.length), absent.length ? text.absent(absent) : "",
+    say(verifyStatus, [text.summary(counts, checked), absent.length ? text.absent(absent) : "",
                        text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
     say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
                       tables.length ? text.registerAmongSheets(tables.join(", ")) : "",

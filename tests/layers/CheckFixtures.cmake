@@ -39,7 +39,10 @@ function(check_case name expected)
   elseif(result EQUAL 0)
     message(SEND_ERROR "${name}: the check passed; expected \"${expected}\"")
   else()
-    string(FIND "${output}" "${expected}" at)
+    # CMake folds a long message at its own width, which depends on the
+    # length of the paths in it: compare with every run of blanks as one.
+    string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
+    string(FIND "${flat}" "${expected}" at)
     if(at EQUAL -1)
       message(SEND_ERROR "${name}: expected \"${expected}\" in:\n${output}")
     endif()

@@ -179,7 +179,8 @@ async function compareZip(name, zipFile, expected) {
 }
 
 // The handed-in files and the register chosen, "Check" pressed: the table's
-// rows, the notes under it, and whether any markup came out of a name.
+// rows, the count and the notes under it, and whether any markup came out of
+// a name.
 async function verifyOn(page, sheets, register) {
   await choose(page, '#teacher-sheets', sheets);
   await choose(page, '#teacher-register', register);
@@ -190,6 +191,7 @@ async function verifyOn(page, sheets, register) {
       name: row.querySelector('.name').textContent, status: row.dataset.status, surname: row.cells[2].textContent,
       code: row.cells[3].textContent, report: row.querySelector('pre').textContent})),
     error: document.querySelector('#teacher-verify-error').textContent,
+    status: document.querySelector('#teacher-verify-status').textContent,
     images: document.querySelectorAll('#teacher img').length,
     title: document.title,
   }));
@@ -246,8 +248,10 @@ try {
 
   // Hostile handed-in files, each case with the verdicts it must give, in
   // order: name|verdict|surname|code, the surname and code left out where
-  // none is read; what the notes under the table must say; and quest-cli
-  // verify's report that holds the sheets' reports.
+  // none is read; how the count under the table begins (files the page
+  // refused itself count as the core's verdicts do); what the notes under
+  // the table must say; and quest-cli verify's report that holds the sheets'
+  // reports.
   const sheet = (name) => fs.readFileSync(path.join(hostile, name));
   const teacherRegister = ['register.csv', 'reference-files.sha256'].map((name) => path.join(hostile, name));
   const zipFile = (name, entries) => written(name, rawZip(entries));
@@ -263,7 +267,8 @@ try {
   const mebibyteOfZeros = Buffer.alloc(1 << 20);
   const cases = [
     {name: 'a forged register in the ZIP and beside it, the teacher\'s chosen', register: teacherRegister,
-     sheets: () => [petrovZip(), forgedBeside], rows: forgedRows, notes: [forgedNote], cli: 'petrov-with.out'},
+     sheets: () => [petrovZip(), forgedBeside], rows: forgedRows, notes: [forgedNote], cli: 'petrov-with.out',
+     status: 'Matching: 0 of 4; differing: 1; not sheets: 3. '},
     {name: 'the same chosen in the other order', register: teacherRegister,
      sheets: () => [forgedBeside, petrovZip()], rows: [forgedRows[3], ...forgedRows.slice(0, 3)],
      notes: [forgedNoteReversed], cli: 'petrov-with.out'},
@@ -316,6 +321,8 @@ try {
      rows: ['bomb.txt|not-a-sheet', 'lie.txt|unreadable', 'secret.txt|unreadable', 'damaged.txt|unreadable',
             'stored.txt|matches|Ёлкин|102', '01-Иванов.txt|matches|Иванов|100', 'cut.zip|unreadable',
             '02-Петрова-Водкина.txt|matches|Петрова-Водкина|101'],
+     status: 'Matching: 3 of 8; not sheets: 1; unreadable: 4. Reference files: SHA-256 ',
+     statusRu: 'Совпадают: 3 из 8; не задания: 1; не прочитаны: 4. Справочные файлы: SHA-256 ',
      reports: ['bomb.txt: not a sheet (1024.0 MB', 'lie.txt: unreadable: the file in the ZIP unpacks to more',
                'secret.txt: unreadable: the file in the ZIP is encrypted', 'damaged.txt: unreadable: the file in the ZIP is damaged',
                'cut.zip: unreadable: not a ZIP']},
@@ -325,20 +332,21 @@ try {
     {name: 'more entries than a run takes', register: [],
      sheets: () => [zipFile('entries.zip', Array.from({length: 20001}, (_, i) => ({name: `${i}.txt`, method: 0}))),
                     path.join(hostile, '01-Иванов.txt')],
-     rows: ['entries.zip|unreadable', '01-Иванов.txt|matches|Иванов|100'],
+     rows: ['entries.zip|unreadable', '01-Иванов.txt|matches|Иванов|100'], status: 'Matching: 1 of 2; unreadable: 1. ',
      reports: ['entries.zip: unreadable: a ZIP of more than 20000 files']},
   ];
   // The page's own words in Russian too: the same verdicts.
   cases.push(...cases.filter(({name}) => /^(names no folder|a bomb)/.test(name))
-    .map((each) => ({...each, name: `${each.name}, in Russian`, language: 'ru', reports: []})));
-  for (const {name, register, sheets, rows: wanted, notes = [], cli, reports = [], language} of cases) {
+    .map((each) => ({...each, name: `${each.name}, in Russian`, language: 'ru', reports: [], status: each.statusRu})));
+  for (const {name, register, sheets, rows: wanted, status: count, notes = [], cli, reports = [], language} of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name}`);
     const page = await pageIn(language);
     await page.bringToFront();
     const started = Date.now();
-    const {rows, error, images, title} = await verifyOn(page, sheets(), register);
+    const {rows, error, status, images, title} = await verifyOn(page, sheets(), register);
     const got = rows.map((row) => [row.name, row.status, row.surname, row.code].filter(Boolean).join('|'));
     if (got.join('\n') !== wanted.join('\n')) fail(`${name}: the verdicts\n${got.join('\n')}\nnot\n${wanted.join('\n')}`);
+    if (count && !status.startsWith(count)) fail(`${name}: the count "${status}" does not begin "${count}"`);
     for (const words of notes) if (!error.includes(words)) fail(`${name}: the notes "${error}" lack "${words}"`);
     for (const words of reports) {
       if (!rows.some(({report}) => report.startsWith(words))) fail(`${name}: no report begins "${words}"`);
