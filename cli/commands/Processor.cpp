@@ -48,7 +48,7 @@ int Processor(bool nameOnly) {
   }
   PrintLine(_("this x87 unit rounds FSIN and FCOS as no known family: a new family. Its sheets drawn with "
               "--rounding x87 may differ from every known rounding's; make its table with "
-              "tools/make-sine-cosine-corrections (README.md, \"A new processor family\")"));
+              "tools/make-sine-cosine-corrections (docs/developing.md, \"A new processor family\")"));
   return kExitFailed;
 }
 
