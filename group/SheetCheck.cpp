@@ -326,7 +326,8 @@ std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path&
 }
 
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
-  const char* name = sheet.c_str();
+  const std::string sheetName = PathText(sheet);
+  const char* name = sheetName.c_str();
   const char* surname = check.SurnameUtf8.c_str();
   const char* code = check.TaskCodeUtf8.c_str();
   switch (check.Status) {

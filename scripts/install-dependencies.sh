@@ -35,6 +35,8 @@ test_packages=(
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
   libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
+  g++-mingw-w64-x86-64-posix        # quest for Windows: the cross compiler with its headers and static C++ library
+  wine64                            # runs the Windows programs and the core's tests for Windows on this machine
   emscripten                        # the core built for WebAssembly (tests/cross/wasm.sh)
   nodejs                            # the student's page's core run under node (tests/web/node.sh)
   chromium                          # the student's page in a real browser (tests/web/browser.sh)
