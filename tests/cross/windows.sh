@@ -96,4 +96,168 @@ if [ "$status" -ne 217 ] || ! grep -q '^fatal: Runtime error 217 at [0-9A-F]\{8\
   cat "$work/fatal.log" >&2
   exit 1
 fi
-echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217"
+
+# quest.exe driven as a student would, on an X server of this run's own.
+quest_exe=$(realpath "$build/shell/win32/quest.exe")
+size=$(stat -c %s "$quest_exe")
+if [ "$size" -gt $((3 * 1024 * 1024)) ]; then
+  echo "FAIL: quest.exe is $size bytes, more than 3 MB" >&2
+  exit 1
+fi
+if x86_64-w64-mingw32-objdump -p "$quest_exe" | grep 'DLL Name' | grep -viqE 'kernel32|user32|gdi32|msvcrt'; then
+  echo "FAIL: quest.exe needs a DLL that Windows does not bring:" >&2
+  x86_64-w64-mingw32-objdump -p "$quest_exe" | grep 'DLL Name' >&2
+  exit 1
+fi
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+cleanup() {
+  [ -n "${quest:-}" ] && kill -KILL "$quest" 2>/dev/null
+  "$wineserver" -k 2>/dev/null || true
+  kill -TERM "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+# The prefix's desktop process was started without a display for the tests
+# above, and windows shown through it would show nowhere: it starts again.
+"$wineserver" -k 2>/dev/null || true
+timeout 60 "$wineserver" -w 2>/dev/null || true
+# xdotool reads the Cyrillic it types in the locale's encoding.
+export LC_ALL=C.UTF-8
+# Every Cyrillic letter on a key of its own (keycodes 200 to 232), before
+# Wine reads the keymap at its start: otherwise xdotool lends one spare key
+# to each letter in turn, and Wine knows none of them.
+keycode=200
+for lower in $(seq $((0x430)) $((0x44F))) $((0x451)); do
+  upper=$((lower == 0x451 ? 0x401 : lower - 0x20))
+  printf 'keycode %d = U%04X U%04X\n' "$keycode" "$lower" "$upper"
+  keycode=$((keycode + 1))
+done | xmodmap -
+
+fail() {
+  echo "FAIL: quest.exe: $*" >&2
+  [ -s "$work/run/.stderr" ] && cat "$work/run/.stderr" >&2
+  exit 1
+}
+# Starts quest.exe in a fresh $work/run holding the reference files named.
+start_quest() {
+  rm -rf "$work/run" && mkdir "$work/run"
+  local file
+  for file in "$@"; do cp "data/$file" "$work/run/"; done
+  (cd "$work/run" && exec "$wine" "$quest_exe" </dev/null >"$work/run/.stdout" 2>"$work/run/.stderr") &
+  quest=$!
+}
+# Prints the id of the visible window named exactly $1, waiting up to 30 s.
+wait_window() {
+  local id tries=0
+  until id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$id" ]; do
+    tries=$((tries + 1))
+    [ $tries -gt 300 ] && fail "no window named '$1'"
+    sleep 0.1
+  done
+  echo "$id"
+}
+# Waits up to 20 s for quest.exe to end; sets status to its exit code.
+wait_quest() {
+  local tries=0
+  while kill -0 "$quest" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ $tries -gt 200 ] && fail "did not end"
+    sleep 0.1
+  done
+  status=0
+  wait "$quest" || status=$?
+  quest=
+}
+# The keyboard to window $1; Wine drops the first key after it takes the
+# focus, so a lone Shift goes first.
+focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.3
+  xdotool key shift
+  sleep 0.2
+}
+# A click at a point of the client area (the X window is the client area).
+click_at() {
+  xdotool mousemove --window "$1" "$2" "$3" click 1
+  sleep 0.2
+}
+caption="Ветлугину Е.Л. от благодарных студенов"
+# Types a surname over the selected underscores and a code, then "Сохранить".
+type_and_save() {
+  local window=$1 surname=$2 code=$3
+  focus "$window"
+  xdotool type --delay 40 "$surname"
+  click_at "$window" 281 98
+  xdotool type --delay 40 "$code"
+  click_at "$window" 86 229
+}
+same_as_host() {
+  local surname=$1 code=$2
+  "$host_cli" issue --data data --surname "$surname" --code="$code" --out "$work/host.txt" --force >/dev/null 2>&1
+  cmp -s "$work/host.txt" "$work/run/Курсовая.txt" || fail "$surname, $code: the sheet differs from quest-cli's"
+}
+references=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
+windows=0
+
+# Typed, saved, "Выход".
+start_quest "${references[@]}"
+window=$(wait_window "$caption")
+type_and_save "$window" "Соколова" 43290
+sleep 0.5
+click_at "$window" 334 229
+wait_quest
+[ "$status" -eq 0 ] || fail "ended with $status after Выход"
+same_as_host "Соколова" 43290
+windows=$((windows + 1))
+
+# A code that does not convert: the warning, then the sheet of the code as
+# typed; the window closed with Alt+F4 instead of "Выход".
+start_quest "${references[@]}"
+window=$(wait_window "$caption")
+type_and_save "$window" "Ёлкина-Сидорова" 12a
+box=$(wait_window Warning)
+focus "$box"
+xdotool key Return
+sleep 0.5
+focus "$window"
+xdotool key alt+F4
+wait_quest
+[ "$status" -eq 0 ] || fail "ended with $status after closing the window"
+same_as_host "Ёлкина-Сидорова" 12a
+windows=$((windows + 1))
+
+# While the window is up the sheet is open: another program may not write
+# it (the run without a window, which creates the sheet, ends in 217).
+start_quest "${references[@]}"
+window=$(wait_window "$caption")
+other=0
+(cd "$work/run" && timeout 60 "$wine" "$sheet_tool" "Иванов" 1 </dev/null >/dev/null 2>"$work/other.log") || other=$?
+[ "$other" -eq 217 ] || fail "another program wrote the open sheet (exit code $other)"
+grep -q 'CreateForWriting "Курсовая.txt": I/O error 32' "$work/other.log" ||
+  fail "another program was not refused with a sharing violation: $(cat "$work/other.log")"
+focus "$window"
+type_and_save "$window" "Lee" '$1F'
+sleep 0.5
+click_at "$window" 334 229
+wait_quest
+[ "$status" -eq 0 ] || fail "ended with $status after Выход"
+same_as_host "Lee" '$1F'
+windows=$((windows + 1))
+
+# A missing reference file: no window, the fatal report, exit code 217.
+start_quest massiv1.txt massiv3.txt gorod.txt
+box=$(wait_window Error)
+no_main=$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null || true)
+[ -z "$no_main" ] || fail "the main window was shown though massiv2.txt is missing"
+# stderr in text mode, with CR LF line ends.
+tr -d '\r' <"$work/run/.stderr" | grep -q '^Runtime error 217 at [0-9A-F]\{8\}$' || fail "no fatal report on stderr"
+focus "$box"
+xdotool key Return
+wait_quest
+[ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
+
+echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
+echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; another program may not write the open sheet; a missing file gives 217"
