@@ -247,6 +247,58 @@ wait_quest
 same_as_host "Lee" '$1F'
 windows=$((windows + 1))
 
+# Tab from the surname box: "Сохранить", "Выход", then the code box (the
+# disabled "Курсовая" never); the surname stays the 19 underscores.
+start_quest "${references[@]}"
+window=$(wait_window "$caption")
+focus "$window"
+xdotool key --delay 100 Tab Tab Tab
+xdotool type --delay 40 23
+click_at "$window" 86 229
+sleep 0.5
+click_at "$window" 334 229
+wait_quest
+[ "$status" -eq 0 ] || fail "ended with $status after Выход"
+same_as_host "___________________" 23
+windows=$((windows + 1))
+
+# Enter in an edit box presses no button; the end of the session ends the
+# run as "Выход" does, with the blank sheet, since nothing was saved.
+start_quest "${references[@]}"
+window=$(wait_window "$caption")
+focus "$window"
+xdotool type --delay 40 "Петров"
+xdotool key Return
+click_at "$window" 281 98
+xdotool key Return
+sleep 0.5
+timeout 60 "$wine" wineboot --end-session </dev/null >/dev/null 2>&1 || true
+wait_quest
+[ "$status" -eq 0 ] || fail "ended with $status at the end of the session"
+cmp -s tests/fixtures/blank-sheet.txt "$work/run/Курсовая.txt" ||
+  fail "Enter saved, or the end of the session did not write the blank sheet"
+
+# At 120 and 144 dpi the window and its controls scale: the client area is
+# 428 by 292 at 96 dpi.
+for dpi in 120 144; do
+  timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1 || fail "cannot set $dpi dpi"
+  "$wineserver" -k 2>/dev/null || true
+  timeout 60 "$wineserver" -w 2>/dev/null || true
+  start_quest "${references[@]}"
+  window=$(wait_window "$caption")
+  geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+  expected="$((428 * dpi / 96))x$((292 * dpi / 96))"
+  [ "$geometry" = "$expected" ] || fail "at $dpi dpi the window is $geometry, not $expected"
+  click_at "$window" $((334 * dpi / 96)) $((229 * dpi / 96))
+  wait_quest
+  [ "$status" -eq 0 ] || fail "ended with $status at $dpi dpi"
+done
+timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f \
+  </dev/null >/dev/null 2>&1 || true
+"$wineserver" -k 2>/dev/null || true
+timeout 60 "$wineserver" -w 2>/dev/null || true
+
 # A missing reference file: no window, the fatal report, exit code 217.
 start_quest massiv1.txt massiv3.txt gorod.txt
 box=$(wait_window Error)
@@ -260,4 +312,5 @@ wait_quest
 [ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
 
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
-echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; another program may not write the open sheet; a missing file gives 217"
+echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; Tab, Enter, the end of the"
+echo "  session, 120 and 144 dpi as the window asks; another program may not write the open sheet; a missing file gives 217"
