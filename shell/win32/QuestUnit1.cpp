@@ -5,6 +5,7 @@
 #include "generator/SaveAction.h"
 #include "shell/files/WideText.h"
 #include "shell/files/Windows1251.h"
+#include "shell/win32/Icons.h"
 
 TForm1* Form1 = nullptr;
 
@@ -61,8 +62,10 @@ bool TForm1::Show() {
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProcedure;
   windowClass.hInstance = instance;
-  windowClass.hIcon = ::LoadIconW(instance, L"WINDOW");
-  if (windowClass.hIcon == nullptr) windowClass.hIcon = ::LoadIconW(nullptr, IDI_APPLICATION);
+  // The program's icon where Windows shows a large one (the taskbar,
+  // Alt+Tab), the window's own in its title bar.
+  windowClass.hIcon = ProgramIcon();
+  windowClass.hIconSm = WindowIcon();
   windowClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = Teal;
   windowClass.lpszClassName = kClassName;
@@ -81,6 +84,8 @@ bool TForm1::Show() {
   Form = ::CreateWindowExW(0, kClassName, kCaption, style, Scaled(233), Scaled(215), outer.right - outer.left,
                            outer.bottom - outer.top, nullptr, nullptr, instance, this);
   if (Form == nullptr) return false;
+  ::SendMessageW(Form, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(ProgramIcon()));
+  ::SendMessageW(Form, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(WindowIcon()));
   CreateControls();
   ::ShowWindow(Form, SW_SHOWNORMAL);
   ::UpdateWindow(Form);

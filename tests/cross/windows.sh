@@ -205,6 +205,9 @@ windows=0
 # Typed, saved, "Выход".
 start_quest "${references[@]}"
 window=$(wait_window "$caption")
+# The program's icon, not Wine's: the second row of its picture is the
+# frame's top edge, 28 black pixels.
+xprop -id "$window" _NET_WM_ICON | sed -n 3p | grep -q $'^\t  \(█\)\{28\}  $' || fail "the window has not the program's icon"
 type_and_save "$window" "Соколова" 43290
 sleep 0.5
 click_at "$window" 334 229
