@@ -26,6 +26,10 @@ cmake --build "$build" -j"$(nproc)" >/dev/null
 # A prefix of this run's own: nothing of another run, or of the user's
 # ~/.wine, is shared, and its wineserver is stopped with it.
 work=$(mktemp -d)
+# Wine links the prefix's Documents, Desktop and the like to folders of
+# $HOME: a home of the run's own keeps the user's untouched.
+mkdir "$work/home"
+export HOME="$work/home"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
 cleanup() {
@@ -96,6 +100,40 @@ if [ "$status" -ne 217 ] || ! grep -q '^fatal: Runtime error 217 at [0-9A-F]\{8\
   cat "$work/fatal.log" >&2
   exit 1
 fi
+
+# The portable ZIP and the installer, as ./package.sh windows makes them:
+# installed and removed silently, the samples copied to Документы\quest
+# without overwriting the user's, the sheets there kept by the uninstaller.
+packages=$(packaging/windows/package.sh "$build" 2>/dev/null) || {
+  echo "FAIL: packaging/windows/package.sh" >&2
+  exit 1
+}
+zip=$(grep '\.zip$' <<<"$packages")
+setup=$(grep 'setup\.exe$' <<<"$packages")
+listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip" |
+          sed 's|^[^/]*/||' | grep . | tr '\n' ' ')
+[ "$listing" = "README.txt gorod.txt massiv1.txt massiv2.txt massiv3.txt quest.exe " ] ||
+  { echo "FAIL: the ZIP holds $listing" >&2; exit 1; }
+documents="$work/home/quest"
+program_files="$WINEPREFIX/drive_c/Program Files/quest"
+mkdir -p "$documents"
+printf 'edited\r\n' >"$documents/massiv1.txt"
+printf 'an issued sheet' >"$documents/Курсовая.txt"
+timeout 120 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || { echo "FAIL: the silent install" >&2; exit 1; }
+for file in quest.exe README.txt uninstall.exe samples/gorod.txt; do
+  [ -f "$program_files/$file" ] || { echo "FAIL: the installer left out $file" >&2; exit 1; }
+done
+[ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Задание на курсовой проект.lnk" ] ||
+  { echo "FAIL: no Start-menu entry" >&2; exit 1; }
+cmp -s data/massiv2.txt "$documents/massiv2.txt" || { echo "FAIL: the samples were not copied to Documents" >&2; exit 1; }
+[ "$(cat "$documents/massiv1.txt")" = $'edited\r' ] || { echo "FAIL: the installer overwrote the user's file" >&2; exit 1; }
+timeout 120 "$wine" 'C:\Program Files\quest\uninstall.exe' /S </dev/null >/dev/null 2>&1 ||
+  { echo "FAIL: the silent uninstall" >&2; exit 1; }
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 300); do [ -e "$program_files" ] || break; sleep 0.1; done
+[ ! -e "$program_files" ] || { echo "FAIL: the uninstaller left $(ls "$program_files")" >&2; exit 1; }
+[ -f "$documents/Курсовая.txt" ] && [ -f "$documents/massiv2.txt" ] ||
+  { echo "FAIL: the uninstaller took the user's working folder" >&2; exit 1; }
 
 # quest.exe driven as a student would, on an X server of this run's own.
 quest_exe=$(realpath "$build/shell/win32/quest.exe")
@@ -315,5 +353,6 @@ wait_quest
 [ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
 
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
+echo "  the ZIP holds what it must; the installer installs and uninstalls silently, keeping the user's files;"
 echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; Tab, Enter, the end of the"
 echo "  session, 120 and 144 dpi as the window asks; another program may not write the open sheet; a missing file gives 217"
