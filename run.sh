@@ -3,16 +3,17 @@
 # starts it in the working folder run/, which holds copies of the sample
 # reference files.
 # Without a display it asks on the terminal through quest-cli instead.
-# ./run.sh web builds the page instead (build-web/, web/build.sh) and serves
-# it on 127.0.0.1, port QUEST_WEB_PORT (8000), until Ctrl+C.
+# ./run.sh web builds the page instead (build/web-page/, web/build.sh) and
+# serves its files, and nothing of the build beside them, on 127.0.0.1, port
+# QUEST_WEB_PORT (8000), until Ctrl+C.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = web ]; then
   scripts/install-dependencies.sh web
-  web/build.sh build-web
+  web/build.sh build/web-page
   port=${QUEST_WEB_PORT:-8000}
   echo "run.sh: the page is at http://127.0.0.1:$port/ (Ctrl+C stops the server)" >&2
-  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build-web/web "$port"
+  exec /usr/bin/python3 -m http.server --bind 127.0.0.1 --directory build/web-page/page "$port"
 fi
 scripts/install-dependencies.sh run
 scripts/configure.sh

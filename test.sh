@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-dependencies.sh test
 scripts/configure.sh
-cmake --build build -j"$(nproc)"
+# The page too, which a build makes only when asked (it needs the page's npm
+# modules): the package test checks that the package holds it.
+cmake --build build -j"$(nproc)" --target all quest-web-page
 # The fuzzer (Clang, a build tree of its own) runs beside the tests, which
 # mostly wait on the program and its X server; its report follows theirs.
 fuzz=""
@@ -30,7 +32,10 @@ esac
 tests/cross/windows.sh build/cli/quest-cli build-windows || status=1
 tests/cross/wasm.sh build-wasm build/cli/quest-cli || status=1
 # The student's page: its core under node against quest-cli's sheets.
-tests/web/node.sh build/cli/quest-cli build-web || status=1
-tests/web/browser.sh build/cli/quest-cli build-web || status=1
-tests/web/teacher.sh build/cli/quest-cli build-web || status=1
+tests/web/node.sh build/cli/quest-cli build/web-page || status=1
+tests/web/browser.sh build/cli/quest-cli build/web-page || status=1
+tests/web/teacher.sh build/cli/quest-cli build/web-page || status=1
+# The README's commands for a newcomer, in a fresh clone of HEAD that has
+# none of what the lines above installed in this one's web/ and built.
+tests/build/fresh_clone.sh || status=1
 exit "$status"

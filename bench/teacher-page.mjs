@@ -8,7 +8,7 @@ import path from 'node:path';
 
 import {launchChromium} from '../tests/web/chromium.mjs';
 
-const page = path.resolve(process.argv[2] ?? 'build-web', 'web/index.html');
+const page = path.resolve(process.argv[2] ?? 'build/web-page', 'page/index.html');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-teacher-bench-'));
 const roster = path.join(scratch, 'group.csv');
 const surnames = ['Иванов', 'Петрова', 'Сидоров', 'Кузнецова', 'Смирнов', 'Попова'];

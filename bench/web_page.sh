@@ -7,7 +7,7 @@
 # Usage: bench/web_page.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=$(realpath -m "${1:-build-web}")
+build=$(realpath -m "${1:-build/web-page}")
 runs=${2:-10}
 web/build.sh "$build" >/dev/null
 node bench/web_page.mjs "$build/web" "$runs"

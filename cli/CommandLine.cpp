@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "group/Utf8.h"
 #include "cli/Translation.h"
 
 std::size_t TextWidth(const std::string& text) {
@@ -249,22 +250,36 @@ std::string NearestOption(const CLI::App& command, std::string_view typed) {
 }
 
 // An option that the command does not know, named, with the one meant when
-// one is near; empty when every unexpected argument is a plain one.
-std::string UnknownOptionText(const CLI::App& command, const std::string& message) {
-  static const std::regex kUnexpected("The following arguments? (?:was|were) not expected: (.*)");
-  std::smatch match;
-  if (!std::regex_match(message, match, kUnexpected)) return {};
-  // CLI11 joins the arguments with single spaces.
-  const std::string arguments = match.str(1);
-  for (std::size_t at = 0; at < arguments.size();) {
-    const std::size_t end = std::min(arguments.find(' ', at), arguments.size());
-    const std::string word = arguments.substr(at, end - at);
-    at = end + 1;
+// one is near; empty when every argument left over is a plain one.
+std::string UnknownOptionText(const CLI::App& command, const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments) {
     if (!word.starts_with("-") || word == "-") continue;
     const std::string typed = word.substr(0, word.find('='));
     const std::string nearest = NearestOption(command, typed);
     return nearest.empty() ? Format(_("unknown option %s"), typed.c_str())
                            : Format(_("unknown option %s; did you mean %s?"), typed.c_str(), nearest.c_str());
+  }
+  return {};
+}
+
+// The first plain argument left over when no command was recognised: the
+// command mistyped ("verfy"), named with the nearest one; empty when none.
+std::string UnknownCommandText(const CLI::App& app, const std::vector<std::string>& arguments) {
+  for (const std::string& word : arguments) {
+    if (word.starts_with("-")) continue;
+    std::string best;
+    std::size_t bestDistance = 3;
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
+      const std::string& name = command->get_name();
+      const std::size_t distance = name.starts_with(word) ? 1 : EditDistance(word, name);
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = name;
+      }
+    }
+    const std::string shown = ShownName(word);
+    return best.empty() ? Format(_("unknown command %s"), shown.c_str())
+                        : Format(_("unknown command %s; did you mean %s?"), shown.c_str(), best.c_str());
   }
   return {};
 }
@@ -281,7 +296,12 @@ std::string ParseFailureText(const CLI::App* app, const CLI::Error& error) {
       break;
     }
   }
-  std::string text = UnknownOptionText(*parsed, error.what());
+  // CLI11 complains of a missing sheet before an option it does not know,
+  // and of the command's arguments when the command itself is mistyped:
+  // what was mistyped is named first.
+  const std::vector<std::string> left = parsed->remaining();
+  std::string text = parsed == app ? UnknownCommandText(*app, left) : std::string();
+  if (text.empty()) text = UnknownOptionText(*parsed, left);
   if (text.empty()) text = TranslateParseError(error.what());
   return "quest-cli: " + text + "\n" + Format(_("Try '%s --help' for more information."), command.c_str()) + "\n";
 }

@@ -1,6 +1,7 @@
 #include "cli/Print.h"
 
 #include "group/GroupError.h"
+#include "group/Utf8.h"
 #include "group/SheetCheck.h"
 #include "group/Placement.h"
 #include "cli/SheetPdf.h"
@@ -8,22 +9,22 @@
 
 TPrintResult PrintSheets(const TPrintRequest& request, TFileSystem& files) {
   if (!request.Force && Exists(request.Out, files)) {
-    throw GroupError(Format(_("%s: already exists (--force replaces it)"), request.Out.c_str()));
+    throw GroupError(Format(_("%s: already exists (--force replaces it)"), ShownPath(request.Out).c_str()));
   }
   TPrintResult result;
   std::vector<TSheetPage> pages;
   for (const std::filesystem::path& sheet : request.Sheets) {
     const TSheetFile file = ReadSheetFile(sheet, files);
     if (!file.IsSheet) {
-      result.Notices.push_back({true, sheet.string() + ": " + file.Cause});
+      result.Notices.push_back({true, ShownPath(sheet) + ": " + file.Cause});
       result.AnyRefused = true;
       continue;
     }
     TSheetPage page;
-    page.LinesUtf8 = PageLines(file.Bytes, file.Encoding == TSheetEncoding::Utf8);
+    page.LinesUtf8 = PageLines(file.Bytes, file.Encoding != TSheetEncoding::Windows1251);
     page.Plan = ReadSheetPlan(page.LinesUtf8);
     if (page.Plan.Networks.empty()) {
-      result.Notices.push_back({false, Format(_("%s: line %zu: %s; its page has no plan"), sheet.c_str(),
+      result.Notices.push_back({false, Format(_("%s: line %zu: %s; its page has no plan"), ShownPath(sheet).c_str(),
                                               page.Plan.ProblemLine, page.Plan.Problem.c_str())});
     }
     pages.push_back(std::move(page));

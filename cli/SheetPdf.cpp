@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "group/GroupError.h"
+#include "group/Utf8.h"
 #include "cli/PlanDrawing.h"
 #include "group/SheetCheck.h"
 #include "group/Interruption.h"
@@ -193,7 +194,7 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
         // group's PDF takes seconds to draw.
         if (Interrupted()) {
           output.Abandoned = true;
-          throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
+          throw Interruption(Format(_("%s: interrupted before it was written"), ShownPath(target).c_str()));
         }
         DrawPage(cr.get(), page);
         cairo_show_page(cr.get());
@@ -214,11 +215,12 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
     Discard(temporary, files);
     if (output.Error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), output.Error));
-    throw GroupError(Format(_("%s: cannot draw the PDF: %s"), target.c_str(), cairo_status_to_string(status)));
+    throw GroupError(
+        Format(_("%s: cannot draw the PDF: %s"), ShownPath(target).c_str(), cairo_status_to_string(status)));
   }
   if (Interrupted()) {
     Discard(temporary, files);
-    throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
+    throw Interruption(Format(_("%s: interrupted before it was written"), ShownPath(target).c_str()));
   }
   PlaceFile(temporary, target, force, files);
   try {

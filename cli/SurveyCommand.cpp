@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "group/GroupError.h"
+#include "group/Utf8.h"
 #include "cli/Signals.h"
 #include "group/Placement.h"
 #include "group/ReferenceCheck.h"
@@ -93,11 +94,11 @@ void CheckPlotsFolder(const fs::path& folder, bool force) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) throw GroupUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
-  if (!fs::is_directory(folder)) throw GroupUsageError(Format(_("%s: not a folder"), folder.c_str()));
+  if (!fs::is_directory(folder)) throw GroupUsageError(Format(_("%s: not a folder"), ShownPath(folder).c_str()));
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
     if (!force && Exists(folder / name, files)) {
-      throw GroupUsageError(Format(_("%s: already exists (--force replaces the pictures)"), (folder / name).c_str()));
+      throw GroupUsageError(Format(_("%s: already exists (--force replaces the pictures)"), ShownPath(folder / name).c_str()));
     }
     AsUsage([&] { CheckTarget(folder / name, force, files); });
   }
@@ -201,7 +202,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   TFileSystem& files = SystemFileSystem();
   if (options.List && !listToStdout) {
     listTarget = *options.List;
-    if (fs::is_directory(listTarget)) throw GroupUsageError(Format("%s: %s", listTarget.c_str(), _("is a folder")));
+    if (fs::is_directory(listTarget)) throw GroupUsageError(Format("%s: %s", ShownPath(listTarget).c_str(), _("is a folder")));
     AsUsage([&] { CheckTarget(listTarget, options.Force, files); });
     int fd = -1;
     AsUsage([&] {

@@ -27,6 +27,7 @@
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "group/SheetIssuer.h"
+#include "group/Utf8.h"
 #include "cli/StandardStreams.h"
 #include "cli/SurveyCommand.h"
 #include "generator/ProcessorRounding.h"
@@ -60,7 +61,7 @@ std::string Explain(const std::exception& error) {
   const std::filesystem::path samples = SampleDataFolder(OwnExecutable());
   if (TargetKind(samples / kCityFileName, SystemFileSystem()) == TTargetKind::RegularFile) {
     return text + "; " + Format(_("give the folder of the four reference files with --data DIR (sample files are in %s)"),
-                                samples.c_str());
+                                ShownPath(samples).c_str());
   }
   return text + "; " + _("give the folder of the four reference files with --data DIR");
 }
@@ -164,6 +165,15 @@ std::int32_t ParseFirstCode(const std::string& text) {
   return code;
 }
 
+// A file name ending in ".pdf" in any case: issue would write a text sheet
+// under it, which no PDF viewer opens. A folder of that name is a folder.
+bool IsPdfName(const std::string& out) {
+  std::string end = out.size() >= 4 ? out.substr(out.size() - 4) : std::string();
+  for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+  std::error_code error;
+  return end == ".pdf" && !std::filesystem::is_directory(out, error);
+}
+
 int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
   RequireUsableReferenceFiles(options.Data, options.AllowOddData);
   TSheetRequest request;
@@ -176,8 +186,8 @@ int Issue(const TSheetOptions& options, const std::string& surnameUtf8, const st
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
-  PrintLine(Format(_("%s: sheet for %s, code %s"), request.Target.c_str(),
-                   Windows1251ToUtf8(request.Surname).c_str(), Windows1251ToUtf8(code).c_str()));
+  PrintLine(Format(_("%s: sheet for %s, code %s"), ShownPath(request.Target).c_str(),
+                   ShownName(Windows1251ToUtf8(request.Surname)).c_str(), ShownName(Windows1251ToUtf8(code)).c_str()));
   return kExitOk;
 }
 
@@ -213,15 +223,32 @@ int Batch(const TBatchRequest& request) {
   // Said first, so that a wrong guess is seen before the codes.
   if (result.FoundColumn != 0) {
     PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
-                     result.FoundColumn, request.Roster.c_str(), result.FoundHeader.c_str()));
+                     result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str()));
   }
-  if (!result.Reissued) {
+  if (!result.Reissued && result.RecoveredSheets.empty()) {
     PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
-                     result.Sheets, request.OutFolder.c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+                     result.Sheets, ShownPath(request.OutFolder).c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+  } else if (!result.Reissued) {
+    // Codes read back from sheets already there are named with their
+    // files: a student may have put one there.
+    std::vector<std::string> codes, files;
+    for (const auto& [file, code] : result.RecoveredSheets) {
+      files.push_back(ShownName(file));
+      codes.push_back(code);
+    }
+    std::string given;
+    if (result.New > 0) {
+      given = Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str()) + _(" and ");
+    }
+    given += Format(ngettext("%s read back from %zu sheet already in the folder: %s",
+                             "%s read back from %zu sheets already in the folder: %s", files.size()),
+                    ShortList(codes).c_str(), files.size(), ShortList(files).c_str());
+    PrintLine(Format(ngettext("%zu sheet in %s, code %s", "%zu sheets in %s, codes %s", result.Sheets), result.Sheets,
+                     ShownPath(request.OutFolder).c_str(), given.c_str()));
   } else {
     PrintLine(Format(ngettext("%zu sheet in %s, reissued by its register", "%zu sheets in %s, reissued by their register",
                               result.Sheets),
-                     result.Sheets, request.OutFolder.c_str()));
+                     result.Sheets, ShownPath(request.OutFolder).c_str()));
     const auto part = [](std::size_t n, const std::string& text) {
       if (n > 0) PrintLine("  " + text);
     };
@@ -237,84 +264,113 @@ int Batch(const TBatchRequest& request) {
     part(result.Renamed, Format(ngettext("%zu renamed to its new place in the list", "%zu renamed to their new places in the list",
                                          result.Renamed),
                                 result.Renamed));
-    part(result.Respelled, Format(ngettext("%zu written again with the corrected surname, the old file removed",
-                                           "%zu written again with the corrected surnames, the old files removed",
-                                           result.Respelled),
-                                  result.Respelled));
+    const std::size_t removed = result.Respelled - result.RespelledWithoutOld - result.RespelledOldLeft;
+    part(removed, Format(ngettext("%zu written again with the corrected surname, the old file removed",
+                                  "%zu written again with the corrected surnames, the old files removed", removed),
+                         removed));
+    part(result.RespelledWithoutOld,
+         Format(ngettext("%zu written again with the corrected surname; there was no old file to remove",
+                         "%zu written again with the corrected surnames; there were no old files to remove",
+                         result.RespelledWithoutOld),
+                result.RespelledWithoutOld));
+    part(result.RespelledOldLeft,
+         Format(ngettext("%zu written again with the corrected surname; the old file is still there (see above)",
+                         "%zu written again with the corrected surnames; the old files are still there (see above)",
+                         result.RespelledOldLeft),
+                result.RespelledOldLeft));
     part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
                             result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
   }
-  PrintLine(Format(_("register %s, checksums of the reference files %s"), result.RegisterPath.c_str(),
-                   result.ListingPath.c_str()));
-  PrintLine(Format(_("reference files in %s: SHA-256 %s"), request.DataFolder.c_str(),
+  PrintLine(Format(_("register %s, checksums of the reference files %s"), ShownPath(result.RegisterPath).c_str(),
+                   ShownPath(result.ListingPath).c_str()));
+  PrintLine(Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(),
                    result.Fingerprint.c_str()));
-  if (request.Pdf) PrintLine(Format(_("PDF %s"), result.PdfPath.c_str()));
+  if (request.Pdf) PrintLine(Format(_("PDF %s"), ShownPath(result.PdfPath).c_str()));
   return kExitOk;
 }
 
-// A register the sheets are held to, and the codes of the sheets it holds.
-struct TRegisterInUse {
-  std::filesystem::path Path;
-  std::filesystem::path Same;  // the file whatever path named it
-  std::optional<TRegister> Register;  // none when a register found beside the sheets could not be read
-  std::set<std::string> Seen;
-};
+// The register the sheets are held to: the teacher's alone, the one named
+// with --register, or else the current folder's. One that cannot be read is
+// an error, never a check quietly left out. None when neither is there.
+std::optional<TRegister> TeachersRegister(const std::string& registerFile, const std::string& data,
+                                          std::string_view listing) {
+  std::filesystem::path path = registerFile;
+  if (path.empty()) {
+    if (TargetKind(kRegisterFileName, SystemFileSystem()) == TTargetKind::Missing) return std::nullopt;
+    path = kRegisterFileName;
+  }
+  std::optional<TRegister> reg;
+  try {
+    reg = ReadRegister(path);
+  } catch (const GroupError& failure) {
+    if (!registerFile.empty()) throw;
+    throw GroupError(Format(_("%s (a register.csv in the current folder is taken for the teacher's register; "
+                              "--register names another)"),
+                            failure.what()));
+  }
+  if (registerFile.empty()) {
+    PrintLine(Format(_("register %s, in the current folder: the surnames and codes are checked against it "
+                       "(--register names another)"),
+                     ShownPath(path).c_str()));
+  }
+  if (const std::optional<std::string> changed = ChangedSinceRegister(path, listing)) {
+    TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
+                                        "may differ for that reason alone"),
+                                      ShownPath(data).c_str(), ShownPath(path).c_str(), changed->c_str()));
+  }
+  return reg;
+}
 
-int Verify(const std::vector<std::string>& sheets, const std::string& data, const std::string& registerFile,
+// The sheets named, a folder standing for the sheets it holds, each folder
+// told of with how many it holds.
+std::vector<std::filesystem::path> SheetsNamed(const std::vector<std::string>& arguments) {
+  std::vector<std::filesystem::path> sheets;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(argument, error)) {
+      sheets.emplace_back(argument);
+      continue;
+    }
+    std::vector<std::filesystem::path> inFolder = SheetsInFolder(argument);
+    PrintLine(Format(ngettext("%s: a folder, its %zu file named *.txt is checked (not those in folders within it)",
+                              "%s: a folder, its %zu files named *.txt are checked in the order of their names (not "
+                              "those in folders within it)",
+                              inFolder.size()),
+                     ShownPath(argument).c_str(), inFolder.size()));
+    // An empty folder gets a verdict of its own: nothing in it was checked.
+    if (inFolder.empty()) sheets.emplace_back(argument);
+    sheets.insert(sheets.end(), std::make_move_iterator(inFolder.begin()), std::make_move_iterator(inFolder.end()));
+  }
+  return sheets;
+}
+
+int Verify(const std::vector<std::string>& arguments, const std::string& data, const std::string& registerFile,
            std::optional<TRounding> rounding) {
   try {
     RequireUsableReferenceFiles(data, true);
     // Every sheet is drawn again from the bytes the listing sums.
     TReferenceFilesInMemory references(data, SystemFileSystem());
     const std::string& listing = references.Listing();
-    PrintLine(Format(_("reference files in %s: SHA-256 %s"), data.c_str(), TextSha256(listing).c_str()));
-    // Each register once, in the order first used; a deque keeps the
-    // pointers handed out valid.
-    std::deque<TRegisterInUse> registers;
-    const auto load = [&](const std::filesystem::path& path, bool given) -> TRegisterInUse& {
-      std::error_code error;
-      std::filesystem::path same = std::filesystem::weakly_canonical(path, error);
-      if (error) same = path;
-      for (TRegisterInUse& known : registers) {
-        if (known.Same == same) return known;
-      }
-      TRegisterInUse& use = registers.emplace_back();
-      use.Path = path;
-      use.Same = same;
-      if (given) {
-        use.Register = ReadRegister(path);
-      } else {
-        // A register nobody named is a help, not a demand: one that cannot be
-        // read leaves its sheets checked without it.
-        try {
-          use.Register = ReadRegister(path);
-        } catch (const GroupError& failure) {
-          TConsoleReporter().Warning(Format(_("%s: not used, the surnames are not checked against it: %s"),
-                                            path.c_str(), failure.what()));
-          return use;
-        }
-        PrintLine(Format(_("register %s: the surnames and codes are checked against it"), path.c_str()));
-      }
-      if (const std::optional<std::string> changed = ChangedSinceRegister(path, listing)) {
-        TConsoleReporter().Warning(Format(_("the reference files in %s are not those of %s (%s changed): a sheet "
-                                            "may differ for that reason alone"),
-                                          data.c_str(), path.c_str(), changed->c_str()));
-      }
-      return use;
-    };
-    TRegisterInUse* given = registerFile.empty() ? nullptr : &load(registerFile, true);
+    PrintLine(Format(_("reference files in %s: SHA-256 %s"), ShownPath(data).c_str(), TextSha256(listing).c_str()));
+    const std::optional<TRegister> reg = TeachersRegister(registerFile, data, listing);
+    const std::vector<std::filesystem::path> sheets = SheetsNamed(arguments);
+    // What lies among the handed-in sheets came from the students: a
+    // register there is told of once, never used.
+    std::set<std::filesystem::path> foldersLookedAt;
+    std::set<std::string> seen;
     int exitCode = kExitOk;
     std::size_t matched = 0, differed = 0, notSheets = 0, unread = 0;
-    for (const std::string& sheet : sheets) {
-      TRegisterInUse* use = given;
-      if (use == nullptr) {
-        const std::optional<std::filesystem::path> beside = RegisterBeside(sheet);
-        if (beside) use = &load(*beside, false);
+    for (const std::filesystem::path& sheet : sheets) {
+      if (!reg && foldersLookedAt.insert(sheet.parent_path()).second) {
+        if (const std::optional<std::filesystem::path> beside = RegisterBeside(sheet)) {
+          const std::string shown = ShownPath(*beside);
+          TConsoleReporter().Warning(Format(_("%s lies among the handed-in sheets and is not used: a student may "
+                                              "have put it there; if it is your register, name it: --register %s"),
+                                            shown.c_str(), shown.c_str()));
+        }
       }
-      const TRegister* reg = use != nullptr && use->Register ? &*use->Register : nullptr;
-      std::set<std::string> unused;
-      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg, rounding, reg ? use->Seen : unused,
-                                          references);
+      const TSheetCheck check = VerifySheet(sheet, data, SystemClock(), reg ? &*reg : nullptr, rounding, seen,
+                                            references);
       std::fputs(FormatCheck(sheet, check).c_str(), stdout);
       switch (check.Status) {
         case TCheckStatus::Matches: ++matched; break;
@@ -324,19 +380,18 @@ int Verify(const std::vector<std::string>& sheets, const std::string& data, cons
       if (check.Status == TCheckStatus::Unreadable) exitCode = kExitUnusable;
       if (check.Status == TCheckStatus::Differs && exitCode == kExitOk) exitCode = kExitFailed;
     }
-    for (const TRegisterInUse& use : registers) {
-      if (!use.Register) continue;
-      // Who handed nothing in: for the teacher's list, not a failure. One a
-      // line, so that a long list can be read and ticked off.
-      std::vector<std::string> absent;
-      for (const TRegisterRow* row : AbsentStudents(*use.Register, use.Seen)) {
-        absent.push_back("  " + Format(_("%s, line %zu"), row->SurnameUtf8.c_str(), row->LineNumber));
-      }
+    if (reg) {
+      // Who handed nothing in, over every sheet checked: for the teacher's
+      // list, not a failure. One a line, so that a long list can be read and
+      // ticked off.
+      const std::vector<const TRegisterRow*> absent = AbsentStudents(*reg, seen);
       if (!absent.empty()) {
         PrintLine(Format(ngettext("%zu student of the register %s has no sheet among these:",
                                   "%zu students of the register %s have no sheet among these:", absent.size()),
-                         absent.size(), use.Path.c_str()));
-        for (const std::string& line : absent) PrintLine(line);
+                         absent.size(), ShownPath(registerFile.empty() ? kRegisterFileName : registerFile).c_str()));
+        for (const TRegisterRow* row : absent) {
+          PrintLine("  " + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber));
+        }
       }
     }
     // After many verdicts, the count the teacher is after.
@@ -366,12 +421,13 @@ int Print(const TPrintRequest& request) {
     std::fprintf(stderr, "quest-cli: %s\n", text.c_str());
   }
   if (result.Pages > 0) {
-    PrintLine(Format(ngettext("%s: %zu page", "%s: %zu pages", result.Pages), request.Out.c_str(), result.Pages));
+    PrintLine(Format(ngettext("%s: %zu page", "%s: %zu pages", result.Pages), ShownPath(request.Out).c_str(),
+                     result.Pages));
   } else {
     std::fprintf(stderr, "quest-cli: %s\n",
                  Format(result.AnyRefused && request.Strict ? _("%s: not written, a file was refused (--strict)")
                                                             : _("%s: not written, no sheet to print"),
-                        request.Out.c_str())
+                        ShownPath(request.Out).c_str())
                      .c_str());
   }
   return result.AnyRefused ? kExitUnusable : kExitOk;
@@ -494,22 +550,24 @@ int main(int argc, char** argv) {
   std::vector<std::string> sheets;
   std::string verifyData = ".";
   CLI::App* verify = app.add_subcommand("verify", _("check sheets against the codes printed on them"));
-  verify->add_option("sheets", sheets, _("check these task sheets"))->type_name(_("SHEET"))->required();
+  verify->add_option("sheets", sheets, _("check these task sheets; a folder stands for its files named *.txt"))
+      ->type_name(_("SHEET"))
+      ->required();
   verify->add_option("--data", verifyData, _("read the four reference files from DIR"))
       ->type_name(_("DIR"))
       ->capture_default_str();
   std::string verifyRegister;
   verify->add_option("--register", verifyRegister,
                      _("also check that the register holds each sheet's surname and code, and name the sheets it "
-                       "does not hold (default: register.csv in each sheet's folder, or else in the current folder, "
-                       "when there is one)"))
+                       "does not hold (default: register.csv in the current folder, when there is one; never one "
+                       "that lies among the sheets, which may be a student's)"))
       ->type_name(_("FILE"));
   std::string verifyRounding;
   AddRoundingOption(*verify, verifyRounding, true,
                     _("compare with this rounding only (default: amd, then intel for a sheet amd does not give; "
                       "with --register, each student's as the register gives it)"));
-  verify->footer(_("A sheet re-saved as UTF-8 or with LF line ends is compared by its text, and the report says "
-                   "so. Exit codes: 0 all match; 1 a sheet differs or disagrees with the register; 2 a sheet could "
+  verify->footer(_("A sheet re-saved as UTF-8 or UTF-16 or with LF line ends is compared by its text, and the "
+                   "report says so. Exit codes: 0 all match; 1 a sheet differs or disagrees with the register; 2 a sheet could "
                    "not be checked."));
 
   TPrintRequest printRequest;
@@ -574,6 +632,12 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+    if ((*issue || *ask) && IsPdfName(sheetOptions.Out)) {
+      // TRANSLATORS: %s is the file name given with --out.
+      throw CLI::ValidationError(Format(_("--out %s: a task sheet is a text file, not a PDF; write the sheet to a "
+                                          ".txt file, then make its PDF with: quest-cli print SHEET --out %s"),
+                                        ShownName(sheetOptions.Out).c_str(), ShownName(sheetOptions.Out).c_str()));
+    }
     if (*batch && !firstCode.empty()) batchRequest.FirstCode = ParseFirstCode(firstCode);
     if (*batch) {
       // Refused before the roster is read: it is the command line that is wrong.

@@ -103,21 +103,21 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
   if (force) {
     throw GroupError(more == 0 ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
                                         "written"),
-                                      first->c_str())
+                                      ShownPath(*first).c_str())
                              : Format(WordingPlural("%s: not a regular file, and %zu more of the batch's files (--force "
                                                "replaces regular files only); nothing written",
                                                "%s: not a regular file, and %zu more of the batch's files (--force "
                                                "replaces regular files only); nothing written",
                                                more),
-                                      first->c_str(), more));
+                                      ShownPath(*first).c_str(), more));
   }
-  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), first->c_str())
+  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), ShownPath(*first).c_str())
                            : Format(WordingPlural("%s: already exists, and %zu more of the batch's files (--force "
                                              "replaces them); nothing written",
                                              "%s: already exists, and %zu more of the batch's files (--force "
                                              "replaces them); nothing written",
                                              more),
-                                    first->c_str(), more));
+                                    ShownPath(*first).c_str(), more));
 }
 
 // Throws a failure of the same kind with another message.
@@ -159,15 +159,41 @@ std::string ProblemList(const std::vector<std::string>& problems, const std::str
   return text + "; " + remedy;
 }
 
-void WarnOfNamesakes(const TRoster& roster, TReporter& reporter) {
-  std::map<std::string, std::vector<std::size_t>> lines;
-  for (const TRosterEntry& entry : roster.Entries) lines[entry.SurnameUtf8].push_back(entry.LineNumber);
-  for (const TRosterEntry& entry : roster.Entries) {
-    const std::vector<std::size_t>& same = lines[entry.SurnameUtf8];
-    if (same.size() < 2 || same.front() != entry.LineNumber) continue;
-    reporter.Warning(Format(_("namesakes: %s on lines %s of the roster; each gets a sheet and a code of their "
-                              "own, their files numbered apart"),
-                            entry.SurnameUtf8.c_str(), NumberList(same).c_str()));
+// Namesakes, each group with their roster lines and their sheets' files,
+// and whether a column tells them apart should the roster be sorted anew.
+void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& plan, TReporter& reporter) {
+  std::map<std::string, std::vector<const TPlannedSheet*>> bySurname;
+  for (const TPlannedSheet& sheet : plan) bySurname[sheet.Entry->SurnameUtf8].push_back(&sheet);
+  for (const TPlannedSheet& sheet : plan) {
+    const std::vector<const TPlannedSheet*>& same = bySurname[sheet.Entry->SurnameUtf8];
+    if (same.size() < 2 || same.front() != &sheet) continue;
+    std::vector<std::size_t> lines;
+    std::vector<std::string> files;
+    for (const TPlannedSheet* namesake : same) {
+      lines.push_back(namesake->Entry->LineNumber);
+      files.push_back(ShownName(namesake->FileName));
+    }
+    std::optional<std::string> tellingColumn;
+    for (std::size_t c = 0; c < roster.Extras.size() && !tellingColumn; ++c) {
+      if (!TellsNamesakesApart(roster.Extras[c])) continue;
+      std::set<std::string> values;
+      for (const TPlannedSheet* namesake : same) {
+        const std::vector<std::string>& extras = namesake->Entry->ExtrasUtf8;
+        if (c < extras.size() && !extras[c].empty()) values.insert(extras[c]);
+      }
+      if (values.size() == same.size()) tellingColumn = roster.Extras[c];
+    }
+    const std::string shownFiles = ShortList(files);
+    reporter.Warning(
+        tellingColumn
+            ? Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
+                       "own, told apart by the column %s"),
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str(),
+                     ShownName(*tellingColumn).c_str())
+            : Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
+                       "own, but only their order tells them apart: a column of their first names (\"Имя\") keeps "
+                       "their codes apart should the roster be sorted anew"),
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str()));
   }
 }
 
@@ -176,9 +202,9 @@ std::string ReadBytes(const std::filesystem::path& path, TFileSystem& files) {
   TWholeFile file = ReadWholeFile(path, 1 << 20, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: return std::move(file.Bytes);
-    case TReadOutcome::Folder: throw GroupError(Format("%s: %s", path.c_str(), _("is a folder")));
+    case TReadOutcome::Folder: throw GroupError(Format("%s: %s", ShownPath(path).c_str(), _("is a folder")));
     case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: far larger than a file of a batch"), path.c_str()));
+      throw GroupError(Format(_("%s: far larger than a file of a batch"), ShownPath(path).c_str()));
     case TReadOutcome::Failed: break;
   }
   throw GroupError(path.string() + ": " + file.Failure);
@@ -220,6 +246,20 @@ std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_vi
     surname.resize(cut);
   }
   return number + surname + ".txt";
+}
+
+std::string ShortList(const std::vector<std::string>& items) {
+  constexpr std::size_t kListed = 10;
+  const std::size_t shown = std::min(items.size(), kListed);
+  std::string text;
+  for (std::size_t k = 0; k < shown; ++k) {
+    text += (k == 0 ? "" : k + 1 == items.size() ? std::string(_(" and ")) : ", ") + items[k];
+  }
+  if (items.size() > kListed) {
+    text += ' ';
+    text += Format(WordingPlural("and %zu more", "and %zu more", items.size() - kListed), items.size() - kListed);
+  }
+  return text;
 }
 
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster) {
@@ -327,20 +367,20 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
     const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
     if (check.Status == TCheckStatus::Unreadable) continue;
     if (check.SurnameUtf8 != sheet.Entry->SurnameUtf8) {
-      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), path.c_str(),
-                                ShownName(check.SurnameUtf8).c_str(), check.TaskCodeUtf8.c_str(),
+      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), ShownPath(path).c_str(),
+                                ShownName(check.SurnameUtf8).c_str(), ShownName(check.TaskCodeUtf8).c_str(),
                                 ShownName(sheet.Entry->SurnameUtf8).c_str()));
       continue;
     }
     if (!IsBatchCode(check.TaskCodeUtf8)) {
       problems.push_back(Format(_("%s prints the code %s, which is not a code of a batch (1 to 7 digits)"),
-                                path.c_str(), check.TaskCodeUtf8.c_str()));
+                                ShownPath(path).c_str(), ShownName(check.TaskCodeUtf8).c_str()));
       continue;
     }
     const auto [other, fresh] = codes.emplace(check.TaskCodeUtf8, &sheet);
     if (!fresh) {
-      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), path.c_str(),
-                                check.TaskCodeUtf8.c_str(), other->second->Entry->SurnameUtf8.c_str()));
+      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), ShownPath(path).c_str(),
+                                ShownName(check.TaskCodeUtf8).c_str(), ShownName(other->second->Entry->SurnameUtf8).c_str()));
       continue;
     }
     sheet.Code = check.TaskCodeUtf8;
@@ -448,9 +488,19 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
       throw GroupError(Format(_("%s; the sheets of the corrected surnames and the register are as they were"),
                               failure.what()));
     }
-    for (const TPlannedSheet* sheet : respelled) {
-      if (sheet->RespelledFrom.empty() || !Exists(out / sheet->RespelledFrom, files)) continue;
+    for (std::size_t k = 0; k < respelled.size(); ++k) {
+      const TPlannedSheet* sheet = respelled[k];
+      // Under the same name, the old sheet was replaced, if it was there.
+      if (sheet->RespelledFrom.empty()) {
+        if (!existed[k]) ++result.RespelledWithoutOld;
+        continue;
+      }
+      if (!Exists(out / sheet->RespelledFrom, files)) {
+        ++result.RespelledWithoutOld;
+        continue;
+      }
       if (files.Remove((out / sheet->RespelledFrom).c_str()) != 0) {
+        ++result.RespelledOldLeft;
         run.Reporter.Warning(DescribeErrno((out / sheet->RespelledFrom).string(),
                                            _("cannot remove the sheet of the old spelling"), errno) +
                              "; " + _("the register names the new one; remove it by hand"));
@@ -585,7 +635,7 @@ void ReadBatchInputs(TBatchRun& run) {
   run.Result.FoundColumn = run.Roster.FoundColumn;
   run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
-    throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
+    throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
   }
   RequireUsableReferenceFiles(request.DataFolder, request.AllowOddData, run.Files);
   run.References = std::make_unique<TReferenceFilesInMemory>(request.DataFolder, run.Files);
@@ -626,31 +676,201 @@ void ReadPreviousRegister(TBatchRun& run) {
       }
     }
   }
-  WarnOfNamesakes(run.Roster, run.Reporter);
 }
 
 namespace {
 
-// The register's row of each student of the same surname, or none;
-// namesakes pair in roster order with the rows in line order.
-std::vector<const TRegisterRow*> MatchBySurname(const TRoster& roster, const TRegister& previous,
-                                                std::vector<bool>& used) {
-  std::map<std::string, std::vector<std::size_t>> bySurname;
+// A column of the roster that tells namesakes apart, which the register
+// keeps too: where it stands among each one's further columns.
+struct TNamesakeColumn {
+  std::string Name;
+  std::size_t InRoster = 0;
+  std::size_t InRegister = 0;
+};
+
+std::vector<TNamesakeColumn> NamesakeColumns(const TRoster& roster, const TRegister& previous) {
+  std::vector<TNamesakeColumn> columns;
+  for (std::size_t i = 0; i < roster.Extras.size(); ++i) {
+    const std::string& name = roster.Extras[i];
+    if (!TellsNamesakesApart(name)) continue;
+    if (std::any_of(columns.begin(), columns.end(), [&](const TNamesakeColumn& c) { return c.Name == name; })) continue;
+    const auto at = std::find(previous.Extras.begin(), previous.Extras.end(), name);
+    if (at == previous.Extras.end()) continue;
+    columns.push_back({name, i, static_cast<std::size_t>(at - previous.Extras.begin())});
+  }
+  return columns;
+}
+
+const std::string& ValueAt(const std::vector<std::string>& values, std::size_t i) {
+  static const std::string none;
+  return i < values.size() ? values[i] : none;
+}
+
+// False when a column that both have filled in says these are two students.
+bool SameStudent(const TRosterEntry& entry, const TRegisterRow& row, const std::vector<TNamesakeColumn>& columns) {
+  if (entry.SurnameUtf8 != row.SurnameUtf8) return false;
+  for (const TNamesakeColumn& column : columns) {
+    const std::string& a = ValueAt(entry.ExtrasUtf8, column.InRoster);
+    const std::string& b = ValueAt(row.ExtrasUtf8, column.InRegister);
+    if (!a.empty() && !b.empty() && a != b) return false;
+  }
+  return true;
+}
+
+// "Иванов (Имя: Иван)": a surname with what tells it from a namesake's.
+std::string Described(const std::string& surname, const std::vector<std::string>& extras,
+                      const std::vector<TNamesakeColumn>& columns, bool ofRoster) {
+  std::string text = ShownName(surname);
+  std::string told;
+  for (const TNamesakeColumn& column : columns) {
+    const std::string& value = ValueAt(extras, ofRoster ? column.InRoster : column.InRegister);
+    if (!value.empty()) told += (told.empty() ? "" : ", ") + ShownName(column.Name) + ": " + ShownName(value);
+  }
+  return told.empty() ? text : text + " (" + told + ")";
+}
+
+// Each student's register row by surname and by the columns that tell
+// namesakes apart; Guesses the namesakes whose pairing would be a guess.
+struct TSurnameMatch {
+  std::vector<const TRegisterRow*> Rows;  // one per roster entry; none for a new student
+  std::vector<std::string> Guesses;
+  std::set<std::size_t> UnsureEntries;    // the roster entries and register rows of the guesses
+  std::set<std::size_t> UnsureRows;
+};
+
+// A student whose surname and telling columns only one roster entry and
+// one register row share is that row's. Namesakes that nothing tells apart
+// pair in order, but only as far as each still stands where it stood among
+// the students paired so: after the same one of them. Where they moved
+// against the others (a roster sorted anew) or one of several left, which
+// is whose would be a guess, and it is refused.
+TSurnameMatch MatchBySurname(const TRoster& roster, const TRegister& previous, std::vector<bool>& used) {
+  const std::vector<TNamesakeColumn> columns = NamesakeColumns(roster, previous);
+  const std::size_t count = roster.Entries.size();
   std::vector<std::size_t> order(previous.Rows.size());
   for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
   });
-  for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].push_back(r);
-  std::vector<const TRegisterRow*> rows(roster.Entries.size(), nullptr);
-  for (std::size_t i = 0; i < roster.Entries.size(); ++i) {
-    std::vector<std::size_t>& same = bySurname[roster.Entries[i].SurnameUtf8];
-    if (same.empty()) continue;
-    rows[i] = &previous.Rows[same.front()];
-    used[same.front()] = true;
-    same.erase(same.begin());
+  struct TSide {
+    std::vector<std::size_t> Entries;  // in roster order
+    std::vector<std::size_t> Rows;     // in line order
+  };
+  std::map<std::string, TSide> bySurname;
+  for (std::size_t i = 0; i < count; ++i) bySurname[roster.Entries[i].SurnameUtf8].Entries.push_back(i);
+  for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].Rows.push_back(r);
+  TSurnameMatch match;
+  match.Rows.assign(count, nullptr);
+  const auto pair = [&](std::size_t entry, std::size_t row) {
+    match.Rows[entry] = &previous.Rows[row];
+    used[row] = true;
+  };
+  std::vector<TSide> unsure;
+  for (const auto& [surname, side] : bySurname) {
+    if (side.Entries.empty() || side.Rows.empty()) continue;
+    // Only a column every one of them has filled in tells them apart.
+    std::vector<const TNamesakeColumn*> telling;
+    for (const TNamesakeColumn& column : columns) {
+      const bool filled =
+          std::all_of(side.Entries.begin(), side.Entries.end(),
+                      [&](std::size_t i) { return !ValueAt(roster.Entries[i].ExtrasUtf8, column.InRoster).empty(); }) &&
+          std::all_of(side.Rows.begin(), side.Rows.end(), [&](std::size_t r) {
+            return !ValueAt(previous.Rows[r].ExtrasUtf8, column.InRegister).empty();
+          });
+      if (filled) telling.push_back(&column);
+    }
+    std::map<std::vector<std::string>, TSide> byValues;
+    for (const std::size_t i : side.Entries) {
+      std::vector<std::string> key;
+      for (const TNamesakeColumn* column : telling) {
+        key.push_back(ValueAt(roster.Entries[i].ExtrasUtf8, column->InRoster));
+      }
+      byValues[key].Entries.push_back(i);
+    }
+    for (const std::size_t r : side.Rows) {
+      std::vector<std::string> key;
+      for (const TNamesakeColumn* column : telling) {
+        key.push_back(ValueAt(previous.Rows[r].ExtrasUtf8, column->InRegister));
+      }
+      byValues[key].Rows.push_back(r);
+    }
+    for (auto& [key, same] : byValues) {
+      if (same.Entries.empty() || same.Rows.empty()) continue;
+      if (same.Entries.size() == 1 && same.Rows.size() == 1) {
+        pair(same.Entries.front(), same.Rows.front());
+      } else {
+        unsure.push_back(std::move(same));
+      }
+    }
   }
-  return rows;
+  if (unsure.empty()) return match;
+  // Where each namesake stands: after which student paired for sure (the
+  // roster entry's number), or before them all.
+  constexpr std::size_t kFirst = SIZE_MAX;
+  std::vector<std::size_t> entryAfter(count), rowAfter(previous.Rows.size());
+  {
+    std::vector<std::size_t> holder(previous.Rows.size(), kFirst);
+    std::size_t last = kFirst;
+    for (std::size_t i = 0; i < count; ++i) {
+      entryAfter[i] = last;
+      if (match.Rows[i] != nullptr) {
+        last = i;
+        holder[static_cast<std::size_t>(match.Rows[i] - previous.Rows.data())] = i;
+      }
+    }
+    last = kFirst;
+    for (const std::size_t r : order) {
+      rowAfter[r] = last;
+      if (holder[r] != kFirst) last = holder[r];
+    }
+  }
+  for (const TSide& same : unsure) {
+    std::map<std::size_t, TSide> byPlace;
+    for (const std::size_t i : same.Entries) byPlace[entryAfter[i]].Entries.push_back(i);
+    for (const std::size_t r : same.Rows) byPlace[rowAfter[r]].Rows.push_back(r);
+    bool guess = false, added = false, gone = false;
+    for (const auto& [after, at] : byPlace) {
+      if (at.Entries.size() == at.Rows.size()) continue;
+      if (!at.Entries.empty() && !at.Rows.empty()) guess = true;
+      (at.Entries.size() > at.Rows.size() ? added : gone) = true;
+    }
+    if (!guess && !(added && gone)) {
+      for (const auto& [after, at] : byPlace) {
+        if (at.Entries.size() != at.Rows.size()) continue;
+        for (std::size_t k = 0; k < at.Entries.size(); ++k) pair(at.Entries[k], at.Rows[k]);
+      }
+      continue;
+    }
+    std::vector<std::string> lines, rows;
+    for (const std::size_t i : same.Entries) {
+      lines.push_back(std::to_string(roster.Entries[i].LineNumber));
+      match.UnsureEntries.insert(i);
+    }
+    for (const std::size_t r : same.Rows) {
+      rows.push_back(Format(_("line %zu (code %s)"), previous.Rows[r].LineNumber, previous.Rows[r].TaskCode.c_str()));
+      match.UnsureRows.insert(r);
+    }
+    const TRosterEntry& first = roster.Entries[same.Entries.front()];
+    match.Guesses.push_back(Format(WordingPlural("namesakes %s on line %s of the roster, in the register on %s",
+                                                 "namesakes %s on lines %s of the roster, in the register on %s",
+                                                 lines.size()),
+                                   Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(),
+                                   ShortList(lines).c_str(), ShortList(rows).c_str()));
+  }
+  return match;
+}
+
+// The refusal of namesakes whose codes would be guessed, and what to add.
+std::string NamesakeGuessRefusal(const std::filesystem::path& roster, const std::vector<std::string>& guesses) {
+  std::string text = Format(_("%s: nothing in the roster tells apart the namesakes below, and since the "
+                              "register was written they moved among the other students, or fewer of them are "
+                              "left; nothing written, since which of them holds which code would be a guess:"),
+                            roster.c_str());
+  for (const std::string& guess : guesses) text += "\n  " + guess;
+  return text + "\n" +
+         _("Put them back in the order the register gives them and add a column that tells them apart (a first "
+           "name \"Имя\", a patronymic \"Отчество\", an e-mail or a record-book number \"Номер зачётки\"): a batch "
+           "records it in the register, and from then on the namesakes are matched by it, in any order.");
 }
 
 // The one row left on a student's line that looks like the same student
@@ -677,11 +897,12 @@ const TRegisterRow* RespelledRow(const TRosterEntry& entry, const TRegister& pre
 // would leave.
 std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister& previous) {
   std::vector<bool> used(previous.Rows.size(), false);
-  const std::vector<const TRegisterRow*> rows = MatchBySurname(roster, previous, used);
+  const TSurnameMatch match = MatchBySurname(roster, previous, used);
   std::vector<std::string> lines;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
+  for (std::size_t i = 0; i < match.Rows.size(); ++i) {
     const TRosterEntry& entry = roster.Entries[i];
-    const TRegisterRow* row = rows[i];
+    const TRegisterRow* row = match.Rows[i];
+    if (match.UnsureEntries.count(i) != 0) continue;
     if (row == nullptr) {
       lines.push_back(Format(_("%s, line %zu: a new student, a new code"), ShownName(entry.SurnameUtf8).c_str(),
                              entry.LineNumber));
@@ -691,13 +912,22 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
     const std::string name = NumberedSheetName(TSheetNumbering::ByPlace, roster, entry);
     if (row->Place == entry.Place || name == row->FileName) continue;
     lines.push_back(Format(_("%s, code %s: %s becomes %s"), ShownName(entry.SurnameUtf8).c_str(),
-                           row->TaskCode.c_str(), row->FileName.c_str(), name.c_str()));
+                           row->TaskCode.c_str(), ShownName(row->FileName).c_str(), ShownName(name).c_str()));
   }
   for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
-    if (used[r]) continue;
+    if (used[r] || match.UnsureRows.count(r) != 0) continue;
     const TRegisterRow& row = previous.Rows[r];
     lines.push_back(Format(_("%s, code %s: no longer in the roster; the row and %s stay"),
-                           ShownName(row.SurnameUtf8).c_str(), row.TaskCode.c_str(), row.FileName.c_str()));
+                           ShownName(row.SurnameUtf8).c_str(), row.TaskCode.c_str(), ShownName(row.FileName).c_str()));
+  }
+  for (const std::string& guess : match.Guesses) {
+    lines.push_back(Format(_("%s: refused, which of them holds which code would be a guess; a column that tells "
+                             "them apart, such as their first names, settles it"),
+                           guess.c_str()));
+  }
+  if (lines.empty()) {
+    lines.push_back(_("every student keeps the code and the sheet's file; only the register's roster lines "
+                      "follow the roster"));
   }
   return lines;
 }
@@ -739,16 +969,18 @@ void MatchRegisteredStudents(TBatchRun& run) {
                             result.ListingPath.c_str()));
   }
   std::vector<bool> used(previous.Rows.size(), false);
+  const std::vector<TNamesakeColumn> columns = NamesakeColumns(roster, previous);
   if (request.Renumber) {
-    const std::vector<const TRegisterRow*> rows = MatchBySurname(roster, previous, used);
-    for (std::size_t i = 0; i < count; ++i) plan[i].Row = rows[i];
+    const TSurnameMatch match = MatchBySurname(roster, previous, used);
+    if (!match.Guesses.empty()) throw GroupError(NamesakeGuessRefusal(request.Roster, match.Guesses));
+    for (std::size_t i = 0; i < count; ++i) plan[i].Row = match.Rows[i];
   } else {
     std::multimap<std::size_t, std::size_t> byLine;
     for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
     for (TPlannedSheet& sheet : plan) {
       const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
       for (auto at = first; at != last; ++at) {
-        if (previous.Rows[at->second].SurnameUtf8 != sheet.Entry->SurnameUtf8) continue;
+        if (!SameStudent(*sheet.Entry, previous.Rows[at->second], columns)) continue;
         sheet.Row = &previous.Rows[at->second];
         used[at->second] = true;
         break;
@@ -779,10 +1011,15 @@ void MatchRegisteredStudents(TBatchRun& run) {
         if (row.LineNumber == sheet.Entry->LineNumber) other = &row;
       }
       if (other == nullptr) continue;
+      // Namesakes are told by what tells them apart; other students by surname.
+      const std::vector<TNamesakeColumn> none;
+      const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
       conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
                                    "(code %s)"),
-                                 sheet.Entry->LineNumber, ShownName(sheet.Entry->SurnameUtf8).c_str(),
-                                 ShownName(other->SurnameUtf8).c_str(), other->TaskCode.c_str()));
+                                 sheet.Entry->LineNumber,
+                                 Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
+                                 Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(),
+                                 other->TaskCode.c_str()));
       if (RespelledRow(*sheet.Entry, previous, used, rosterSurnames, registerSurnames) != nullptr) respellings = true;
     }
     if (!conflicts.empty()) {
@@ -840,13 +1077,22 @@ void GiveCodes(TBatchRun& run) {
   if (!result.Reissued) {
     result.Recovered =
         RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, DrawingFiles(run));
+    std::vector<std::string> adopted;
+    for (const TPlannedSheet& sheet : plan) {
+      if (!sheet.Recovered) continue;
+      const std::string name = NumberedSheetName(run.Numbering, roster, *sheet.Entry);
+      result.RecoveredSheets.emplace_back(name, sheet.Code);
+      adopted.push_back(Format(_("%s (code %s)"), ShownName(name).c_str(), sheet.Code.c_str()));
+    }
+    // A sheet a student put there keeps the code it prints, whoever chose
+    // it: the teacher sees which, and checks them.
     if (result.Recovered > 0) {
       reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
-                                       "from it",
-                                       "%s is missing: the codes of %zu sheets already in the folder are read back "
-                                       "from them",
-                                       result.Recovered),
-                              result.RegisterPath.c_str(), result.Recovered));
+                                            "from it: %s",
+                                            "%s is missing: the codes of %zu sheets already in the folder are read "
+                                            "back from them: %s",
+                                            result.Recovered),
+                              result.RegisterPath.c_str(), result.Recovered, ShortList(adopted).c_str()));
     }
   }
 
@@ -874,7 +1120,7 @@ void GiveCodes(TBatchRun& run) {
     sheet.Rounding = newRounding;
     if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
     if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
-      throw GroupError(Format(_("%s: more students than there are codes"), request.Roster.c_str()));
+      throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
     }
     while (taken.count(next) != 0) next = (next + 1) % kCodeLimit;
     sheet.Code = std::to_string(next);
@@ -942,17 +1188,18 @@ void NameSheetFiles(TBatchRun& run) {
   for (const TPlannedSheet& sheet : plan) {
     const auto [at, fresh] = owners.emplace(sheet.FileName, sheet.Entry->SurnameUtf8);
     if (!fresh) {
-      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), request.Roster.c_str(),
-                            at->second.c_str(), sheet.Entry->SurnameUtf8.c_str(), sheet.FileName.c_str()));
+      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), ShownPath(request.Roster).c_str(),
+                            ShownName(at->second).c_str(), ShownName(sheet.Entry->SurnameUtf8).c_str(), ShownName(sheet.FileName).c_str()));
     }
   }
   for (const TRegisterRow* row : left) {
     if (owners.count(row->FileName) != 0) {
       throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
                               "nothing written"),
-                            request.Roster.c_str(), (out / row->FileName).c_str(), row->SurnameUtf8.c_str()));
+                            ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
+                            ShownName(row->SurnameUtf8).c_str()));
     }
-  }
+  }  WarnOfNamesakes(run.Roster, plan, run.Reporter);
 }
 
 // What becomes of each file (kept, written, rewritten), with everything that
@@ -967,9 +1214,26 @@ void CheckBeforeWriting(TBatchRun& run) {
   const std::filesystem::path& out = run.Request.OutFolder;
   std::set<std::string>& renamedAway = run.RenamedAway;
   std::vector<std::string> differing;
+  std::vector<std::string> otherRounding;  // sheets another rounding gives: refused, forced or not
   std::vector<std::string> others;  // names written over, for CheckTargets
   const auto there = [&](const std::string& name) {
     return Exists(out / name, files) && renamedAway.count(name) == 0;
+  };
+  // A sheet that differs from what the register's rounding gives may be the
+  // student's own sheet of the other rounding, the register having lost its
+  // column FSIN/FCOS: read back as verify reads it, it is never replaced.
+  const auto drawnOtherwise = [&](const std::string& name, const TPlannedSheet& sheet, const std::string& surnameUtf8) {
+    const TSheetCheck check = CheckSheet(out / name, request.DataFolder, clock, kRoundingFamilies, DrawingFiles(run));
+    if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
+        check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
+      return false;
+    }
+    otherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
+                                     "rounding"),
+                                   ShownName((out / name).string()).c_str(),
+                                   std::string(RoundingName(check.Rounding)).c_str(),
+                                   sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
+    return true;
   };
   for (TPlannedSheet& sheet : plan) {
     const std::filesystem::path target = out / sheet.FileName;
@@ -980,12 +1244,13 @@ void CheckBeforeWriting(TBatchRun& run) {
       const TTargetKind kind = TargetKind(out / old, files);
       if (kind == TTargetKind::Other) {
         others.push_back(old);
-      } else if (kind == TTargetKind::RegularFile && !request.Force) {
+      } else if (kind == TTargetKind::RegularFile) {
         TQuietReporter quiet;
         const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
                                                  request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
-        if (ReadBytes(out / old, files) != expected) {
-          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / old).c_str(),
+        if (ReadBytes(out / old, files) != expected && !drawnOtherwise(old, sheet, sheet.Row->SurnameUtf8) &&
+            !request.Force) {
+          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / old).c_str(),
                                      sheet.Code.c_str()));
         }
       }
@@ -1012,7 +1277,8 @@ void CheckBeforeWriting(TBatchRun& run) {
     const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
     if (!sheet.RenamedFrom.empty() && there(sheet.FileName)) {
       throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
-                            request.Roster.c_str(), (out / sheet.RenamedFrom).c_str(), target.c_str()));
+                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                            ShownPath(target).c_str()));
     }
     if (!Exists(out / current, files)) {
       sheet.Action = TSheetAction::Write;
@@ -1030,11 +1296,19 @@ void CheckBeforeWriting(TBatchRun& run) {
       sheet.Action = TSheetAction::Keep;
     } else {
       sheet.Action = TSheetAction::Rewrite;
+      if (drawnOtherwise(current, sheet, sheet.Entry->SurnameUtf8)) continue;
       if (!request.Force) {
-        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), (out / current).c_str(),
+        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / current).c_str(),
                                    sheet.Code.c_str()));
       }
     }
+  }
+  if (!otherRounding.empty()) {
+    throw GroupError(ProblemList(
+        otherRounding, Format(_("nothing written, forced or not, since a sheet handed out never changes its "
+                                "variant: was the register's column %s deleted? Put it back after the column of the "
+                                "file, each row with the rounding its sheet was drawn with (amd or intel)"),
+                              kRoundingColumnName)));
   }
   if (!differing.empty()) {
     throw GroupError(ProblemList(differing, _("nothing written (--force writes them again with the same codes)")));

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "group/Roster.h"
@@ -26,19 +27,24 @@
 // A code once in the register is handed out: a batch into a folder that
 // holds a register reissues, it does not redraw. Each student of the roster
 // is matched with the register's row of the same line and surname (with
-// Renumber: of the same surname, namesakes in roster order) and keeps its
-// code; only students without a row get new codes, which no row holds. A
-// line whose surname changed is refused without Renumber, since its code
-// would pass to another student; with Respell it is taken as the same
-// student with the surname's spelling corrected: the code stays, the sheet
-// (which prints the surname) is written again under its new name, the old
-// file is removed and the row takes the new spelling. Rows of students no longer in the roster
-// stay, as do their sheets. Force rewrites sheets that differ from what their
-// codes give, and files the register does not know; it never changes a code.
-// Into a folder whose register is lost, a student's sheet already at its
-// place keeps the code it prints, as if the register held it.
+// Renumber: of the same surname), namesakes also by the roster's columns
+// that tell them apart (a first name, an e-mail, ...), and keeps its code;
+// namesakes that nothing tells apart pair in roster order, and where that
+// would be a guess the batch refuses. Only students without a row get new
+// codes, which no row holds. A line whose surname changed is refused without
+// Renumber, since its code would pass to another student; with Respell it
+// is taken as the same student with the surname's spelling corrected: the
+// code stays, the sheet (which prints the surname) is written again under
+// its new name, the old file is removed and the row takes the new spelling.
+// Rows of students no longer in the roster stay, as do their sheets. Force
+// rewrites sheets that differ from what their codes give, and files the
+// register does not know; it never changes a code. Into a folder whose
+// register is lost, a student's sheet already at its place keeps the code
+// it prints, as if the register held it, and is named.
 //
-// A registered student's sheet keeps the rounding the register gives it; new
+// A registered student's sheet keeps the rounding the register gives it,
+// and a sheet in place that the other rounding gives is never redrawn (the
+// register lost its column FSIN/FCOS, or it was edited); new
 // students get the requested rounding, or when none is asked for, the one
 // the register's rows all share (else the default), so a group stays one.
 
@@ -73,8 +79,12 @@ struct TBatchResult {
   std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
   std::size_t Renamed = 0;    // sheets renamed to their new number (Renumber)
   std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
+  std::size_t RespelledWithoutOld = 0;  // of those, sheets whose old file was not there
+  std::size_t RespelledOldLeft = 0;     // of those, sheets whose old file could not be removed (warned of)
   std::size_t Left = 0;       // rows of students no longer in the roster, kept
   std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
+  // Those sheets, in roster order: each one's file name and the code read back from it.
+  std::vector<std::pair<std::string, std::string>> RecoveredSheets;
   std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
   std::string FoundHeader;      // what the roster's first row calls it
   std::string FirstCode;      // the first and last code given now; empty when none
@@ -103,6 +113,9 @@ std::int32_t FirstCodeFromClock(TClock& clock);
 // roster order and never collide, then the surname with the
 // characters that file systems refuse replaced by "_", cut to a sane length.
 std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_view surnameUtf8);
+
+// "a, b and c" for a message; past ten items, the first ten and how many more.
+std::string ShortList(const std::vector<std::string>& items);
 
 // The folder beside the roster named after it: "groups/41.txt" -> "groups/41".
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster);

@@ -76,8 +76,9 @@ inline TFileSystem& DrawingFiles(TBatchRun& run) {
 void ReadPreviousRegister(TBatchRun& run);
 
 // Each student with the register's row of the same line and surname (by
-// surname, namesakes in order, when renumbering); the rows left over are of
-// students no longer in the roster. A changed surname on a line is refused,
+// surname when renumbering), namesakes also by the columns that tell them
+// apart, or else in order where that is no guess (else refused); the rows
+// left over are of students no longer in the roster. A changed surname on a line is refused,
 // listing every such line and what --renumber would do instead, unless
 // Respell takes it as the same student's corrected spelling.
 // Refuses other reference files than the register's unless forced.
@@ -89,12 +90,14 @@ void MatchRegisteredStudents(TBatchRun& run);
 void GiveCodes(TBatchRun& run);
 
 // Every sheet's file, and the renames renumbering asks for; refuses two
-// sheets for one file, and a sheet over that of a student who left.
+// sheets for one file, and a sheet over that of a student who left. Warns
+// of namesakes, naming their sheets.
 void NameSheetFiles(TBatchRun& run);
 
 // What becomes of each file (kept, written, rewritten), with everything that
 // can refuse checked before anything is written: sheets that differ from
-// their codes' (unless forced), files in the way, the register's own files.
+// their codes' (unless forced), sheets the other rounding gives (forced or
+// not), files in the way, the register's own files.
 void CheckBeforeWriting(TBatchRun& run);
 
 // The register's text: the roster's students in line order, with the rows

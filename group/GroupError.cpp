@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "group/Utf8.h"
 #include "group/Wording.h"
 
 namespace {
@@ -33,9 +34,9 @@ std::string DescribeForUser(const IoError& error, const std::string& shownName) 
   if (error.Code == kSharingViolation) cause += Format(" (%s)", _("held by another program"));
   if (error.Code == kDiskFull) cause += Format(" (%s)", _("disk full"));
   if (error.Code > kOtherErrnoBase) cause += Format(" (%s)", std::strerror(error.Code - kOtherErrnoBase));
-  return shownName + ": " + Action(error.Operation) + ": " + cause;
+  return ShownName(shownName) + ": " + Action(error.Operation) + ": " + cause;
 }
 
 std::string DescribeErrno(const std::string& name, const std::string& what, int error) {
-  return name + ": " + what + ": " + std::strerror(error);
+  return ShownName(name) + ": " + what + ": " + std::strerror(error);
 }

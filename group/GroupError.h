@@ -27,7 +27,8 @@ struct NotDurable : GroupError {
 
 // "data/massiv2.txt: cannot open for reading: File not found", from a failed
 // channel operation. shownName replaces the channel's file name, so that a
-// temporary sheet is reported under the name it was going to get.
+// temporary sheet is reported under the name it was going to get. The name
+// is shown as ShownName shows it: a file name cannot forge a line.
 std::string DescribeForUser(const IoError& error, const std::string& shownName);
 
 // The same for a failed system call: "out/01.txt: cannot create: Permission denied".

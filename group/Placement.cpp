@@ -6,6 +6,7 @@
 
 #include "group/GroupError.h"
 #include "group/Interruption.h"
+#include "group/Utf8.h"
 #include "group/Wording.h"
 
 namespace {
@@ -22,7 +23,7 @@ bool HeldByAnotherProgram(const std::filesystem::path& path, TFileSystem& files)
 }
 
 std::string AlreadyExists(const std::filesystem::path& target) {
-  return Format(_("%s: already exists (--force replaces it)"), target.c_str());
+  return Format(_("%s: already exists (--force replaces it)"), ShownPath(target).c_str());
 }
 
 }  // namespace
@@ -49,7 +50,7 @@ void CheckTarget(const std::filesystem::path& target, bool force, TFileSystem& f
   if (kind == TTargetKind::Missing) return;
   if (!force) throw GroupError(AlreadyExists(target));
   if (kind != TTargetKind::RegularFile) {
-    throw GroupError(Format(_("%s: not a regular file (--force replaces regular files only)"), target.c_str()));
+    throw GroupError(Format(_("%s: not a regular file (--force replaces regular files only)"), ShownPath(target).c_str()));
   }
 }
 
@@ -95,7 +96,7 @@ void PlaceFile(const std::filesystem::path& source, const std::filesystem::path&
                TFileSystem& files) {
   if (force && HeldByAnotherProgram(target, files)) {
     Discard(source, files);
-    throw GroupError(Format(_("%s: held by a running program (close it first)"), target.c_str()));
+    throw GroupError(Format(_("%s: held by a running program (close it first)"), ShownPath(target).c_str()));
   }
   if (files.Rename(source.c_str(), target.c_str(), force) != 0) {
     const int error = errno;
@@ -119,7 +120,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   }
   if (Interrupted()) {
     Discard(temporary, files);
-    throw Interruption(Format(_("%s: interrupted before it was written"), target.c_str()));
+    throw Interruption(Format(_("%s: interrupted before it was written"), ShownPath(target).c_str()));
   }
   PlaceFile(temporary, target, force, files);
 }

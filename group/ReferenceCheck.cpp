@@ -93,9 +93,9 @@ std::string ReadReferenceFile(const std::filesystem::path& path, TFileSystem& fi
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
     case TReadOutcome::Folder:
-      throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), path.c_str()));
-    case TReadOutcome::TooLarge: throw GroupError(TooLargeForAReferenceFile(path.string()));
-    case TReadOutcome::Failed: throw MissingReferenceFile(path.string() + ": " + file.Failure);
+      throw MissingReferenceFile(Format(_("%s: is a folder, not a reference file"), ShownPath(path).c_str()));
+    case TReadOutcome::TooLarge: throw GroupError(TooLargeForAReferenceFile(ShownPath(path)));
+    case TReadOutcome::Failed: throw MissingReferenceFile(ShownPath(path) + ": " + file.Failure);
   }
   return std::move(file.Bytes);
 }
@@ -258,6 +258,23 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
     warn(Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),
                 lines.At(mark)));
   }
+  // The window skips NUL bytes as blanks, so the entries may read well; but
+  // no editor writes them: a crash or a broken copy leaves them in place of
+  // what the file held.
+  std::vector<std::size_t> nulls;
+  for (std::size_t i = 0; i < readable; ++i) {
+    if (bytes[i] == '\0') AddLine(nulls, lines.At(i));
+  }
+  if (!nulls.empty()) {
+    warn(Format(WordingPlural("NUL bytes (0x00) on line %s, which the window skips as blanks: no editor writes "
+                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                              "lost what stood there",
+                              "NUL bytes (0x00) on lines %s, which the window skips as blanks: no editor writes "
+                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                              "lost what stood there",
+                              nulls.size()),
+                LineList(nulls).c_str()));
+  }
   if (!zeros.empty()) {
     note(Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
                          zeros.size()),
@@ -324,6 +341,6 @@ void RequireUsableReferenceFiles(const std::filesystem::path& folder, bool allow
     const bool lfOnly = bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos;
     throw GroupError(Format(_("%s: UTF-8 text, but reference files are Windows-1251 and the sheets would print "
                             "its names garbled; %s; or give --allow-odd-data to use it as it is"),
-                          path.c_str(), ConversionHint(path.string(), lfOnly).c_str()));
+                          ShownPath(path).c_str(), ConversionHint(ShownPath(path), lfOnly).c_str()));
   }
 }

@@ -179,20 +179,33 @@ TRegister ParseRegister(std::string_view bytes, const std::string& name) {
     once(students, std::to_string(entry.LineNumber) + "\n" + entry.SurnameUtf8,
          // xgettext:c-format
          _("the same roster line and surname as line %zu"));
+    reg.RowOfCode.emplace(entry.TaskCode, reg.Rows.size());
     reg.Rows.push_back(std::move(entry));
   }
   return reg;
+}
+
+const TRegisterRow* RegisterRowOfCode(const TRegister& reg, const std::string& code) {
+  if (reg.RowOfCode.size() == reg.Rows.size()) {
+    const auto at = reg.RowOfCode.find(code);
+    if (at == reg.RowOfCode.end() || reg.Rows[at->second].TaskCode != code) return nullptr;
+    return &reg.Rows[at->second];
+  }
+  for (const TRegisterRow& row : reg.Rows) {
+    if (row.TaskCode == code) return &row;
+  }
+  return nullptr;
 }
 
 TRegister ReadRegister(const std::filesystem::path& path, TFileSystem& files) {
   const TWholeFile file = ReadWholeFile(path, kLargestRegister, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
-    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a register"), path.c_str()));
+    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a register"), ShownPath(path).c_str()));
     case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: not a register of quest-cli (larger than %ju MiB)"), path.c_str(),
+      throw GroupError(Format(_("%s: not a register of quest-cli (larger than %ju MiB)"), ShownPath(path).c_str(),
                             static_cast<std::uintmax_t>(kLargestRegister >> 20)));
-    case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
+    case TReadOutcome::Failed: throw GroupError(ShownPath(path) + ": " + file.Failure);
   }
-  return ParseRegister(file.Bytes, path.string());
+  return ParseRegister(file.Bytes, ShownPath(path));
 }

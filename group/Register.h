@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "group/Csv.h"
@@ -63,7 +64,15 @@ struct TRegister {
   TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine without a column "№"
   std::vector<std::string> Extras;  // names of the roster's columns after the fixed ones
   std::vector<TRegisterRow> Rows;
+  // Filled by ParseRegister: each code's place in Rows, so that checking a
+  // group's sheets against it costs one look-up a sheet, not a search.
+  std::unordered_map<std::string, std::size_t> RowOfCode;
 };
+
+// The register's row of a code, none when it holds no such code: by the index
+// when it covers the rows, else (a register put together in memory) by a
+// search.
+const TRegisterRow* RegisterRowOfCode(const TRegister& reg, const std::string& code);
 
 // The whole register file: byte-order mark, header, rows; the roster's
 // further columns, named by extras, follow the fixed ones. ByLine writes no

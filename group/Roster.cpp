@@ -75,27 +75,69 @@ bool IsSurnameHeader(std::string_view utf8) {
   return false;
 }
 
+// A header cell as compared with the names below: folded, and dots, commas
+// and runs of blanks as one space, so that "Фамилия И.О.", "Фамилия  и. о."
+// and "Фамилия, И. О." are one name.
+std::string HeaderWords(std::string_view utf8) {
+  std::string words;
+  bool gap = false;
+  for (const char c : Folded(TrimUnicodeBlanks(utf8))) {
+    // 0xA0 is the no-break space once in Windows-1251.
+    if (c == ' ' || c == '\t' || c == '.' || c == ',' || c == '\xA0') {
+      gap = !words.empty();
+      continue;
+    }
+    if (gap) words += ' ';
+    gap = false;
+    words += c;
+  }
+  return words;
+}
+
 // The names a first row gives the surname's column, by how surely each
 // means the surname alone: a list of full names or of "names" is taken only
-// when nothing says surname.
-constexpr const char* kSurnameHeaders[][6] = {
+// when nothing says surname. A plain list's first line is its header when
+// it is one of these, so each is a name no student has.
+const std::vector<std::vector<const char*>> kSurnameHeaders = {
     {"Фамилия", "Surname", "Last name", "Family name", "Lastname", "Фамилия студента"},
-    {"ФИО", "Ф.И.О.", "Ф. И. О.", "Full name", "ФИО студента", "Фамилия, имя"},
+    {"ФИО", "Ф.И.О.", "Full name", "ФИО студента", "ФИО обучающегося", "Фамилия, имя", "Фамилия и имя",
+     "Фамилия И.О.", "Фамилия и инициалы", "Фамилия, инициалы", "Фамилия Имя Отчество",
+     "Фамилия, имя, отчество", "Фамилия Имя Отчество студента", "Имя Фамилия", "Surname Name",
+     "Surname, first name", "Last name, first name", "Last name First name", "First name Last name",
+     "Name Surname", "Surname and name", "Surname initials"},
     {"Name", "Student", "Студент", "Обучающийся", "Имя студента", "Student name"},
 };
 
 // The rank of a header cell among kSurnameHeaders, or none.
 std::optional<std::size_t> SurnameHeaderRank(std::string_view utf8) {
-  const std::string folded = Folded(TrimUnicodeBlanks(utf8));
-  for (std::size_t rank = 0; rank < std::size(kSurnameHeaders); ++rank) {
+  const std::string words = HeaderWords(utf8);
+  for (std::size_t rank = 0; rank < kSurnameHeaders.size(); ++rank) {
     for (const char* name : kSurnameHeaders[rank]) {
-      if (folded == Folded(name)) return rank;
+      if (words == HeaderWords(name)) return rank;
     }
   }
   return std::nullopt;
 }
 
+// The columns beside the surname that tell namesakes apart: names, a full
+// name, an e-mail, a number the university gives each student.
+const char* const kNamesakeColumns[] = {
+    "Имя", "First name", "Firstname", "Given name", "Name", "Отчество", "Middle name", "Patronymic",
+    "ФИО", "Ф.И.О.", "Full name", "ФИО студента", "Фамилия Имя Отчество", "Фамилия, имя", "Фамилия И.О.",
+    "E-mail", "Email", "Mail", "Почта", "Эл. почта", "Электронная почта", "Адрес электронной почты",
+    "ID", "Student ID", "Номер зачётки", "Номер зачетки", "№ зачётки", "№ зачетки", "Зачётка",
+    "Зачетка", "Номер зачётной книжки", "Номер зачетной книжки", "Зачётная книжка", "Зачетная книжка",
+    "Номер студенческого билета", "Студенческий билет", "Record book", "Record-book number",
+    "Record book number", "Login", "Логин",
+};
+
 }  // namespace
+
+bool TellsNamesakesApart(std::string_view header) {
+  const std::string words = HeaderWords(header);
+  return std::any_of(std::begin(kNamesakeColumns), std::end(kNamesakeColumns),
+                     [&](const char* name) { return words == HeaderWords(name); });
+}
 
 const char* EncodingName(TRosterEncoding encoding) {
   switch (encoding) {
@@ -107,15 +149,15 @@ const char* EncodingName(TRosterEncoding encoding) {
 }
 
 std::string ColumnFromZero(const std::string& typed) {
-  return Format(_("--column %s: columns count from 1, the first column is --column 1"), typed.c_str());
+  return Format(_("--column %s: columns count from 1, the first column is --column 1"), ShownName(typed).c_str());
 }
 
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
   const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
-    return GroupError(Format(_("%s: line %zu, column %zu: %s"), name.c_str(), line, at, cause.c_str()));
+    return GroupError(Format(_("%s: line %zu, column %zu: %s"), ShownName(name).c_str(), line, at, cause.c_str()));
   };
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
-    throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), name.c_str()));
+    throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), ShownName(name).c_str()));
   }
   TRoster roster;
   if (bytes.starts_with(kUtf8Bom)) {
@@ -132,7 +174,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     const std::size_t lineNumber = index + 1;
     const std::string_view line = lines[index];
     if (line.size() > kLongestLine) {
-      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), name.c_str(),
+      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), ShownName(name).c_str(),
                             lineNumber, line.size(), kLongestLine));
     }
     // Columns count characters, as an editor's status bar does; in
@@ -189,7 +231,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
       if (found.size() > 1) {
         throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
                                   "the one to take with --column N"),
-                                name.c_str(), first.front().Line, found[0] + 1, found[1] + 1));
+                                ShownName(name).c_str(), first.front().Line, found[0] + 1, found[1] + 1));
       }
       if (found.size() == 1) {
         roster.FoundColumn = found.front() + 1;
@@ -219,7 +261,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     rows = ReadCsvRows(bytes, roster.Separator, utf8, failAt);
     std::erase_if(rows, IsBlankCsvRow);
     if (rows.empty()) {
-      throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
+      throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
     }
     const bool number = column.find_first_not_of("0123456789") == std::string::npos;
     if (number) {
@@ -244,12 +286,12 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
         names += (names.empty() ? "\"" : ", \"") + text + "\"";
       }
       if (found.empty()) {
-        throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), name.c_str(),
+        throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), ShownName(name).c_str(),
                               header->Line, column.c_str(), names.c_str()));
       }
       if (found.size() > 1) {
         throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
-                              name.c_str(), header->Line, column.c_str()));
+                              ShownName(name).c_str(), header->Line, column.c_str()));
       }
       surnameColumn = found.front();
       shownColumn = std::to_string(surnameColumn + 1);
@@ -319,7 +361,7 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     roster.Entries.push_back(std::move(entry));
   }
   if (roster.Entries.empty()) {
-    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), name.c_str()));
+    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
   }
   return roster;
 }
@@ -328,9 +370,9 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
-    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a roster"), path.c_str()));
+    case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a roster"), ShownPath(path).c_str()));
     case TReadOutcome::TooLarge:
-      throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), path.c_str(),
+      throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), ShownPath(path).c_str(),
                             static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
   }

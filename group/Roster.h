@@ -45,9 +45,9 @@ struct TRoster {
 
 // Reads and checks a roster. column is empty for a plain list (or an export
 // whose first row names the surname's column: "Фамилия", "Surname", "Last
-// name", then "ФИО", "Full name", then "Name", "Student", "Студент", case and
-// blanks aside, the first of these kinds found; two columns of that kind are
-// refused), else the
+// name", then "ФИО", "Full name", "Фамилия И.О.", "Фамилия Имя Отчество",
+// then "Name", "Student", "Студент", case, blanks, dots and commas aside, the
+// first of these kinds found; two columns of that kind are refused), else the
 // surname's column of an export: its number from 1, or its name in the
 // header row. With a number the first row is a header when its cell in that
 // column is a surname column's usual name ("Фамилия", "ФИО", "Surname",
@@ -62,6 +62,12 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column 
 
 // The same for bytes already read; name is used in messages.
 TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {});
+
+// True when an export's column of this name tells the students of one
+// surname apart: a first name or patronymic ("Имя", "Отчество"), a full
+// name ("ФИО"), an e-mail, a student's number ("ID", "Номер зачётки"),
+// case, blanks and dots aside.
+bool TellsNamesakesApart(std::string_view header);
 
 // The refusal of a column number that is zero, as typed ("0", "00").
 std::string ColumnFromZero(const std::string& typed);

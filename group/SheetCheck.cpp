@@ -11,6 +11,7 @@
 #include "group/WholeFile.h"
 #include "sheet/TaskSheet.h"
 #include "group/Utf8.h"
+#include "shell/files/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "group/Wording.h"
 
@@ -34,14 +35,29 @@ std::string NumberList(const std::vector<std::size_t>& numbers) {
   return text;
 }
 
+// The characters of UTF-8 text, a broken byte counting as one.
+std::size_t CharacterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (; !utf8.empty(); ++count) utf8.remove_prefix(DecodeUtf8(utf8).Length);
+  return count;
+}
+
+// The first count characters of UTF-8 text.
+std::string FirstCharacters(std::string_view utf8, std::size_t count) {
+  std::size_t length = 0;
+  for (; count > 0 && length < utf8.size(); --count) length += DecodeUtf8(utf8.substr(length)).Length;
+  return std::string(utf8.substr(0, length));
+}
+
 // A sheet copied under another surname matches its code: say so wherever
 // no register could tell.
 const char* const kSurnameNotChecked =
-    N_("the surname is not checked: no register.csv beside the sheet or here, and no --register");
+    N_("the surname is not checked: no --register given and no register.csv in the current folder");
 
 }  // namespace
 
-void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check) {
+void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check, bool utf8) {
+  const auto shown = [utf8](std::string_view line) { return utf8 ? ShownUtf8Line(line) : ShownWindows1251(line); };
   check.Differences.clear();
   if (expected == found) {
     check.Status = TCheckStatus::Matches;
@@ -61,15 +77,15 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
     for (std::size_t k = 0; k < removed.size(); ++k) {
       TLineDifference difference;
       difference.Line = removed[k] + 1;
-      difference.Expected = ShownWindows1251(want[removed[k]]);
+      difference.Expected = shown(want[removed[k]]);
       if (k < changed) {
-        difference.Found = ShownWindows1251(have[added[k]]);
+        difference.Found = shown(have[added[k]]);
         if (added[k] != removed[k]) difference.FoundLine = added[k] + 1;
       }
       check.Differences.push_back(std::move(difference));
     }
     for (std::size_t k = changed; k < added.size(); ++k) {
-      check.Differences.push_back({added[k] + 1, std::nullopt, ShownWindows1251(have[added[k]]), 0});
+      check.Differences.push_back({added[k] + 1, std::nullopt, shown(have[added[k]]), 0});
     }
     removed.clear();
     added.clear();
@@ -134,6 +150,12 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files,
   }
   file.Read = true;
   file.Bytes = std::move(whole.Bytes);
+  // Notepad's "Unicode" is UTF-16 with a byte-order mark: read as the UTF-8
+  // of the same text, it is a re-saved sheet like any other.
+  std::optional<TSheetEncoding> utf16;
+  if (file.Bytes.starts_with("\xFF\xFE")) utf16 = TSheetEncoding::Utf16Le;
+  if (file.Bytes.starts_with("\xFE\xFF")) utf16 = TSheetEncoding::Utf16Be;
+  if (utf16) file.Bytes = Utf16ToUtf8(std::string_view(file.Bytes).substr(2), *utf16 == TSheetEncoding::Utf16Le);
   const std::vector<std::string_view> lines = SheetLines(file.Bytes);
   const TSheetTextPlace surnamePlace = SurnamePlace();
   const TSheetTextPlace codePlace = TaskCodePlace();
@@ -148,7 +170,9 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files,
     }
     return std::nullopt;
   };
+  std::string halfCause;  // one of the two texts found: what stands in the other's place
   for (const TSheetEncoding encoding : {TSheetEncoding::Windows1251, TSheetEncoding::Utf8}) {
+    if (utf16 && encoding == TSheetEncoding::Windows1251) continue;
     const auto prefix = [&](const TSheetTextPlace& place) {
       return encoding == TSheetEncoding::Utf8 ? Windows1251ToUtf8(place.Prefix) : place.Prefix;
     };
@@ -156,15 +180,39 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files,
     const auto code = lineOf(codePlace, prefix(codePlace));
     if (surname && code) {
       file.IsSheet = true;
-      file.Encoding = encoding;
+      file.Encoding = utf16 ? *utf16 : encoding;
       file.Surname = lines[*surname].substr(prefix(surnamePlace).size());
       file.TaskCode = lines[*code].substr(prefix(codePlace).size());
       file.TaskCodeLine = *code + 1;
       return file;
     }
+    if ((surname || code) && halfCause.empty()) {
+      // A text changed by a character that looks the same (a no-break space)
+      // is shown, so that the teacher sees why the line is not the sheet's.
+      const TSheetTextPlace& missing = surname ? codePlace : surnamePlace;
+      const std::size_t found = (surname ? *surname : *code) + 1;
+      const std::string wanted = Windows1251ToUtf8(missing.Prefix);
+      std::string begins;
+      if (lines.size() >= missing.Line) {
+        const std::string_view line = lines[missing.Line - 1];
+        begins = encoding == TSheetEncoding::Utf8 ? std::string(line) : Windows1251ToUtf8(line);
+        begins = FirstCharacters(begins, CharacterCount(wanted));
+      }
+      halfCause =
+          lines.size() < missing.Line
+              ? Format(surname ? _("not a task sheet: line %zu holds the surname, but there is no line %zu for the code")
+                               : _("not a task sheet: line %zu holds the code, but there is no line %zu for the surname"),
+                       found, missing.Line)
+              : Format(surname ? _("not a task sheet: line %zu holds the surname, but line %zu begins with \"%s\" "
+                                   "where a sheet has \"%s\" before the code")
+                               : _("not a task sheet: line %zu holds the code, but line %zu begins with \"%s\" where "
+                                   "a sheet has \"%s\" before the surname"),
+                       found, missing.Line, ShownName(begins).c_str(), ShownName(wanted).c_str());
+    }
   }
-  file.Cause = Format(_("not a task sheet: no surname on line %zu and code on line %zu"), surnamePlace.Line,
-                      codePlace.Line);
+  file.Cause = !halfCause.empty() ? halfCause
+                                  : Format(_("not a task sheet: no surname on line %zu and code on line %zu"),
+                                           surnamePlace.Line, codePlace.Line);
   return file;
 }
 
@@ -177,23 +225,33 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     check.NotASheet = file.Read;
     return check;
   }
-  // A sheet re-saved by an editor is compared by its text: back in
-  // Windows-1251, line ends aside.
+  // A sheet re-saved by an editor is compared by its text, in UTF-8, line
+  // ends aside: the sheet the code gives is converted there, never the
+  // found one to Windows-1251, which would drop what it cannot hold.
   std::vector<std::string> resaved;
   std::string bytes = file.Bytes;
   std::string surname = file.Surname;
   std::string code = file.TaskCode;
-  if (file.Encoding == TSheetEncoding::Utf8) {
+  const bool unicode = file.Encoding != TSheetEncoding::Windows1251;
+  if (unicode) {
     std::string_view text = file.Bytes;
     const bool bom = text.starts_with(kUtf8Bom);
     if (bom) text.remove_prefix(kUtf8Bom.size());
-    bytes = Utf8ToWindows1251(text);
+    bytes = std::string(text);
     surname = Utf8ToWindows1251(file.Surname);
     code = Utf8ToWindows1251(file.TaskCode);
-    resaved.push_back(bom ? _("as UTF-8 with a byte-order mark") : _("as UTF-8"));
+    switch (file.Encoding) {
+      case TSheetEncoding::Utf16Le: resaved.push_back(_("as UTF-16 (little-endian, Notepad's \"Unicode\")")); break;
+      case TSheetEncoding::Utf16Be: resaved.push_back(_("as UTF-16 (big-endian)")); break;
+      default: resaved.push_back(bom ? _("as UTF-8 with a byte-order mark") : _("as UTF-8")); break;
+    }
+    const std::string lacking = CharactersWindows1251Lacks(bytes);
+    if (!lacking.empty()) {
+      resaved.push_back(Format(_("with characters that Windows-1251 lacks and no sheet holds: %s"), lacking.c_str()));
+    }
   }
-  check.SurnameUtf8 = ShownWindows1251(surname);
-  check.TaskCodeUtf8 = ShownWindows1251(code);
+  check.SurnameUtf8 = unicode ? ShownUtf8Line(file.Surname) : ShownWindows1251(surname);
+  check.TaskCodeUtf8 = unicode ? ShownUtf8Line(file.TaskCode) : ShownWindows1251(code);
   if (code.empty()) {
     check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), file.TaskCodeLine);
     check.NotASheet = true;
@@ -211,7 +269,8 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
   // with one line changed shows that line, not the whole Intel variant.
   for (const TRounding rounding : roundings) {
     TSheetCheck attempt = check;
-    CompareSheets(RedrawSheet(surname, code, dataFolder, clock, quiet, rounding, files), bytes, attempt);
+    const std::string drawn = RedrawSheet(surname, code, dataFolder, clock, quiet, rounding, files);
+    CompareSheets(unicode ? Windows1251ToUtf8(drawn) : drawn, bytes, attempt, unicode);
     attempt.Rounding = rounding;
     attempt.Tried = check.Tried;
     attempt.Tried.push_back(rounding);
@@ -249,10 +308,10 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
 
 void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
   if (check.Status == TCheckStatus::Unreadable) return;
-  const auto row = std::find_if(reg.Rows.begin(), reg.Rows.end(),
-                                [&](const TRegisterRow& r) { return r.TaskCode == check.TaskCodeUtf8; });
-  if (row == reg.Rows.end()) {
-    check.RegisterProblem = Format(_("not in the register: no row holds the code %s"), check.TaskCodeUtf8.c_str());
+  const TRegisterRow* row = RegisterRowOfCode(reg, check.TaskCodeUtf8);
+  if (row == nullptr) {
+    check.RegisterProblem =
+        Format(_("not in the register: no row holds the code %s"), ShownName(check.TaskCodeUtf8).c_str());
   } else if (row->SurnameUtf8 != check.SurnameUtf8) {
     check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
                                    row->TaskCode.c_str(), ShownName(row->SurnameUtf8).c_str(), row->LineNumber,
@@ -271,11 +330,10 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
 TSheetCheck CheckRegisteredSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                                  TClock& clock, const TRegister& reg, TFileSystem& files) {
   TSheetCheck check = CheckSheet(sheet, dataFolder, clock, kRoundingFamilies, files);
-  const auto row = std::find_if(reg.Rows.begin(), reg.Rows.end(),
-                                [&](const TRegisterRow& r) { return r.TaskCode == check.TaskCodeUtf8; });
+  const TRegisterRow* row = RegisterRowOfCode(reg, check.TaskCodeUtf8);
   // Most codes give the same sheet with every rounding: the register's own
   // decides, and only a sheet that is not the register's rounding's differs.
-  if (row != reg.Rows.end() && check.Status != TCheckStatus::Unreadable && check.Rounding != row->Rounding) {
+  if (row != nullptr && check.Status != TCheckStatus::Unreadable && check.Rounding != row->Rounding) {
     const TSheetCheck registered = CheckSheet(sheet, dataFolder, clock, std::span(&row->Rounding, 1), files);
     if (registered.Status == TCheckStatus::Matches || check.Status != TCheckStatus::Matches) check = registered;
   }
@@ -319,17 +377,44 @@ std::optional<std::string> ChangedSinceRegister(const std::filesystem::path& reg
 
 std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet, TFileSystem& files) {
   const std::filesystem::path folder = sheet.has_parent_path() ? sheet.parent_path() : ".";
-  for (const std::filesystem::path& candidate : {folder / kRegisterFileName, std::filesystem::path(kRegisterFileName)}) {
-    if (TargetKind(candidate, files) == TTargetKind::RegularFile) return candidate;
+  std::error_code error;
+  if (std::filesystem::equivalent(folder, ".", error)) return std::nullopt;
+  const std::filesystem::path candidate = folder / kRegisterFileName;
+  if (TargetKind(candidate, files) != TTargetKind::RegularFile) return std::nullopt;
+  return candidate;
+}
+
+std::vector<std::filesystem::path> SheetsInFolder(const std::filesystem::path& folder) {
+  // Listing changes nothing, so it needs no place in the file seam: a
+  // folder that cannot be listed is refused whole, and each sheet is then
+  // read through the seam as a named one is.
+  std::vector<std::filesystem::path> sheets;
+  std::error_code error;
+  std::filesystem::directory_iterator entries(folder, error);
+  for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    const std::string name = PathText(entries->path().filename());
+    std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
+    std::transform(end.begin(), end.end(), end.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    if (name.starts_with('.') || end != ".txt") continue;
+    // A folder within is not looked into; a FIFO or a device named like a
+    // sheet is kept, to be refused by name.
+    std::error_code kind;
+    if (entries->is_directory(kind)) continue;
+    sheets.push_back(entries->path());
   }
-  return std::nullopt;
+  if (error) throw GroupError(DescribeErrno(folder.string(), _("cannot list the folder"), error.value()));
+  std::sort(sheets.begin(), sheets.end(),
+            [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.native() < b.native(); });
+  return sheets;
 }
 
 std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& check) {
-  const std::string sheetName = PathText(sheet);
-  const char* name = sheetName.c_str();
-  const char* surname = check.SurnameUtf8.c_str();
-  const char* code = check.TaskCodeUtf8.c_str();
+  const std::string shownName = ShownPath(sheet);
+  const std::string shownSurname = ShownName(check.SurnameUtf8);
+  const char* name = shownName.c_str();
+  const char* surname = shownSurname.c_str();
+  const std::string shownCode = ShownName(check.TaskCodeUtf8);
+  const char* code = shownCode.c_str();
   switch (check.Status) {
     case TCheckStatus::Matches:
       return Format(_("%s: matches (%s, code %s)"), name, surname, code) +

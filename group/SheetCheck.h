@@ -59,16 +59,20 @@ struct TSheetCheck {
 };
 
 // Compares the sheet a code gives (expected) with the one found, both
-// Windows-1251 bytes; fills Status, Differences and Cause.
-void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check);
+// Windows-1251 bytes, or both UTF-8 when utf8 (a re-saved sheet, compared in
+// its own encoding so that a character Windows-1251 lacks is never lost on
+// the way); fills Status, Differences and Cause.
+void CompareSheets(std::string_view expected, std::string_view found, TSheetCheck& check, bool utf8 = false);
 
 // Checks one sheet file against the reference files in dataFolder, drawn
 // with each of the roundings in turn until one gives the sheet (a sheet
 // issued on an Intel computer in the past is still recognised). A sheet
 // that cannot be read or is not a task sheet gives Unreadable; a reference
 // file that cannot be read throws GroupError, since no sheet can be checked then.
-// A sheet that an editor re-saved as UTF-8 or with LF line ends is compared
-// by its text, and the Note says how it was re-saved: the same text matches.
+// A sheet that an editor re-saved as UTF-8 or UTF-16 or with LF line ends is
+// compared by its text, and the Note says how it was re-saved: the same text
+// matches. A character that Windows-1251 lacks is part of the text: no sheet
+// holds one, so a sheet with one differs, and the Note names it.
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                        TClock& clock, std::span<const TRounding> roundings = kRoundingFamilies,
                        TFileSystem& files = SystemFileSystem());
@@ -103,16 +107,27 @@ std::vector<const TRegisterRow*> AbsentStudents(const TRegister& reg, const std:
 std::optional<std::string> ChangedSinceRegister(const std::filesystem::path& registerPath, std::string_view listing,
                                                 TFileSystem& files = SystemFileSystem());
 
-// The register a sheet is held to when none is given: register.csv in the
-// sheet's folder, where batch writes it, or else in the current folder.
+// A register.csv lying among handed-in sheets, in a sheet's folder other
+// than the current one: handed in with them, it may be a student's, so it
+// is never used, only told of. The register a sheet is held to comes from
+// the teacher alone: the one named, or else the current folder's
+// (kRegisterFileName). None when the folder holds none or is the current one.
 std::optional<std::filesystem::path> RegisterBeside(const std::filesystem::path& sheet,
                                                     TFileSystem& files = SystemFileSystem());
+
+// The sheets a folder holds, to be checked as if each were named: its files
+// whose names end in ".txt" (in any case), not the hidden ones and not
+// those in folders within it, in the order of their names' bytes, so that
+// two runs report in the same order. Throws GroupError when the folder
+// cannot be listed.
+std::vector<std::filesystem::path> SheetsInFolder(const std::filesystem::path& folder);
 
 // A file read as a task sheet: whether it is one, and in which encoding.
 // A sheet is recognised by the texts before the surname on line 6 and
 // before the code on line 47, as sheet/ places them, in Windows-1251 as
-// issued or in UTF-8 as an editor re-saves it.
-enum class TSheetEncoding { Windows1251, Utf8 };
+// issued, or in UTF-8 or UTF-16 (with its byte-order mark: Notepad's
+// "Unicode" and "Unicode big endian") as an editor re-saves it.
+enum class TSheetEncoding { Windows1251, Utf8, Utf16Le, Utf16Be };
 
 // InPlace takes a file for a sheet only with the two texts on their lines;
 // Anywhere finds them on any line, so that a sheet with a line deleted or
@@ -123,7 +138,8 @@ struct TSheetFile {
   bool IsSheet = false;
   bool Read = false;  // the file could be read, sheet or not
   TSheetEncoding Encoding = TSheetEncoding::Windows1251;
-  std::string Bytes;     // the whole file, when it could be read
+  std::string Bytes;     // the whole file, when it could be read; UTF-16 converted to UTF-8
+                         // (a lone surrogate kept as bytes that are not UTF-8)
   std::string Surname;   // a sheet: as printed, in its encoding
   std::string TaskCode;  // a sheet: as printed, in its encoding
   std::size_t TaskCodeLine = 0;  // a sheet: 1-based

@@ -7,6 +7,7 @@
 
 #include "group/FilesInMemory.h"
 #include "group/GroupError.h"
+#include "group/Utf8.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
 #include "sheet/SheetRun.h"
@@ -115,7 +116,7 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
   const TDraftSheet draft = DraftSheet(request, true, clock, reporter, files);
   if (Interrupted()) {
     Discard(draft.Temporary, files);
-    throw Interruption(Format(_("%s: interrupted before it was written"), draft.Target.c_str()));
+    throw Interruption(Format(_("%s: interrupted before it was written"), ShownPath(draft.Target).c_str()));
   }
   PlaceFile(draft.Temporary, draft.Target, request.Force, files);
   try {

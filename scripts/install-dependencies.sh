@@ -21,7 +21,7 @@ run_packages=(
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends
   locales                           # ru_RU.UTF-8: the Russian manual pages are made under it, the tests run in it
-  emscripten make                   # the student's page, which the package holds (web/build.sh)
+  emscripten make nodejs            # the student's page, which the package holds (web/build.sh)
 )
 test_packages=(
   libmpfr-dev                       # correctly rounded sine and cosine, the check of the portable generator's
@@ -49,9 +49,15 @@ windows_packages=(
   nsis                              # makensis: the Windows installer
 )
 web_packages=(
-  cmake make emscripten             # the page: the core built for WebAssembly (web/build.sh)
+  cmake make emscripten nodejs      # the page: the core built for WebAssembly (web/build.sh)
   python3                           # ./run.sh web serves the built page with python3 -m http.server
 )
+# What the page takes into itself from npm, as web/package-lock.json pins
+# them: fflate zips the teacher's sheets, js-sha256 digests the reference
+# files. The tests add the browser test's driver, puppeteer-core, which
+# drives the system's chromium and downloads no browser of its own.
+page_modules=(fflate js-sha256)
+test_modules=(puppeteer-core)
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
 generated_locales=(ru_RU.UTF-8)
@@ -63,6 +69,11 @@ case "${1:-run}" in
   package) packages+=("${package_packages[@]}") ;;
   test) packages+=("${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
 esac
+# npm comes with Debian's nodejs as a package of its own, inside other
+# builds of nodejs (NodeSource's), which conflict with Debian's npm.
+if [ "${1:-run}" != run ] && ! command -v npm >/dev/null; then
+  packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -104,16 +115,22 @@ if [ "${1:-run}" = package ] || [ "${1:-run}" = test ]; then
   done
 fi
 
-if [ "${1:-run}" = test ]; then
-  # As web/package-lock.json pins them: what the page takes into itself
-  # (fflate zips the teacher's sheets, js-sha256 digests the reference files)
-  # and the browser test's driver, puppeteer-core, which drives the system's
-  # chromium and downloads no browser of its own.
-  web="$(dirname "$0")/../web"
-  for module in fflate js-sha256 puppeteer-core; do
+# npm ci from the lock file when any of the modules named is missing, with
+# the options before them (--omit=dev: the page's own modules alone). No
+# module runs a script of its own as it is installed.
+install_node_modules() { # [OPTION...] MODULE...
+  local options=() module
+  while [[ ${1:-} == --* ]]; do options+=("$1"); shift; done
+  for module in "$@"; do
     if [ ! -d "$web/node_modules/$module" ]; then
-      (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null)
-      break
+      echo "Installing the page's modules from web/package-lock.json"
+      (cd "$web" && npm ci --no-audit --no-fund --ignore-scripts "${options[@]}" >/dev/null)
+      return
     fi
   done
-fi
+}
+web="$(dirname "$0")/../web"
+case "${1:-run}" in
+  web | package) install_node_modules --omit=dev "${page_modules[@]}" ;;
+  test) install_node_modules "${page_modules[@]}" "${test_modules[@]}" ;;
+esac

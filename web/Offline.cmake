@@ -1,7 +1,7 @@
 # Writes what makes the built page offline and installable when served: the
 # service worker, with the list of the files it keeps and a cache name made
 # from their bytes, beside the manifest and the icon.
-# Usage: cmake -DSOURCE=web -DFOLDER=build-web/web -DPAGES="index.html;..." -P Offline.cmake
+# Usage: cmake -DSOURCE=web -DFOLDER=build/web-page/web -DPAGES="index.html;..." -P Offline.cmake
 foreach(name manifest.webmanifest quest.svg)
   configure_file("${SOURCE}/${name}" "${FOLDER}/${name}" COPYONLY)
 endforeach()

@@ -26,9 +26,11 @@ const texts = {
     force: "переписать задания, которые отличаются",
     issue: "Выдать и скачать ZIP",
     verifyTitle: "Проверить сданные задания",
-    verifyHint: "Сданные файлы «Курсовая.txt», архивы ZIP с ними и, если есть, register.csv группы " +
-      "(с reference-files.sha256): каждое задание сверяется с тем, что даёт его код, как в quest-cli verify.",
-    sheets: "Задания, архивы, реестр",
+    verifyHint: "Сданные файлы «Курсовая.txt» и архивы ZIP с ними: каждое задание сверяется с тем, что даёт " +
+      "его код, как в quest-cli verify. Реестр группы берётся только из своего поля: register.csv " +
+      "(с reference-files.sha256) или архив, который выдала страница; среди сданных файлов реестра не ищется.",
+    sheets: "Сданные задания и архивы",
+    register: "Реестр группы (register.csv, reference-files.sha256 или архив выдачи)",
     verify: "Проверить",
     drop: "или перетащите файлы сюда",
     file: "Файл",
@@ -37,13 +39,44 @@ const texts = {
     code: "Код",
     report: "Отчёт",
     status: { matches: "совпадает", differs: "ОТЛИЧАЕТСЯ", "not-a-sheet": "не задание", unreadable: "не прочитан" },
+    inZip: (zip) => `в архиве ${zip}`,
     busy: "Работаю…",
     noRoster: "Выберите файл со списком группы.",
     tooLarge: (name, size) => `${name}: ${size} МБ — это не список группы; страница берёт списки до 4 МБ.`,
     tooMany: (count) => `Студентов в списке: ${count}; страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
     badFirstCode: (code) => `Первый код «${code}»: нужен код от 0 до 9999999.`,
-    badZip: (name, why) => `${name}: не архив ZIP (${why}).`,
+    badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: файл не прочитан.`,
+    zip: {
+      noEnd: "не архив ZIP или обрезанный архив (нет его конца)",
+      damaged: "повреждённый архив ZIP",
+      split: "архив ZIP из нескольких частей",
+      outside: "повреждённый архив ZIP (оглавление указывает за его конец)",
+      directory: "архив ZIP с оглавлением больше, чем у любого архива заданий",
+      tooMany: (most) => `архив ZIP из более чем ${most} файлов, а страница берёт за раз не больше`,
+    },
+    entry: {
+      badName: (name) => `не задание: имя «${name}» не может быть именем файла, файл не проверен`,
+      tooLarge: (size) => `не задание (${size} МБ, а задание не больше 1 МБ), файл не распакован`,
+      encrypted: "не прочитан: файл в архиве зашифрован",
+      method: (method) => `не прочитан: неизвестный способ сжатия (${method})`,
+      damaged: "не прочитан: файл в архиве повреждён",
+      lies: "не прочитан: файл в архиве распаковывается больше, чем указано в архиве",
+      unreadable: "не прочитан: файл не читается",
+      notZip: (why) => `не прочитан: ${why}`,
+    },
+    tooManyFiles: (count, most, megabytes) => `Не проверено файлов: ${count}. Страница проверяет за раз не больше ` +
+      `${most} файлов и ${megabytes} МБ; проверьте остальные отдельно (или quest-cli verify), а список не сдавших ` +
+      "считайте без них.",
+    registerAmongSheets: (names) => `Среди сданных файлов есть таблицы (${names}): реестром они не считаются, ` +
+      "реестр берётся только из своего поля.",
+    oneRegister: (names) => `Реестров выбрано несколько (${names}): выберите один.`,
+    oneListing: (names) => `Файлов reference-files.sha256 выбрано несколько (${names}): выберите один.`,
+    listingAlone: "Выбран reference-files.sha256 без register.csv: выберите и реестр.",
+    registerTooLarge: (name) => `${name}: не реестр (больше 64 МБ).`,
+    leftOut: (name, why) => `${name}: не взят из прежнего архива — ${why}.`,
+    twice: (name, paths) => `В прежних файлах дважды файл ${name} (${paths}): оставьте один.`,
+    previousTooLarge: (most, megabytes) => `Прежние файлы больше, чем страница берёт за раз (${most} файлов, ${megabytes} МБ).`,
     failed: "Задания не выданы, ничего не скачано: ",
     issued: (r) => `Заданий: ${r.sheets}, коды ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
@@ -78,9 +111,11 @@ const texts = {
     force: "rewrite sheets that differ",
     issue: "Issue and download the ZIP",
     verifyTitle: "Check handed-in sheets",
-    verifyHint: "Handed-in \"Курсовая.txt\" files, ZIPs of them and, when you have it, the group's register.csv " +
-      "(with reference-files.sha256): each sheet is compared with the one its code gives, as quest-cli verify does.",
-    sheets: "Sheets, ZIPs, register",
+    verifyHint: "Handed-in \"Курсовая.txt\" files and ZIPs of them: each sheet is compared with the one its code " +
+      "gives, as quest-cli verify does. The group's register comes only from its own field: register.csv (with " +
+      "reference-files.sha256) or the ZIP the page issued; nothing among the handed-in files is taken for it.",
+    sheets: "Handed-in sheets and ZIPs",
+    register: "The group's register (register.csv, reference-files.sha256 or the issued ZIP)",
     verify: "Check",
     drop: "or drop the files here",
     file: "File",
@@ -89,13 +124,44 @@ const texts = {
     code: "Code",
     report: "Report",
     status: { matches: "matches", differs: "DIFFERS", "not-a-sheet": "not a sheet", unreadable: "unreadable" },
+    inZip: (zip) => `in ${zip}`,
     busy: "Working…",
     noRoster: "Choose the file with the group's list.",
     tooLarge: (name, size) => `${name}: ${size} MB is not a group's list; the page takes lists of up to 4 MB.`,
     tooMany: (count) => `Students in the list: ${count}; the page issues at most 3000 sheets at a time (quest-cli batch any number).`,
     badFirstCode: (code) => `First code "${code}": a code from 0 to 9999999 is needed.`,
-    badZip: (name, why) => `${name}: not a ZIP (${why}).`,
+    badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: the file could not be read.`,
+    zip: {
+      noEnd: "not a ZIP, or one cut short (no end record)",
+      damaged: "a damaged ZIP",
+      split: "a ZIP of several parts",
+      outside: "a damaged ZIP (its directory points past its end)",
+      directory: "a ZIP with a directory larger than any ZIP of sheets has",
+      tooMany: (most) => `a ZIP of more than ${most} files, the most the page takes at a time`,
+    },
+    entry: {
+      badName: (name) => `not a sheet: "${name}" cannot be a file's name, the file is not checked`,
+      tooLarge: (size) => `not a sheet (${size} MB, and no sheet is over 1 MB), not unpacked`,
+      encrypted: "unreadable: the file in the ZIP is encrypted",
+      method: (method) => `unreadable: an unknown compression method (${method})`,
+      damaged: "unreadable: the file in the ZIP is damaged",
+      lies: "unreadable: the file in the ZIP unpacks to more than the ZIP says",
+      unreadable: "unreadable: the file cannot be read",
+      notZip: (why) => `unreadable: ${why}`,
+    },
+    tooManyFiles: (count, most, megabytes) => `Files not checked: ${count}. The page checks at most ${most} files ` +
+      `and ${megabytes} MB at a time; check the rest separately (or with quest-cli verify), and count the students ` +
+      "who handed nothing in without them.",
+    registerAmongSheets: (names) => `Tables among the handed-in files (${names}) are not taken for the register: ` +
+      "it comes only from its own field.",
+    oneRegister: (names) => `Several registers chosen (${names}): choose one.`,
+    oneListing: (names) => `Several reference-files.sha256 chosen (${names}): choose one.`,
+    listingAlone: "reference-files.sha256 chosen without register.csv: choose the register too.",
+    registerTooLarge: (name) => `${name}: not a register (larger than 64 MB).`,
+    leftOut: (name, why) => `${name}: not taken from the earlier ZIP: ${why}.`,
+    twice: (name, paths) => `The earlier files hold ${name} twice (${paths}): keep one.`,
+    previousTooLarge: (most, megabytes) => `The earlier files are more than the page takes at a time (${most} files, ${megabytes} MB).`,
     failed: "No sheets issued, nothing downloaded: ",
     issued: (r) => `Sheets: ${r.sheets}, codes ${r.firstCode} to ${r.lastCode}; downloaded "${r.zip}" (files: ${r.files}).`,
     reissued: (r) => `Reissued by the register, sheets: ${r.sheets}` +
@@ -122,6 +188,14 @@ const text = texts[language];
 const largestRoster = 4 << 20;
 const registerName = "register.csv";
 const listingName = "reference-files.sha256";
+// The core's own bounds: it reads no sheet (nor checksums) larger than
+// largestSheet and no register larger than largestRegister. What one run
+// takes in all is bounded too, so that a ZIP of many entries, each under
+// the bound, holds the tab no longer than a large group does.
+const largestSheet = 1 << 20;
+const largestRegister = 64 << 20;
+const mostFiles = 20000;
+const largestRun = 128 << 20;
 
 const core = await (globalThis.questCore ??= globalThis.QuestCore());
 const { FS } = core;
@@ -156,34 +230,215 @@ function clear(folder) {
   if (core.ccall("quest_group_clear", "number", ["string"], [folder]) !== 0) throw new Error(outcome().message);
 }
 
-// A file's name as a folder can hold it.
-const plainName = (name) => name.replace(/[/\\]/g, "_") || "_";
+// A name as the core shows a surname: a control character as \x0A, one
+// that prints as nothing, as a mere space or turns the text around as
+// <U+202E>, so that no name can pass for a line of a report or hide part of
+// itself. Shown as text, never as markup.
+const hiddenCharacters = /[\p{Cc}\p{Cf}\p{Co}\p{Cn}\p{Cs}\p{Zl}\p{Zp}]|(?! )\p{Zs}/gu;
+const hex = (number, digits) => number.toString(16).toUpperCase().padStart(digits, "0");
+const shown = (name) => name.replace(hiddenCharacters, (character) => {
+  const code = character.codePointAt(0);
+  return code < 0x20 || (code >= 0x7F && code < 0xA0) ? `\\x${hex(code, 2)}` : `<U+${hex(code, 4)}>`;
+});
+
+// A file's name as a folder can hold it, shown as the core shows names.
+const plainName = (name) => shown(name).replace(/[/\\]/g, "_") || "_";
+
+// The last part of a path, in a ZIP made on any system.
+const lastPart = (path) => path.slice(Math.max(path.lastIndexOf("/"), path.lastIndexOf("\\")) + 1);
+
+// What can be a file's name in a folder.
+const usableName = (name) => name !== "" && name !== "." && name !== ".." && !name.includes("\0");
 
 async function bytesOf(file) {
   try {
     return new Uint8Array(await file.arrayBuffer());
   } catch {
-    throw new Error(text.unreadable(file.name));
+    throw new Error(text.unreadable(shown(file.name)));
   }
-}
-
-// The files of a ZIP, by their names without the folders they were in.
-function unzipped(name, bytes) {
-  let entries;
-  try {
-    entries = fflate.unzipSync(bytes);
-  } catch (error) {
-    throw new Error(text.badZip(name, error.message));
-  }
-  return Object.entries(entries)
-    .filter(([path]) => !path.endsWith("/"))
-    .map(([path, content]) => ({ name: plainName(path.slice(path.lastIndexOf("/") + 1)), bytes: content }));
 }
 
 const isZip = (file) => /\.zip$/i.test(file.name);
 
-function download(bytes, name) {
-  const link = make("a", { href: URL.createObjectURL(new Blob([bytes], { type: "application/zip" })), download: name });
+// --- Reading ZIPs -----------------------------------------------------------
+// A handed-in ZIP comes from a student: it is read in bounded steps. Only its
+// end and its directory are read whole; an entry is read when its turn
+// comes, never when larger than the file it could be, and inflated never
+// past the size it declares.
+
+const u16 = (bytes, at) => bytes[at] | (bytes[at + 1] << 8);
+const u32 = (bytes, at) => u16(bytes, at) + u16(bytes, at + 2) * 0x10000;
+const u64 = (bytes, at) => u32(bytes, at) + u32(bytes, at + 4) * 0x100000000;
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  for (let bit = 0; bit < 8; bit++) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
+  return n >>> 0;
+});
+
+function crc32(bytes) {
+  let crc = 0xFFFFFFFF;
+  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xFF] ^ (crc >>> 8);
+  return (crc ^ 0xFFFFFFFF) >>> 0;
+}
+
+async function bytesAt(blob, start, length) {
+  return new Uint8Array(await blob.slice(start, start + length).arrayBuffer());
+}
+
+// Entry names: UTF-8 when the entry says so (flag bit 11) or carries an
+// Info-ZIP Unicode path of its own name; else what Windows' own ZIP tool
+// writes in Russian, CP866 — unless the bytes are well-formed UTF-8, as the
+// Mac's tool writes without the flag (CP866 Cyrillic practically never is).
+const strictUtf8 = new TextDecoder("utf-8", { fatal: true });
+const utf8 = new TextDecoder("utf-8");
+const cp866 = new TextDecoder("ibm866");
+
+function entryName(raw, flags, unicodePath) {
+  if (unicodePath) return utf8.decode(unicodePath);
+  if (flags & 0x800) return utf8.decode(raw);
+  try {
+    return strictUtf8.decode(raw);
+  } catch {
+    return cp866.decode(raw);
+  }
+}
+
+// The entries of a ZIP in the order of its directory: path, the name of
+// the file (the path's last part), and where and how its bytes lie. Throws
+// with the reason when the file is no ZIP the page can read.
+async function zipEntries(blob) {
+  const tailStart = Math.max(0, blob.size - 65557);
+  const tail = await bytesAt(blob, tailStart, blob.size - tailStart);
+  let end = tail.length - 22;
+  while (end >= 0 && u32(tail, end) !== 0x06054B50) end--;
+  if (end < 0) throw new Error(text.zip.noEnd);
+  let count = u16(tail, end + 10);
+  let size = u32(tail, end + 12);
+  let offset = u32(tail, end + 16);
+  if (u16(tail, end + 4) !== 0 || u16(tail, end + 6) !== 0) throw new Error(text.zip.split);
+  if (count === 0xFFFF || size === 0xFFFFFFFF || offset === 0xFFFFFFFF) {
+    const locator = end - 20;
+    if (locator < 0 || u32(tail, locator) !== 0x07064B50) throw new Error(text.zip.damaged);
+    const record = await bytesAt(blob, u64(tail, locator + 8), 56);
+    if (record.length < 56 || u32(record, 0) !== 0x06064B50) throw new Error(text.zip.damaged);
+    count = u64(record, 32);
+    size = u64(record, 40);
+    offset = u64(record, 48);
+  }
+  if (count > mostFiles) throw new Error(text.zip.tooMany(mostFiles));
+  if (offset + size > blob.size) throw new Error(text.zip.outside);
+  // 20000 entries with long names: a ZIP of sheets has far less.
+  if (size > 64 << 20) throw new Error(text.zip.directory);
+  const directory = await bytesAt(blob, offset, size);
+  const entries = [];
+  for (let at = 0; entries.length < count; ) {
+    if (at + 46 > directory.length || u32(directory, at) !== 0x02014B50) throw new Error(text.zip.damaged);
+    const nameLength = u16(directory, at + 28);
+    const extraEnd = at + 46 + nameLength + u16(directory, at + 30);
+    const raw = directory.subarray(at + 46, at + 46 + nameLength);
+    const entry = {
+      flags: u16(directory, at + 8), method: u16(directory, at + 10), crc: u32(directory, at + 16),
+      packedSize: u32(directory, at + 20), size: u32(directory, at + 24), offset: u32(directory, at + 42),
+    };
+    let unicodePath = null;
+    for (let field = at + 46 + nameLength; field + 4 <= extraEnd; field += 4 + u16(directory, field + 2)) {
+      const id = u16(directory, field);
+      const data = directory.subarray(field + 4, Math.min(extraEnd, field + 4 + u16(directory, field + 2)));
+      if (id === 0x0001) {
+        // ZIP64: the 64-bit values of exactly the fields that say 0xFFFFFFFF, in this order.
+        let next = 0;
+        for (const key of ["size", "packedSize", "offset"]) {
+          if (entry[key] === 0xFFFFFFFF && next + 8 <= data.length) entry[key] = u64(data, (next += 8) - 8);
+        }
+      } else if (id === 0x7075 && data.length >= 5 && data[0] === 1 && u32(data, 1) === crc32(raw)) {
+        unicodePath = data.subarray(5);
+      }
+    }
+    entry.path = entryName(raw, entry.flags, unicodePath);
+    entry.name = lastPart(entry.path);
+    // A folder's entry: nothing to check. Any other entry with no usable
+    // name ("..", "x/..", "///") is named in a verdict of its own.
+    const trimmed = entry.path.replace(/[/\\]+$/, "");
+    entry.folder = entry.size === 0 && trimmed !== entry.path &&
+      usableName(lastPart(trimmed));
+    entries.push(entry);
+    at = extraEnd + u16(directory, at + 32);
+  }
+  return entries;
+}
+
+// An entry's bytes, at most limit of them: { bytes }, or { why } the page
+// does not take it (and tooLarge when for its size alone).
+async function entryBytes(blob, entry, limit) {
+  if (entry.size > limit || entry.packedSize > limit + (limit >> 6) + 1024) {
+    return { why: text.entry.tooLarge((Math.max(entry.size, entry.packedSize) / 1048576).toFixed(1)), tooLarge: true };
+  }
+  if (entry.flags & 1) return { why: text.entry.encrypted };
+  if (entry.method !== 0 && entry.method !== 8) return { why: text.entry.method(entry.method) };
+  let packed;
+  try {
+    const local = await bytesAt(blob, entry.offset, 30);
+    if (local.length < 30 || u32(local, 0) !== 0x04034B50) return { why: text.entry.damaged };
+    const start = entry.offset + 30 + u16(local, 26) + u16(local, 28);
+    packed = await bytesAt(blob, start, entry.packedSize);
+  } catch {
+    return { why: text.entry.unreadable };
+  }
+  if (packed.length !== entry.packedSize) return { why: text.entry.damaged };
+  let bytes = packed;
+  if (entry.method === 8) {
+    // Inflated a little at a time: a stream that lies about its size stops
+    // at the first piece past it, having taken no more than that; a stream
+    // cut short throws at its last piece.
+    const pieces = [];
+    let total = 0;
+    try {
+      const inflater = new fflate.Inflate((piece) => {
+        total += piece.length;
+        if (total > entry.size) throw new RangeError();
+        pieces.push(piece);
+      });
+      for (let at = 0; at < packed.length; at += 4096) {
+        inflater.push(packed.subarray(at, at + 4096), at + 4096 >= packed.length);
+      }
+    } catch (error) {
+      return { why: error instanceof RangeError ? text.entry.lies : text.entry.damaged };
+    }
+    bytes = new Uint8Array(total);
+    pieces.reduce((at, piece) => (bytes.set(piece, at), at + piece.length), 0);
+  }
+  if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) return { why: text.entry.damaged };
+  return { bytes };
+}
+
+// What a run takes in all, files and bytes: false once it would take more.
+const newBudget = () => ({ files: 0, bytes: 0 });
+function take(budget, size) {
+  if (budget.files + 1 > mostFiles || budget.bytes + size > largestRun) return false;
+  budget.files += 1;
+  budget.bytes += size;
+  return true;
+}
+
+// A ZIP of files, each under its own name, whatever the name (a list, not
+// an object keyed by names: a file named "__proto__" is a file too).
+function zipOf(files) {
+  const chunks = [];
+  const zip = new fflate.Zip((error, chunk) => {
+    if (error) throw error;
+    chunks.push(chunk);
+  });
+  for (const { name, bytes } of files) {
+    const entry = new fflate.ZipDeflate(name, { level: 6 });
+    zip.add(entry);
+    entry.push(bytes, true);
+  }
+  zip.end();
+  return new Blob(chunks, { type: "application/zip" });
+}
+
+function download(blob, name) {
+  const link = make("a", { href: URL.createObjectURL(blob), download: name });
   document.body.append(link);
   link.click();
   link.remove();
@@ -200,7 +455,7 @@ function dropTarget(area, take) {
   area.addEventListener("drop", (event) => {
     event.preventDefault();
     area.classList.remove("dragging");
-    take([...event.dataTransfer.files]);
+    take([...event.dataTransfer.files], event.target);
   });
 }
 
@@ -235,6 +490,11 @@ batchStatus.id = "teacher-batch-status";
 batchError.id = "teacher-batch-error";
 const batchWarnings = make("ul", { id: "teacher-batch-warnings", hidden: true });
 
+function showWarnings(warnings) {
+  batchWarnings.replaceChildren(...warnings.map((warning) => make("li", { textContent: warning })));
+  batchWarnings.hidden = warnings.length === 0;
+}
+
 // Where the batch runs: the roster and, beside it, the folder named after it,
 // as quest-cli batch makes it; the core's messages name them as there.
 const batchFolder = "/group/batch";
@@ -250,15 +510,65 @@ function workIn(folder) {
 // The previous register, its checksums, or a ZIP of a whole earlier folder,
 // put into the folder the batch writes, as quest-cli batch finds them there.
 // A browser renames a second download ("register (1).csv"): the file's kind
-// decides its name.
-async function previousFiles(files) {
+// decides its name. Entries that can be no file (a folder, "..") and files
+// larger than any the batch reads are left out, each named in warnings; a
+// ZIP the page cannot read, an entry it cannot unpack or two files of one
+// name refuse the reissue, since a register or sheet lost would change codes.
+async function previousFiles(files, warnings) {
   const placed = [];
+  const budget = newBudget();
+  const place = (name, path, bytes) => {
+    if (!take(budget, bytes.length)) throw new Error(text.previousTooLarge(mostFiles, largestRun >> 20));
+    placed.push({ name, path, bytes });
+  };
   for (const file of files) {
-    const bytes = await bytesOf(file);
-    if (isZip(file)) placed.push(...unzipped(file.name, bytes));
-    else placed.push({ name: /\.sha256$/i.test(file.name) ? listingName : registerName, bytes });
+    const fileName = shown(file.name);
+    if (!isZip(file)) {
+      const name = /\.sha256$/i.test(file.name) ? listingName : registerName;
+      if (file.size > (name === registerName ? largestRegister : largestSheet)) {
+        throw new Error(text.registerTooLarge(fileName));
+      }
+      place(name, fileName, await bytesOf(file));
+      continue;
+    }
+    let entries;
+    try {
+      entries = await zipEntries(file);
+    } catch (error) {
+      throw new Error(text.badZip(fileName, error.message));
+    }
+    for (const entry of entries) {
+      if (entry.folder) continue;
+      const path = `${fileName}: ${shown(entry.path)}`;
+      if (!usableName(entry.name)) {
+        warnings.push(text.leftOut(path, text.entry.badName(shown(entry.name))));
+        continue;
+      }
+      const limit = entry.name === registerName ? largestRegister : largestSheet;
+      const read = await entryBytes(file, entry, limit);
+      if (read.tooLarge) warnings.push(text.leftOut(path, read.why));
+      else if (read.why) throw new Error(`${path}: ${read.why}`);
+      else place(entry.name, path, read.bytes);
+    }
+  }
+  for (const { name } of placed) {
+    const same = placed.filter((other) => other.name === name);
+    if (same.length > 1) throw new Error(text.twice(shown(name), same.map(({ path }) => path).join(", ")));
   }
   return placed;
+}
+
+// Names emscripten's memory file system cannot hold (it keeps a folder's
+// files in a plain object): a file so named from an earlier ZIP, which the
+// batch never reads, goes around it into the new ZIP.
+const besideFileSystem = new Set(["__proto__", "hasOwnProperty"]);
+
+// The folder the batch writes, named after the roster as quest-cli's
+// users name it: "group.csv" into "group"; a name that is no more than
+// dots once its extension goes ("..txt") gets "-sheets" instead.
+function batchFolderOf(rosterPath) {
+  const stem = rosterPath.replace(/\.[^.]*$/, "");
+  return stem && stem !== rosterPath && usableName(stem) ? stem : `${rosterPath.replace(/^\.+/, "")}-sheets`;
 }
 
 async function issue() {
@@ -274,14 +584,16 @@ async function issue() {
   const started = performance.now();
   try {
     const rosterBytes = await bytesOf(roster);
-    const previous = await previousFiles([...previousInput.files]);
+    const pageWarnings = [];
+    const previous = await previousFiles([...previousInput.files], pageWarnings);
+    showWarnings(pageWarnings);
     workIn(batchFolder);
     const rosterPath = plainName(roster.name);
-    const stem = rosterPath.replace(/\.[^.]*$/, "");
-    const batchOut = stem && stem !== rosterPath ? stem : `${rosterPath}-sheets`;
+    const batchOut = batchFolderOf(rosterPath);
     FS.writeFile(rosterPath, rosterBytes);
     FS.mkdir(batchOut);
-    for (const { name, bytes } of previous) FS.writeFile(`${batchOut}/${name}`, bytes);
+    const aside = previous.filter(({ name }) => besideFileSystem.has(name));
+    for (const { name, bytes } of previous) if (!besideFileSystem.has(name)) FS.writeFile(`${batchOut}/${name}`, bytes);
     // quest-cli's default separator follows the user's spreadsheet: ';'
     // where the decimal point is a comma, as in Russian.
     const hasRegister = previous.some(({ name }) => name === registerName);
@@ -291,25 +603,20 @@ async function issue() {
       [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(),
        separator ? separator.charCodeAt(0) : 0, bits]) === 0;
     const result = outcome();
-    if (result.warnings.length > 0) {
-      batchWarnings.replaceChildren(...result.warnings.map((warning) => make("li", { textContent: warning })));
-      batchWarnings.hidden = false;
-    }
+    showWarnings([...pageWarnings, ...result.warnings]);
     if (!done) {
       const why = { "first-code": text.badFirstCode, "too-many": text.tooMany }[result.failure];
       say(batchStatus, "");
       return say(batchError, text.failed + (why ? why(result.message) : result.message));
     }
     // The folder as the batch left it, every file under its own name.
-    const files = {};
-    for (const name of FS.readdir(batchOut).filter((entry) => entry !== "." && entry !== "..").sort()) {
-      files[name] = FS.readFile(`${batchOut}/${name}`);
-    }
-    const zip = fflate.zipSync(files, { level: 6 });
+    const files = FS.readdir(batchOut).filter((entry) => entry !== "." && entry !== "..")
+      .map((name) => ({ name, bytes: FS.readFile(`${batchOut}/${name}`) }))
+      .concat(aside).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     const zipName = `${batchOut}.zip`;
-    download(zip, zipName);
+    download(zipOf(files), zipName);
     section.dataset.elapsed = String(Math.round(performance.now() - started));
-    const summary = { ...result, zip: zipName, files: Object.keys(files).length };
+    const summary = { ...result, zip: zipName, files: files.length };
     say(batchStatus, [result.foundColumn ? text.foundColumn(result) : "",
                       (result.reissued ? text.reissued : text.issued)(summary),
                       text.fingerprint(result.fingerprint)].filter(Boolean).join(" "));
@@ -326,7 +633,8 @@ async function issue() {
 
 // --- Checking handed-in sheets --------------------------------------------
 
-const sheetsInput = make("input", { type: "file", id: "teacher-sheets", multiple: true, accept: ".txt,.csv,.sha256,.zip" });
+const sheetsInput = make("input", { type: "file", id: "teacher-sheets", multiple: true, accept: ".txt,.zip" });
+const registerInput = make("input", { type: "file", id: "teacher-register", multiple: true, accept: ".csv,.sha256,.zip" });
 const verifyButton = make("button", { type: "button", id: "teacher-verify", textContent: text.verify, disabled: true });
 const verifyStatus = note("status");
 const verifyError = note("error");
@@ -337,6 +645,64 @@ const verdicts = make("table", { id: "teacher-verdicts", hidden: true },
     .map((heading) => make("th", { textContent: heading })))),
   make("tbody"));
 
+// The register the sheets are held to: only what the teacher chose in its
+// own field (register.csv with its reference-files.sha256, or the ZIP the
+// batch gave, holding both), never anything among the handed-in files,
+// which come from students. { name, bytes, listing }, or null for none.
+async function chosenRegister(files) {
+  const tables = [];
+  const listings = [];
+  const loaded = (file, entry, limit) => async () => {
+    if (!entry) {
+      if (file.size > limit) throw new Error(text.registerTooLarge(shown(file.name)));
+      return bytesOf(file);
+    }
+    const read = await entryBytes(file, entry, limit);
+    if (read.why) throw new Error(`${shown(file.name)}: ${shown(entry.path)}: ${read.why}`);
+    return read.bytes;
+  };
+  for (const file of files) {
+    if (isZip(file)) {
+      let entries;
+      try {
+        entries = await zipEntries(file);
+      } catch (error) {
+        throw new Error(text.badZip(shown(file.name), error.message));
+      }
+      for (const entry of entries.filter(({ folder }) => !folder)) {
+        const name = `${shown(file.name)}: ${shown(entry.path)}`;
+        if (entry.name === registerName) tables.push({ name, load: loaded(file, entry, largestRegister) });
+        if (entry.name === listingName) listings.push({ name, load: loaded(file, entry, largestSheet) });
+      }
+    } else if (/\.sha256$/i.test(file.name)) {
+      listings.push({ name: shown(file.name), load: loaded(file, null, largestSheet) });
+    } else {
+      tables.push({ name: shown(file.name), load: loaded(file, null, largestRegister) });
+    }
+  }
+  const names = (list) => list.map(({ name }) => name).join(", ");
+  if (tables.length > 1) throw new Error(text.oneRegister(names(tables)));
+  if (listings.length > 1) throw new Error(text.oneListing(names(listings)));
+  if (tables.length === 0 && listings.length > 0) throw new Error(text.listingAlone);
+  if (tables.length === 0) return null;
+  const [table] = tables;
+  return { name: table.name, bytes: await table.load(), listing: listings.length ? await listings[0].load() : null };
+}
+
+// One verdict's row: the name the teacher knows the file by (with the ZIP it
+// came in), and what the core said of it, all as text.
+function verdictRow(name, zip, check) {
+  const row = make("tr", { className: check.status },
+    make("td", {}, make("span", { className: "name", textContent: name }),
+         ...(zip ? [make("small", { textContent: text.inZip(zip) })] : [])),
+    make("td", { textContent: text.status[check.status] }),
+    make("td", { textContent: check.surname }),
+    make("td", { textContent: check.code }),
+    make("td", {}, make("pre", { textContent: check.report })));
+  row.dataset.status = check.status;
+  return row;
+}
+
 async function verify() {
   say(verifyError, "");
   say(verifyStatus, "");
@@ -345,56 +711,96 @@ async function verify() {
   if (chosen.length === 0) return say(verifyError, text.noSheets);
   say(verifyStatus, text.busy);
   try {
-    // Sheets in folders of their own, so that two of one name both count;
-    // the register and its checksums beside each other.
-    // The register is the .csv file, the one named "register…" among
-    // several; any other file is checked as a sheet, and told if it is none.
-    const files = [];
-    for (const file of chosen) {
-      const bytes = await bytesOf(file);
-      files.push(...(isZip(file) ? unzipped(file.name, bytes) : [{ name: file.name, bytes }]));
-    }
-    const tables = files.filter(({ name }) => /\.csv$/i.test(name));
-    const registerFile = tables.length === 1 ? tables[0] : tables.find(({ name }) => /^register/i.test(name));
-    const register = registerFile?.bytes;
-    const listing = files.find(({ name }) => /\.sha256$/i.test(name))?.bytes;
-    const sheets = files.filter((file) => file !== registerFile && !/\.sha256$/i.test(file.name));
-    if (sheets.length === 0) return say(verifyError, text.noSheets);
+    const register = await chosenRegister([...registerInput.files]);
+    // The register in a folder of its own, its checksums beside it, and the
+    // folder the current one, so that the core's messages name it as the
+    // teacher does; each sheet in turn under one name of the page's, so that
+    // no name a student chose can be refused by the file system or take the
+    // place of another.
     workIn(verifyFolder);
-    if (register) FS.writeFile(registerName, register);
-    if (register && listing) FS.writeFile(listingName, listing);
-    if (core.ccall("quest_group_verify_begin", "number", ["string"], [register ? registerName : ""]) !== 0) {
+    FS.mkdir("register");
+    FS.chdir("register");
+    const registerPath = register ? plainName(register.name) : "";
+    if (register) FS.writeFile(registerPath, register.bytes);
+    if (register?.listing) FS.writeFile(listingName, register.listing);
+    const sheetPath = `${verifyFolder}/sheet`;
+    if (core.ccall("quest_group_verify_begin", "number", ["string"], [registerPath]) !== 0) {
       say(verifyStatus, "");
       return say(verifyError, outcome().message);
     }
     const begun = outcome();
     const rows = [];
     const counts = { matches: 0, differs: 0, "not-a-sheet": 0, unreadable: 0 };
-    for (const [index, sheet] of sheets.entries()) {
-      const folder = String(index);
-      FS.mkdir(folder);
-      FS.writeFile(`${folder}/${plainName(sheet.name)}`, sheet.bytes);
-      const checked = core.ccall("quest_group_verify_sheet", "number", ["string", "string"],
-                                 [`${folder}/${plainName(sheet.name)}`, sheet.name]) === 0;
-      const check = outcome();
-      if (!checked) throw new Error(check.message);
+    const tables = [];
+    const budget = newBudget();
+    let unchecked = 0;
+    const add = (name, zip, check) => {
       counts[check.status] += 1;
-      const row = make("tr", { className: check.status },
-        make("td", { textContent: sheet.name }),
-        make("td", { textContent: text.status[check.status] }),
-        make("td", { textContent: check.surname }),
-        make("td", { textContent: check.code }),
-        make("td", {}, make("pre", { textContent: check.report })));
-      row.dataset.status = check.status;
-      rows.push(row);
+      rows.push(verdictRow(name, zip, check));
+    };
+    const refuse = (name, zip, status, why) => add(name, zip, { status, surname: "", code: "", report: `${name}: ${why}\n` });
+    // A sheet checked by the core as quest-cli verify checks it.
+    const check = (name, zip, bytes) => {
+      FS.writeFile(sheetPath, bytes);
+      const done = core.ccall("quest_group_verify_sheet", "number", ["string", "string"], [sheetPath, name]) === 0;
+      FS.unlink(sheetPath);
+      const checked = outcome();
+      if (!done) throw new Error(checked.message);
+      add(name, zip, checked);
+    };
+    for (const file of chosen) {
+      const fileName = shown(file.name);
+      if (!isZip(file)) {
+        if (/\.csv$/i.test(file.name)) tables.push(fileName);
+        if (!take(budget, file.size <= largestSheet ? file.size : 0)) unchecked += 1;
+        else if (file.size > largestSheet) {
+          refuse(fileName, "", "not-a-sheet", text.entry.tooLarge((file.size / 1048576).toFixed(1)));
+        } else {
+          let bytes;
+          try {
+            bytes = await bytesOf(file);
+          } catch {
+            refuse(fileName, "", "unreadable", text.entry.unreadable);
+            continue;
+          }
+          check(fileName, "", bytes);
+        }
+        continue;
+      }
+      let entries;
+      try {
+        entries = await zipEntries(file);
+      } catch (error) {
+        refuse(fileName, "", "unreadable", text.entry.notZip(error.message));
+        continue;
+      }
+      for (const entry of entries.filter(({ folder }) => !folder)) {
+        const name = shown(entry.path);
+        if (/\.csv$/i.test(entry.name)) tables.push(name);
+        // Each entry counts against the run; only what is unpacked, by its size.
+        const unpacked = usableName(entry.name) && entry.size <= largestSheet;
+        if (!take(budget, unpacked ? entry.size : 0)) {
+          unchecked += 1;
+          continue;
+        }
+        if (!usableName(entry.name)) {
+          refuse(name, fileName, "not-a-sheet", text.entry.badName(name));
+          continue;
+        }
+        const read = await entryBytes(file, entry, largestSheet);
+        if (read.why) refuse(name, fileName, read.tooLarge ? "not-a-sheet" : "unreadable", read.why);
+        else check(name, fileName, read.bytes);
+      }
     }
     core._quest_group_verify_end();
     const { absent } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
-    verdicts.hidden = false;
-    say(verifyStatus, [text.summary(counts, sheets.length), absent.length ? text.absent(absent) : "",
+    verdicts.hidden = rows.length === 0;
+    say(verifyStatus, [text.summary(counts, rows.length), absent.length ? text.absent(absent) : "",
                        text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
-    say(verifyError, begun.changed !== null ? text.changed(begun.changed) : "");
+    say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
+                      tables.length ? text.registerAmongSheets(tables.join(", ")) : "",
+                      begun.changed !== null ? text.changed(begun.changed) : ""].filter(Boolean).join(" "));
   } catch (error) {
     say(verifyStatus, "");
     say(verifyError, error.message);
@@ -418,10 +824,12 @@ const batchPart = make("fieldset", { id: "teacher-batch" },
   ...flags.map(({ name, input }) => make("label", { className: "flag" }, input, " ", text[name])),
   make("p", { className: "drop", textContent: text.drop }),
   issueButton, batchStatus, batchError, batchWarnings);
+const registerField = field(text.register, registerInput);
 const verifyPart = make("fieldset", { id: "teacher-check" },
   make("legend", { textContent: text.verifyTitle }),
   make("p", { className: "hint", textContent: text.verifyHint }),
   field(text.sheets, sheetsInput),
+  registerField,
   make("p", { className: "drop", textContent: text.drop }),
   verifyButton, verifyStatus, verifyError, verdicts);
 
@@ -440,10 +848,13 @@ dropTarget(batchPart, (files) => {
   }
   if (previous.items.length > 0) previousInput.files = previous.files;
 });
-dropTarget(verifyPart, (files) => {
+// Dropped on the check: the handed-in files, or, dropped on the register's
+// own field, the register. A register is never guessed from among the
+// files: those come from students.
+dropTarget(verifyPart, (files, target) => {
   const chosen = new DataTransfer();
   for (const file of files) chosen.items.add(file);
-  sheetsInput.files = chosen.files;
+  (registerField.contains(target) ? registerInput : sheetsInput).files = chosen.files;
 });
 issueButton.addEventListener("click", () => running(issueButton, issue));
 verifyButton.addEventListener("click", () => running(verifyButton, verify));

@@ -87,7 +87,14 @@ TEST(CliCommandLine, PutsCli11sComplaintsInItsOwnWords) {
       {{"issue", "--surname", "X", "--surnme", "Y"}, "", "issue", "unknown option --surnme; did you mean --surname?"},
       {{"issue", "--surname", "X", "--sur=Y"}, "", "issue", "unknown option --sur; did you mean --surname?"},
       {{"issue", "--surname"}, "--surname needs a value", "issue"},
-      {{"bogus"}, "unexpected argument: bogus", ""},
+      // A mistyped command is named, not its arguments after it.
+      {{"bogus"}, "unexpected argument: bogus", "", "unknown command bogus"},
+      {{"isue", "--surname", "X"}, "", "", "unknown command isue; did you mean issue?"},
+      {{"issu"}, "", "", "unknown command issu; did you mean issue?"},
+      {{"x\nFORGED"}, "", "", "unknown command x\\x0AFORGED"},
+      // An option mistyped is named before what else is missing.
+      {{"issue", "--bogus"}, "", "issue", "unknown option --bogus"},
+      {{"issue", "--surnam=X"}, "", "issue", "unknown option --surnam; did you mean --surname?"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Arguments.back());

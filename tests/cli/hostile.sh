@@ -83,6 +83,43 @@ for left in fromfifo fromzero fromfifodata fromfifodata.txt fromfifo.pdf; do
   [ ! -e "$left" ] || fail "left behind: $left"
 done
 
+# A handed-in file's name cannot forge a line of the report or steer the
+# terminal: it is shown as surnames are, "\n" as \x0A, an escape as \x1B,
+# an invisible character as <U+...>, in verify's report as in print's
+# complaints and issue's confirmation.
+forged=$'x\nFORGED-Сидоров.txt: matches (Сидоров, code 555)\n'
+cp "$GOLDEN" "$forged"
+cp "$GOLDEN" $'\e[2J\e]0;title\a.txt'
+cp "$GOLDEN" $'gpj\u202Etxt.txt'
+printf 'not a sheet\r\n' >$'bad\nquest-cli: all sheets printed.txt'
+run verify "$forged" $'\e[2J\e]0;title\a.txt' $'gpj\u202Etxt.txt' --data "$DATA"
+expect_status 0 "verify of sheets with hostile names"
+[ "$(grep -c 'FORGED' .out)" -eq 1 ] || fail "a file name put a line of its own into the report"
+grep -qxF 'x\x0AFORGED-Сидоров.txt: matches (Сидоров, code 555)\x0A: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in the current folder' .out ||
+  fail "the forging file name is not shown escaped"
+grep -qF '\x1B[2J\x1B]0;title\x07.txt: matches (Иванов, code 23)' .out || fail "the terminal escapes are not shown"
+grep -qF 'gpj<U+202E>txt.txt: matches (Иванов, code 23)' .out || fail "the right-to-left override is not shown"
+if grep -q $'[\e\a]' .out; then fail "a terminal escape reached the report"; fi
+run print "$forged" $'bad\nquest-cli: all sheets printed.txt' --out hostile.pdf
+expect_status 2 "print of a file with a hostile name"
+grep -qxF 'quest-cli: bad\x0Aquest-cli: all sheets printed.txt: not a task sheet: no surname on line 6 and code on line 47' .err ||
+  fail "print does not show the hostile name escaped"
+[ "$(wc -l <.err)" -eq 1 ] || fail "a file name put a line of its own into print's complaints"
+run issue --surname Иванов --code 23 --data "$DATA" --out $'new\nsheet.txt'
+expect_status 0 "issue to a file name with a line feed"
+grep -qxF 'new\x0Asheet.txt: sheet for Иванов, code 23' .out || fail "issue does not show the name escaped"
+run verify "$forged" --data $'\e[31mnowhere'
+expect_status 2 "verify with a hostile --data"
+if grep -q $'\e' .err; then fail "a terminal escape reached an error message"; fi
+
+# The batch's own complaints show a roster's and a sheet's names as verify
+# does: a roster named with a line feed cannot add a line to them.
+printf '\r\n\r\n' >$'empty\nquest-cli: 30 sheets written.txt'
+run batch $'empty\nquest-cli: 30 sheets written.txt' --data "$DATA" --out hostile-batch
+expect_status 1 "batch of an empty roster with a hostile name"
+grep -qF 'empty\x0Aquest-cli: 30 sheets written.txt: no surnames' .err || fail "batch does not show the roster's name escaped"
+[ "$(wc -l <.err)" -eq 1 ] || fail "a roster's name put a line of its own into batch's complaints"
+
 # A roster in UTF-8 but for a few bytes is refused at the first of them, by
 # line and column, instead of being read as Windows-1251.
 printf 'Иванов\r\nПетров\r\nСидоро\xffва\r\nКузнецов\xfe\r\n' >almost.txt

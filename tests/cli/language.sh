@@ -80,7 +80,10 @@ cases=(
   "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
-  "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no register.csv beside the sheet or here, and no --register|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: нет register.csv ни рядом с заданием, ни здесь, и не указан --register|verify $GOLDEN --data $DATA"
+  "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in the current folder|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: --register не указан, и в текущей папке нет register.csv|verify $GOLDEN --data $DATA"
+  "2|err|quest-cli: unknown command verfy; did you mean verify?|quest-cli: неизвестная команда verfy; может быть, verify?|verfy x"
+  "2|err|quest-cli: unknown option --bogus|quest-cli: неизвестный параметр --bogus|verify --bogus"
+  "2|err|quest-cli: --out {L}.pdf: a task sheet is a text file, not a PDF; write the sheet to a .txt file, then make its PDF with: quest-cli print SHEET --out {L}.pdf|quest-cli: --out {L}.pdf: задание — текстовый файл, а не PDF; запишите задание в файл .txt, а PDF из него сделает команда: quest-cli print ЗАДАНИЕ --out {L}.pdf|issue --surname Иванов --code 23 --data $DATA --out {L}.pdf"
   "2|out|$DATA/gorod.txt: not a task sheet: no surname on line 6 and code on line 47|$DATA/gorod.txt: не задание: нет фамилии в строке 6 и шифра в строке 47|verify $DATA/gorod.txt --data $DATA"
   "2|out|1 of 2 matches, 1 is not a task sheet|1 из 2 совпадает, 1 не задание|verify $GOLDEN $DATA/gorod.txt --data $DATA"
 )
@@ -101,6 +104,18 @@ for program in "$BUILT" "$INSTALLED"; do
       grep -qxF -- "$expected" ".$stream" || fail "$program under $locale: no line '$expected' for: ${words[*]}"
     done
   done
+done
+
+# A batch into a folder that holds a sheet it adopts names it in its summary.
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  rm -rf "adopt-$locale" && mkdir "adopt-$locale"
+  run "$BUILT" "$locale" issue --surname Иванов --code 4242 --data "$DATA" --out "adopt-$locale/01-Иванов.txt"
+  run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "adopt-$locale" --first-code 700
+  [ "$STATUS" -eq 0 ] || fail "batch adopting a sheet under $locale"
+  expected="3 sheets in adopt-$locale, codes 700 to 701 and 4242 read back from 1 sheet already in the folder: 01-Иванов.txt"
+  [ "$locale" = ru_RU.UTF-8 ] &&
+    expected="3 задания в adopt-$locale, шифры с 700 по 701 и 4242 — из 1 задания, уже лежащего в папке: 01-Иванов.txt"
+  grep -qxF -- "$expected" .out || fail "under $locale no line '$expected'"
 done
 
 # Every command's help ends with its exit codes, wrapped into its footer.

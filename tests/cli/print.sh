@@ -47,6 +47,12 @@ run print golden.txt --out two.pdf --force
 expect_status 0 "print --force"
 [ "$(pages two.pdf)" = 1 ] || fail "--force did not replace two.pdf"
 
+# A sheet re-saved as UTF-16 (Notepad's "Unicode") prints as the sheet it is.
+{ printf '\xFF\xFE'; iconv -f WINDOWS-1251 -t UTF-16LE golden.txt; } >unicode.txt
+run print unicode.txt --out unicode.pdf
+expect_status 0 "print a sheet re-saved as UTF-16"
+pdftotext -layout unicode.pdf - | grep -q "выдано студенту 4 курса  Иванов" || fail "the UTF-16 sheet is not printed as its text"
+
 # Coordinates that are not numbers: the page without the plan, and a warning.
 iconv -f WINDOWS-1251 -t UTF-8 golden.txt | sed '14s/ 500 / 5O0 /' >bad.txt
 run print bad.txt --out bad.pdf

@@ -91,23 +91,60 @@ iconv -f WINDOWS-1251 -t UTF-8 sheets/02-Петров.txt | sed '6s/Петров
 run issue --surname Иванов --code 23 --data "$DATA" --out elsewhere.txt
 run verify copied.txt elsewhere.txt --data "$DATA"
 expect_status 0 "verify of the copied sheet without the register"
-[ "$(grep -c ': matches (.*); the surname is not checked: no register.csv beside the sheet or here, and no --register$' .out)" -eq 2 ] ||
+[ "$(grep -c ': matches (.*); the surname is not checked: no --register given and no register.csv in the current folder$' .out)" -eq 2 ] ||
   fail "verify without a register does not say on each verdict that the surname went unchecked"
-# A register beside the sheet, or else in the current folder, is used as if
-# given, and named.
+# What lies among the handed-in sheets is the students': a register beside
+# them is never used, even a true copy, and is told of once, with how to
+# name it if it is the teacher's.
 mkdir handed
 cp sheets/register.csv sheets/reference-files.sha256 copied.txt handed/
-run verify handed/copied.txt --data "$DATA"
-expect_status 1 "verify of the copied sheet beside its register"
-grep -qx "register handed/register.csv: the surnames and codes are checked against it" .out ||
-  fail "the register beside the sheet is not named"
-grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
-  fail "the register beside the sheet is not used"
-grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
+cp copied.txt handed/copied2.txt
+run verify handed/copied.txt handed/copied2.txt --data "$DATA"
+expect_status 0 "verify of copied sheets beside a register nobody named"
+[ "$(grep -c "^quest-cli: warning: handed/register.csv lies among the handed-in sheets and is not used: a student may have put it there; if it is your register, name it: --register handed/register.csv$" .err)" -eq 1 ] ||
+  fail "the register beside the sheets is not told of once"
+grep -q "register handed/register.csv" .out && fail "the register beside the sheets is used"
+[ "$(grep -c ': matches (Сидоров, .*); the surname is not checked: ' .out)" -eq 2 ] ||
+  fail "the copies beside a register nobody named are not called unchecked"
+# The register of the current folder is the teacher's: it is used, and said to be.
 (cd handed && "$CLI" verify ../copied.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
 expect_status 1 "verify of the copied sheet from the register's folder"
-grep -qx "register register.csv: the surnames and codes are checked against it" .out ||
+grep -qx "register register.csv, in the current folder: the surnames and codes are checked against it (--register names another)" .out ||
   fail "the register of the current folder is not named"
+grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+  fail "the register of the current folder is not used"
+grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
+# A student's forged register beside the sheets never beats the teacher's:
+# standing in the batch folder, the forged one is not even looked at.
+mkdir forged
+iconv -f WINDOWS-1251 -t UTF-8 sheets/01-Иванов.txt | sed '6s/Иванов/Петров/' | iconv -f UTF-8 -t WINDOWS-1251 >forged/Petrov.txt
+ivanov_code=$(sed -n 2p sheets/register.csv | cut -d, -f4)
+printf '\xEF\xBB\xBF№,line,surname,code,file\r\n1,1,Петров,%s,01-Петров.txt\r\n' "$ivanov_code" >forged/register.csv
+(cd sheets && "$CLI" verify ../forged/Petrov.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
+expect_status 1 "verify of a forged sheet beside a forged register"
+grep -qx "../forged/Petrov.txt: DIFFERS (Петров, code $ivanov_code)" .out || fail "the forged sheet passes"
+grep -qx "  the register gives the code $ivanov_code to Иванов (line 1), not to Петров" .out ||
+  fail "the teacher's register is not the one used"
+# A register named or in the current folder that cannot be read is an error,
+# never a check quietly left out; one beside the sheets is not read at all.
+printf 'junk\r\n' >handed/register.csv
+run verify handed/copied.txt --data "$DATA"
+expect_status 0 "verify beside an unreadable register nobody named"
+grep -q "handed/register.csv lies among the handed-in sheets and is not used" .err || fail "the junk register is not told of"
+mkdir junk
+printf 'junk\r\n' >junk/register.csv
+(cd junk && "$CLI" verify ../copied.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
+expect_status 2 "verify in a folder whose register cannot be read"
+grep -qx "quest-cli: register.csv: not a register of quest-cli: its first row does not name the four columns line, surname, code and file (a register.csv in the current folder is taken for the teacher's register; --register names another)" .err ||
+  fail "the unreadable register of the current folder is not an error"
+grep -q "matches" .out && fail "a sheet matched without the register of the current folder"
+run verify copied.txt --data "$DATA" --register junk/register.csv
+expect_status 2 "verify with an unreadable --register"
+grep -qx "quest-cli: junk/register.csv: not a register of quest-cli: its first row does not name the four columns line, surname, code and file" .err ||
+  fail "the unreadable --register is not named"
+mkdir junk/register.csv.d && run verify copied.txt --data "$DATA" --register junk/register.csv.d
+expect_status 2 "verify with a folder for --register"
+grep -qx "quest-cli: junk/register.csv.d: is a folder, not a register" .err || fail "a folder given as --register"
 run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
 expect_status 1 "verify of the copied sheet with the register"
 grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
@@ -152,6 +189,73 @@ expect_status 2 "verify of the register"
 grep -q "sheets/register.csv: not a task sheet" .out || fail "register not called a non-sheet"
 [ "$(tail -n 1 .out)" = "1 of 3 matches, 1 is not a task sheet, 1 could not be read" ] ||
   fail "no closing count of the sheets not checked"
+# A folder stands for its sheets: its *.txt files in the order of their
+# names, not those in folders within it; the students without a sheet are
+# counted over all of them, whatever their number.
+mkdir -p folder/inner folder/dir.txt
+cp sheets/0[1-5]-*.txt folder/
+cp sheets/06-*.txt folder/inner/
+cp sheets/07-*.txt folder/.hidden.txt
+cp sheets/08-*.txt "folder/LAST.TXT"
+run verify folder --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify of a folder"
+grep -qx "folder: a folder, its 6 files named \*.txt are checked in the order of their names (not those in folders within it)" .out ||
+  fail "verify does not say what of the folder it checks"
+[ "$(grep ': matches (' .out | sed 's/: matches (.*//' | tr '\n' ' ')" = "$(printf '%s ' folder/0[1-5]-*.txt folder/LAST.TXT)" ] ||
+  fail "the sheets of the folder are not checked in the order of their names: $(grep -c ': matches (' .out)"
+grep -qx "24 students of the register sheets/register.csv have no sheet among these:" .out ||
+  fail "the students without a sheet are not counted over the folder"
+[ "$(tail -n 1 .out)" = "6 of 6 match" ] || fail "no closing count over the folder"
+run verify folder/inner folder/01-Иванов.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify of a folder and a sheet"
+[ "$(tail -n 1 .out)" = "2 of 2 match" ] || fail "a folder and a sheet are not checked together"
+mkdir empty-folder
+run verify empty-folder --data "$DATA"
+expect_status 2 "verify of a folder without sheets"
+grep -qx "empty-folder: a folder, its 0 files named \*.txt are checked in the order of their names (not those in folders within it)" .out ||
+  fail "the empty folder is not told of"
+# Notepad's "Unicode" re-save is a re-saved sheet like a UTF-8 one.
+{ printf '\xFF\xFE'; iconv -f WINDOWS-1251 -t UTF-16LE sheets/01-Иванов.txt; } >unicode.txt
+run verify unicode.txt --data "$DATA" --register sheets/register.csv
+expect_status 0 "verify of a sheet re-saved as UTF-16"
+grep -qx "unicode.txt: matches (Иванов, code [0-9]*); re-saved as UTF-16 (little-endian, Notepad's \"Unicode\"); the text is the same" .out ||
+  fail "the UTF-16 sheet is not recognised"
+# Invisible tag characters inside the surname are never dropped on the way
+# to Windows-1251: the sheet differs, and they are shown.
+iconv -f WINDOWS-1251 -t UTF-8 sheets/01-Иванов.txt | sed $'6s/Иванов/Ив\U000E0041\U000E0042анов/' >tagged.txt
+run verify tagged.txt --data "$DATA" --register sheets/register.csv
+expect_status 1 "verify of a sheet with tag characters"
+grep -qx "tagged.txt: DIFFERS (Ив<U+E0041><U+E0042>анов, code [0-9]*)" .out || fail "the tag characters pass unseen"
+grep -qx "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: <U+E0041>, <U+E0042>" .out ||
+  fail "the characters Windows-1251 lacks are not named"
+
+# A sheet is a text file: issue refuses to write one under a PDF's name and
+# says what makes the PDF. A folder of that name is still a folder.
+for out in lost.pdf LOST.Pdf; do
+  run issue --surname Иванов --code 23 --data "$DATA" --out "$out"
+  expect_status 2 "issue --out $out"
+  grep -qxF "quest-cli: --out $out: a task sheet is a text file, not a PDF; write the sheet to a .txt file, then make its PDF with: quest-cli print SHEET --out $out" .err ||
+    fail "no word on the PDF name $out"
+  [ ! -e "$out" ] || fail "a text sheet written as $out"
+done
+mkdir box.pdf
+run issue --surname Иванов --code 23 --data "$DATA" --out box.pdf
+expect_status 0 "issue into a folder named box.pdf"
+[ -f box.pdf/Курсовая.txt ] || fail "no sheet in the folder box.pdf"
+# A mistyped command or option is named, with the one meant.
+run verfy x
+expect_status 2 "verfy x"
+grep -qx "quest-cli: unknown command verfy; did you mean verify?" .err || fail "the mistyped command is not named"
+run verify --bogus
+expect_status 2 "verify --bogus without a sheet"
+grep -qx "quest-cli: unknown option --bogus" .err || fail "the unknown option is not named before the missing sheet"
+# A first line of NUL bytes, as a crash leaves it, is warned of.
+mkdir nul-data && cp "$DATA"/*.txt nul-data/
+{ head -c 40 /dev/zero; printf '\r\n'; cat "$DATA"/gorod.txt; } >nul-data/gorod.txt
+run check --data nul-data
+expect_status 1 "check of a file with NUL bytes"
+grep -qx "  warning: NUL bytes (0x00) on line 1, which the window skips as blanks: no editor writes them, so the file was probably damaged (by a crash or a broken copy) and may have lost what stood there" .out ||
+  fail "check says nothing of the NUL bytes"
 
 # A spreadsheet's export: read as a plain list it is refused with its line;
 # with the surname's column named, the other columns go into the register.
@@ -234,8 +338,8 @@ grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
 [ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
-# Namesakes are named with their lines.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster; each gets a sheet and a code of their own, their files numbered apart" .err ||
+# Namesakes are named with their lines and their sheets.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
   fail "no word on the namesakes"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"
@@ -300,6 +404,38 @@ grep -qx "  1 written again with the corrected surname, the old file removed" .o
 ls sheets | grep -q 'Михайлов' && fail "the old spelling's sheet is still there"
 run verify sheets/*.txt --data "$DATA" --register sheets/register.csv
 expect_status 0 "verify after --respell"
+# The old spelling's sheet already gone: the summary does not claim to remove it.
+cp -r sheets respell-gone
+sed 's/^Михаилов\r$/Михайлова\r/' group-respelled.txt >group-respelled-again.txt
+rm respell-gone/*-Михаилов.txt
+run batch group-respelled-again.txt --data "$DATA" --out respell-gone --respell
+expect_status 0 "batch --respell without the old sheet"
+grep -qx "  1 written again with the corrected surname; there was no old file to remove" .out ||
+  fail "no true word on the respelling without the old sheet"
+grep -q "old file removed" .out && fail "an old file said removed that was not there"
+
+# A folder without a register that holds a sheet named as a roster entry's
+# (a student's own, with a code the student chose): its code is adopted,
+# and the file and the code are named, in the warning and in the summary.
+mkdir adopt
+run issue --surname Иванов --code 4242 --data "$DATA" --out adopt/01-Иванов.txt
+expect_status 0 "issue of a sheet to adopt"
+printf 'Иванов\r\nПетров\r\nСидоров\r\nКузнецов\r\n' >adopt.txt
+run batch adopt.txt --data "$DATA" --out adopt --first-code 700
+expect_status 0 "batch adopting a sheet"
+grep -qx "4 sheets in adopt, codes 700 to 702 and 4242 read back from 1 sheet already in the folder: 01-Иванов.txt" .out ||
+  fail "the summary does not count the adopted sheet"
+grep -qx "quest-cli: warning: adopt/register.csv is missing: the code of 1 sheet already in the folder is read back from it: 01-Иванов.txt (code 4242)" .err ||
+  fail "the warning does not name the adopted sheet"
+
+# Plain lists headed as people head them: the header gets no sheet.
+for header in "Фамилия И.О." "Фамилия Имя" "Фамилия Имя Отчество"; do
+  printf '%s\r\nИванов\r\n' "$header" >headed.txt
+  rm -rf headed
+  run batch headed.txt --data "$DATA" --out headed
+  expect_status 0 "batch of a list headed $header"
+  [ "$(ls headed | grep -c '\.txt$')" -eq 1 ] || fail "the header $header got a sheet: $(ls headed)"
+done
 
 # Codes wrap after 9999999.
 run batch group.txt --data "$DATA" --out wrapped --first-code 9999990

@@ -101,7 +101,10 @@ as_user=()
 # script starts with SIGINT ignored, and quest-cli leaves it so.)
 "$CLI" survey --list big.csv --jobs 1 >.out 2>.err &
 pid=$!
-for _ in $(seq 50); do ls -A | grep -q '^\.big\.csv\.' && break; sleep 0.1; done
+# Its temporary listing shows that it catches the signal; a loaded machine
+# may take long to start it.
+for tries in $(seq 601); do ls -A | grep -q '^\.big\.csv\.' && break; sleep 0.1; done
+[ "$tries" -le 600 ] || fail "survey --list big.csv never began its listing"
 sleep 0.5
 kill -TERM "$pid"
 set +e

@@ -4,7 +4,7 @@
 # written, and a server with no other client stays up while the program
 # starts, instead of resetting under it.
 # Usage: display_lost.sh QUEST SOURCE_DIR
-source "$(dirname "$0")/lib.sh" "$1" "$2"
+source "$(dirname "$0")/lib.sh" "$1" "$2" own-servers
 BLANK="$SOURCE_DIR/tests/fixtures/blank-sheet.txt"
 
 # Ends the server of the current test and waits for quest to end.
@@ -56,7 +56,7 @@ for attempt in 1 2 3; do
   until [ -n "$(fd_of "$PID" gorod.txt)" ]; do
     kill -0 "$PID" 2>/dev/null || { wait_exit "$PID"; fail "start $attempt ended with $STATUS: $(cat "$WORK/.stderr")"; }
     tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "start $attempt never opened its files"
+    [ $tries -gt 1200 ] && fail "start $attempt never opened its files"
     sleep 0.05
   done
   kill -0 "$XVFB_PID" 2>/dev/null || fail "start $attempt: the X server reset under the program"

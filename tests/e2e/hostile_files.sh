@@ -111,7 +111,7 @@ for limit in $(seq 4 24); do
       break
     fi
     tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "limit $limit: neither a window nor an end"
+    [ $tries -gt 1200 ] && fail "limit $limit: neither a window nor an end"
     sleep 0.05
   done
   wait_exit "$PID"

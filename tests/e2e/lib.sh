@@ -1,6 +1,9 @@
 # Shared steps of the end-to-end tests: the real quest program as a process,
-# in a working folder of its own, on the X server that xvfb-run started.
-# Usage in a test: source lib.sh "$QUEST" "$SOURCE_DIR".
+# in a working folder of its own, on an X server of the test's own.
+# Usage in a test: source lib.sh "$QUEST" "$SOURCE_DIR" [own-servers]
+# (own-servers: the test starts and ends its servers itself, start_own_x).
+# Each wait below is for an event, with a deadline far above its time on a
+# loaded machine: it fails only a test that would wait for ever.
 set -euo pipefail
 
 # xdotool reads the Cyrillic it types and searches for in the locale's
@@ -52,7 +55,7 @@ wait_exit() {
   local pid=$1 tries=0
   while kill -0 "$pid" 2>/dev/null; do
     tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "process $pid did not end"
+    [ $tries -gt 1200 ] && fail "process $pid did not end"
     sleep 0.05
   done
   set +e
@@ -62,14 +65,14 @@ wait_exit() {
 }
 
 # Prints the id of the visible window whose name matches the pattern,
-# waiting up to 10 s for it.
+# waiting up to 60 s for it.
 wait_window() {
   local pattern=$1 tries=0 id
   while :; do
     id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "no window named '$pattern'"
+    [ $tries -gt 600 ] && fail "no window named '$pattern'"
     sleep 0.1
   done
 }
@@ -86,15 +89,14 @@ bind_cyrillic() {
     keycode=$((keycode + 1))
   done | xmodmap -
 }
-if [ -n "${DISPLAY:-}" ]; then bind_cyrillic; fi
 
-# Waits up to 10 s until the window has the keyboard focus: keys typed
+# Waits up to 60 s until the window has the keyboard focus: keys typed
 # before that go nowhere.
 wait_focus() {
   local id=$1 tries=0
   until [ "$(xdotool getwindowfocus 2>/dev/null || true)" = "$id" ]; do
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "window $id never took the focus"
+    [ $tries -gt 600 ] && fail "window $id never took the focus"
     sleep 0.1
   done
 }
@@ -161,7 +163,7 @@ fd_of() {
   done
 }
 
-# Waits up to 10 s until the Save action of process pid has read gorod.txt,
+# Waits up to 60 s until the Save action of process pid has read gorod.txt,
 # the last reference file it loads: the variant is drawn right after.
 wait_saved() {
   local pid=$1 tries=0 fd
@@ -169,13 +171,15 @@ wait_saved() {
   [ -n "$fd" ] || fail "process $pid does not hold gorod.txt"
   until [ "$(awk '/^pos:/ {print $2}' "/proc/$pid/fdinfo/$fd" 2>/dev/null || echo 0)" != 0 ]; do
     tries=$((tries + 1))
-    [ $tries -gt 100 ] && fail "the Save action never read gorod.txt"
+    [ $tries -gt 600 ] && fail "the Save action never read gorod.txt"
     sleep 0.1
   done
 }
 
-# Starts an X server of the test's own, on a free display, and sets DISPLAY
-# and XVFB_PID; arguments go to Xvfb. For tests that end the server.
+# Starts an X server of the test's own and sets DISPLAY and XVFB_PID;
+# arguments go to Xvfb. Xvfb takes a free display itself (-displayfd) and
+# writes its number once it listens, so that tests beside each other, of
+# this run or of another, never take the same one.
 start_own_x() {
   local ready tries=0
   ready=$(mktemp -d)
@@ -184,8 +188,9 @@ start_own_x() {
   XVFB_PID=$!
   XVFB_PIDS+=("$XVFB_PID")
   until [ -s "$ready/display" ]; do
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$ready/log")"
     tries=$((tries + 1))
-    [ $tries -gt 200 ] && fail "Xvfb did not start: $(cat "$ready/log")"
+    [ $tries -gt 1200 ] && fail "Xvfb did not start: $(cat "$ready/log")"
     sleep 0.05
   done
   export DISPLAY=":$(cat "$ready/display")"
@@ -196,3 +201,11 @@ finish() {
   wait_exit "$PID"
   [ "$STATUS" -eq 0 ] || fail "exit code $STATUS"
 }
+
+# A test that keeps one server throughout gets it here. -noreset keeps the
+# server from restarting, and refusing connections, whenever its last
+# client has gone.
+if [ "${3:-}" != own-servers ]; then
+  start_own_x -noreset
+  bind_cyrillic
+fi

@@ -97,8 +97,10 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
             "3;4;Иванов;25;03-Иванов.txt\r\n");
   EXPECT_EQ(folder.Read("out/reference-files.sha256"), kSampleListing);
   EXPECT_EQ(reporter.Calls, std::vector<std::string>{
-                                "warning: namesakes: Иванов on lines 1, 4 of the roster; each gets a sheet and a "
-                                "code of their own, their files numbered apart"});
+                                "warning: namesakes: Иванов on lines 1, 4 of the roster, sheets 01-Иванов.txt and "
+                                "03-Иванов.txt; each gets a sheet and a code of their own, but only their order tells "
+                                "them apart: a column of their first names (\"Имя\") keeps their codes apart should "
+                                "the roster be sorted anew"});
 }
 
 // Students whose codes would give the same variant are named, all of a group
@@ -484,6 +486,7 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
   const TBatchResult result = IssueRespelled(corrected);
   EXPECT_EQ(std::make_tuple(result.Kept, result.Respelled, result.New, result.Left),
             std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(std::make_tuple(result.RespelledWithoutOld, result.RespelledOldLeft), std::make_tuple(0u, 0u));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Хабибулин.txt", "03-Сидорова.txt",
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
@@ -547,6 +550,13 @@ TEST(CliBatch, RespellTakesOnlyACorrectedSpellingOnItsOwnLine) {
   EXPECT_EQ(IssueRespelled("Иванов\r\nПетрова\r\nСидорова\r\n", true).Respelled, 1u);
   EXPECT_FALSE(folder.Exists("out/02-Петров.txt"));
   EXPECT_TRUE(folder.Exists("out/02-Петрова.txt"));
+  // The old spelling's sheet already gone: nothing is removed, and the
+  // result says so.
+  std::filesystem::remove("out/03-Сидорова.txt");
+  const TBatchResult result = IssueRespelled("Иванов\r\nПетрова\r\nСидорович\r\n");
+  EXPECT_EQ(std::make_tuple(result.Respelled, result.RespelledWithoutOld, result.RespelledOldLeft),
+            std::make_tuple(1u, 1u, 0u));
+  EXPECT_TRUE(folder.Exists("out/03-Сидорович.txt"));
 }
 
 // The steps before writing decide every code, file and action, and check,
@@ -644,7 +654,10 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
                                                  "2;2;Петров;24;02-Петров.txt\r\n"
                                                  "3;3;Сидорова;25;03-Сидорова.txt\r\n");
   EXPECT_EQ(warnings, std::vector<std::string>{"warning: out/register.csv is missing: the codes of 2 sheets already "
-                                               "in the folder are read back from them"});
+                                               "in the folder are read back from them: 01-Иванов.txt (code 23) and "
+                                               "02-Петров.txt (code 24)"});
+  EXPECT_EQ(result.RecoveredSheets, (std::vector<std::pair<std::string, std::string>>{{"01-Иванов.txt", "23"},
+                                                                                     {"02-Петров.txt", "24"}}));
 
   // Another student's sheet at a place: refused, forced or not, and nothing changes.
   std::filesystem::remove("out/register.csv");
@@ -946,6 +959,220 @@ TEST(CliBatch, RefusesOtherReferenceFilesThanTheRegistersUnlessForced) {
   EXPECT_EQ(result.Rewritten, 1u);
   EXPECT_NE(folder.Read("out/01-Иванов.txt"), before.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), before.at("register.csv"));
+}
+
+}  // namespace
+
+namespace {
+
+// A roster re-sorted or edited between two batches: the register's codes
+// follow the students, namesakes too, by the columns that tell them apart
+// (Имя here), never by mere order; where nothing tells namesakes apart and
+// their order against the others changed, the batch refuses rather than
+// guess. Files maps each sheet after the second batch to the sheet of the
+// first batch it must be, byte for byte.
+TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
+  struct TCase {
+    const char* Name;
+    std::string First, Second;
+    bool Renumber;
+    std::string Refusal;  // empty: issued
+    std::string Register;  // after the second batch, without the header's first row
+    std::vector<std::pair<std::string, std::string>> Files;
+  };
+  const std::string guessed =
+      "group.txt: nothing in the roster tells apart the namesakes below, and since the register was written they "
+      "moved among the other students, or fewer of them are left; nothing written, since which of them holds "
+      "which code would be a guess:\n"
+      "  namesakes Иванов on lines 2 and 3 of the roster, in the register on line 2 (code 23) and line 4 (code 25)\n"
+      "Put them back in the order the register gives them and add a column that tells them apart (a first name "
+      "\"Имя\", a patronymic \"Отчество\", an e-mail or a record-book number \"Номер зачётки\"): a batch records it "
+      "in the register, and from then on the namesakes are matched by it, in any order.";
+  const TCase cases[] = {
+      {"sorted by first name, renumbered", "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n", true, "",
+       "№;line;surname;code;file;Имя\r\n"
+       "1;2;Иванов;25;01-Иванов.txt;Иван\r\n"
+       "2;3;Иванов;23;02-Иванов.txt;Пётр\r\n"
+       "3;4;Петров;24;03-Петров.txt;Олег\r\n",
+       {{"01-Иванов.txt", "03-Иванов.txt"}, {"02-Иванов.txt", "01-Иванов.txt"}, {"03-Петров.txt", "02-Петров.txt"}}},
+      {"sorted by first name, no option", "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n", false,
+       "group.txt: 3 lines of the roster hold other students than the register gives them; nothing written, since "
+       "a code handed out never passes to another student:\n"
+       "  line 2 of the roster holds Иванов (Имя: Иван), but the register gave that line to Иванов (Имя: Пётр) "
+       "(code 23)\n"
+       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
+       "  Иванов, code 25: 03-Иванов.txt becomes 01-Иванов.txt\n"
+       "  Иванов, code 23: 01-Иванов.txt becomes 02-Иванов.txt\n"
+       "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt",
+       "", {}},
+      {"the two namesakes swapped in place", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\n", true, "",
+       "№;line;surname;code;file;Имя\r\n"
+       "1;2;Иванов;24;01-Иванов.txt;Иван\r\n"
+       "2;3;Иванов;23;02-Иванов.txt;Пётр\r\n",
+       {{"01-Иванов.txt", "02-Иванов.txt"}, {"02-Иванов.txt", "01-Иванов.txt"}}},
+      {"one of two namesakes left, told apart", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\nПетров;Олег\n",
+       "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\n", true, "",
+       "№;line;surname;code;file;Имя\r\n"
+       "1;2;Иванов;23;01-Иванов.txt;Пётр\r\n"
+       "2;3;Петров;25;02-Петров.txt;Олег\r\n"
+       "2;3;Иванов;24;02-Иванов.txt;Иван\r\n",
+       {{"01-Иванов.txt", "01-Иванов.txt"}, {"02-Петров.txt", "03-Петров.txt"}, {"02-Иванов.txt", "02-Иванов.txt"}}},
+      {"nothing tells them apart, sorted, renumbered", "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
+       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n", true, guessed, "", {}},
+      {"nothing tells them apart, sorted, no option", "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
+       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n", false,
+       "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, since "
+       "a code handed out never passes to another student:\n"
+       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
+       "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
+       "  namesakes Иванов on lines 2 and 3 of the roster, in the register on line 2 (code 23) and line 4 (code "
+       "25): refused, which of them holds which code would be a guess; a column that tells them apart, such as "
+       "their first names, settles it",
+       "", {}},
+      {"a plain list, one of two namesakes left", "Иванов\nИванов\nПетров\n", "Иванов\nПетров\n", true,
+       "group.txt: nothing in the roster tells apart the namesakes below, and since the register was written they "
+       "moved among the other students, or fewer of them are left; nothing written, since which of them holds "
+       "which code would be a guess:\n"
+       "  namesakes Иванов on line 1 of the roster, in the register on line 1 (code 23) and line 2 (code 24)\n"
+       "Put them back in the order the register gives them and add a column that tells them apart (a first name "
+       "\"Имя\", a patronymic \"Отчество\", an e-mail or a record-book number \"Номер зачётки\"): a batch records it "
+       "in the register, and from then on the namesakes are matched by it, in any order.",
+       "", {}},
+      // Nothing moved against the others: in order, as before.
+      {"a plain list, a student added before the namesakes", "Иванов\nПетров\nИванов\n",
+       "Абрамов\nИванов\nПетров\nИванов\n", true, "",
+       "№;line;surname;code;file\r\n"
+       "1;1;Абрамов;30;01-Абрамов.txt\r\n"
+       "2;2;Иванов;23;02-Иванов.txt\r\n"
+       "3;3;Петров;24;03-Петров.txt\r\n"
+       "4;4;Иванов;25;04-Иванов.txt\r\n",
+       {{"02-Иванов.txt", "01-Иванов.txt"}, {"03-Петров.txt", "02-Петров.txt"}, {"04-Иванов.txt", "03-Иванов.txt"}}},
+      // A register from before the roster had names still serves; the
+      // next batch records them.
+      {"names added to a plain list's roster", "Иванов\nИванов\n", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n", true,
+       "",
+       "№;line;surname;code;file;Имя\r\n"
+       "1;2;Иванов;23;01-Иванов.txt;Пётр\r\n"
+       "2;3;Иванов;24;02-Иванов.txt;Иван\r\n",
+       {{"01-Иванов.txt", "01-Иванов.txt"}, {"02-Иванов.txt", "02-Иванов.txt"}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    IssueGroup(c.First, 23);
+    const std::map<std::string, std::string> first = Snapshot("out");
+    if (!c.Refusal.empty()) {
+      EXPECT_EQ(Refusal(c.Second, 30, false, c.Renumber), c.Refusal);
+      EXPECT_EQ(Snapshot("out"), first);
+      continue;
+    }
+    IssueGroup(c.Second, 30, false, c.Renumber);
+    EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF" + c.Register);
+    for (const auto& [now, before] : c.Files) {
+      SCOPED_TRACE(now);
+      EXPECT_EQ(folder.Read("out/" + now), first.at(before));
+    }
+  }
+}
+
+// The namesakes' warning names their sheets, and says whether a column
+// tells them apart.
+TEST(CliBatch, NamesTheNamesakesSheetsAndWhatTellsThemApart) {
+  TTempFolder folder;
+  std::vector<std::string> warnings;
+  IssueGroup("Фамилия;Имя;Группа\nИванов;Пётр;ПИ-41\nПетров;Олег;ПИ-41\nИванов;Иван;ПИ-41\nЛи;;1\nЛи;;2\n", 23,
+             false, false, &warnings);
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "warning: namesakes: Иванов on lines 2, 4 of the roster, sheets 01-Иванов.txt and "
+                          "03-Иванов.txt; each gets a sheet and a code of their own, told apart by the column Имя",
+                          "warning: namesakes: Ли on lines 5, 6 of the roster, sheets 04-Ли.txt and 05-Ли.txt; each "
+                          "gets a sheet and a code of their own, but only their order tells them apart: a column of "
+                          "their first names (\"Имя\") keeps their codes apart should the roster be sorted anew"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A blank line removed shifts the lines but no sheet's number: the refusal
+// still says what --renumber would do, and then does it.
+TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
+  TTempFolder folder;
+  IssueGroup("Иванов\n\nПетров\nСидоров\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  EXPECT_EQ(Refusal("Иванов\nПетров\nСидоров\n", 30),
+            "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
+            "since a code handed out never passes to another student:\n"
+            "  line 3 of the roster holds Сидоров, but the register gave that line to Петров (code 24)\n"
+            "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
+            "this:\n"
+            "  every student keeps the code and the sheet's file; only the register's roster lines follow the roster");
+  EXPECT_EQ(Snapshot("out"), first);
+  const TBatchResult result = IssueGroup("Иванов\nПетров\nСидоров\n", 30, false, true);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 0u, 0u));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "2;2;Петров;24;02-Петров.txt\r\n"
+                                                 "3;3;Сидоров;25;03-Сидоров.txt\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// 43290 is a code the two families draw differently. A register that lost
+// its column FSIN/FCOS (or had it edited) gives the intel student amd: the
+// reissue reads the rounding back from the sheet in place and refuses,
+// forced or not, respelled or not, before anything is written.
+TEST(CliBatch, NeverRedrawsASheetWithAnotherRoundingThanItsOwn) {
+  struct TCase {
+    const char* Name;
+    std::string Register;
+    std::string Roster;
+    bool Force;
+    bool Respell;
+  };
+  const TCase cases[] = {
+      {"the column deleted", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n", "Иванов\r\n", false,
+       false},
+      {"the column deleted, forced", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n", "Иванов\r\n",
+       true, false},
+      {"the column edited, forced", "№;line;surname;code;file;FSIN/FCOS\r\n1;1;Иванов;43290;01-Иванов.txt;amd\r\n",
+       "Иванов\r\n", true, false},
+      {"the column deleted, respelled and forced", "№;line;surname;code;file\r\n1;1;Иванов;43290;01-Иванов.txt\r\n",
+       "Иваноф\r\n", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTempFolder folder;
+    WriteText("group.txt", "Иванов\r\n");
+    TBatchRequest request = Request();
+    request.FirstCode = 43290;
+    request.Rounding = TRounding::Intel;
+    TFixedClock clock;
+    TRecordingReporter reporter;
+    IssueBatch(request, clock, reporter);
+    WriteText("out/register.csv", "\xEF\xBB\xBF" + c.Register);
+    const std::map<std::string, std::string> before = Snapshot("out");
+    WriteText("group.txt", c.Roster);
+    TBatchRequest again = Request();
+    again.Force = c.Force;
+    again.Respell = c.Respell;
+    EXPECT_THAT([&] { IssueBatch(again, clock, reporter); },
+                ThrowsMessage<GroupError>(
+                    "out/01-Иванов.txt is the intel sheet of its code 43290, but the register gives the student the "
+                    "amd rounding; nothing written, forced or not, since a sheet handed out never changes its "
+                    "variant: was the register's column FSIN/FCOS deleted? Put it back after the column of the file, "
+                    "each row with the rounding its sheet was drawn with (amd or intel)"));
+    EXPECT_EQ(Snapshot("out"), before);
+  }
 }
 
 }  // namespace

@@ -155,6 +155,16 @@ TEST(CliReferenceCheck, SaysWhereTheFileIsNotWhatItsAuthorMeant) {
       {"byte 26 before the end", 2, "1\r\n2\r\n\x1A\r\n3\r\n", 2, 0,
        {"warning: line 3: a byte 26 (end-of-file mark) stands before the end; nothing after it is read",
         "note: 16 entries take the default \"601\": the file ends after 2 entries"}},
+      // A crash leaves NUL bytes where the text was; the window skips them
+      // as blanks, so only the check can tell.
+      {"a first line of NUL bytes", 2, "\0\0\0\0\0\0\0\0\r\n1\r\n2\r\n"s, 2, 0,
+       {"warning: NUL bytes (0x00) on line 1, which the window skips as blanks: no editor writes them, so the file "
+        "was probably damaged (by a crash or a broken copy) and may have lost what stood there",
+        "note: 16 entries take the default \"601\": the file ends after 2 entries"}},
+      {"NUL bytes on two lines, none after a byte 26", 2, "\0" "1\r\n2\r\n\0\0\r\n\x1A\0"s, 2, 0,
+       {"warning: NUL bytes (0x00) on lines 1, 3, which the window skips as blanks: no editor writes them, so the "
+        "file was probably damaged (by a crash or a broken copy) and may have lost what stood there",
+        "note: 16 entries take the default \"601\": the file ends after 2 entries"}},
       {"byte 26 as the last byte is the old way to end a file", 2, "1\r\n2\r\n\x1A", 2, 0,
        {"note: 16 entries take the default \"601\": the file ends after 2 entries"}},
       {"zeros", 1, "0\r\n5\r\n0\r\n", 3, 0,

@@ -219,4 +219,28 @@ TEST(CliFingerprint, IsTheSha256OfTheSha256sumListing) {
               ThrowsMessage<GroupError>("./massiv2.txt: cannot open for reading: No such file or directory"));
 }
 
+// A register read back finds a row by its code with one look-up, in any
+// row order; one put together in memory is searched.
+TEST(CliRegister, FindsARowByItsCode) {
+  const TRegister read = ParseRegister(
+      "\xEF\xBB\xBF№,line,surname,code,file\r\n2,2,Петров,700,02-Петров.txt\r\n1,1,Иванов,23,01-Иванов.txt\r\n"
+      "3,3,Сидоров,0023,03-Сидоров.txt\r\n",
+      "register.csv");
+  EXPECT_EQ(read.RowOfCode.size(), read.Rows.size());
+  TRegister built;
+  built.Rows = {{1, "Иванов", "23", "01-Иванов.txt"}, {2, "Петров", "700", "02-Петров.txt"}};
+  const std::pair<std::string, const char*> cases[] = {
+      {"23", "Иванов"}, {"700", "Петров"}, {"0023", "Сидоров"}, {"24", nullptr}, {"", nullptr}, {"023", nullptr},
+  };
+  for (const auto& [code, surname] : cases) {
+    SCOPED_TRACE(code);
+    const TRegisterRow* row = RegisterRowOfCode(read, code);
+    ASSERT_EQ(row == nullptr, surname == nullptr);
+    if (row != nullptr) EXPECT_EQ(row->SurnameUtf8, surname);
+    const TRegisterRow* searched = RegisterRowOfCode(built, code);
+    if (searched != nullptr) EXPECT_EQ(searched->TaskCode, code);
+  }
+  EXPECT_EQ(RegisterRowOfCode(built, "700"), &built.Rows[1]);
+}
+
 }  // namespace

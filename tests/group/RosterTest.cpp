@@ -230,7 +230,22 @@ TEST(CliRoster, FindsTheSurnamesColumnByItsHeader) {
       {"«Name» last of all", "Group;NAME\r\nA;Lee\r\n", 2, "NAME", {"Group"}, {{2, "Lee"}}},
       {"a plain list with a header line", "\r\nФамилия\r\nИванов\r\n\r\nПетров\r\n", 1, "Фамилия", {},
        {{3, "Иванов"}, {5, "Петров"}}},
+      {"a plain list headed «Фамилия И.О.»", "Фамилия И.О.\r\nИванов И.И.\r\n", 1, "Фамилия И.О.", {},
+       {{2, "Иванов И.И."}}},
+      {"a plain list headed «Фамилия Имя»", "Фамилия Имя\nИванов Иван\n", 1, "Фамилия Имя", {},
+       {{2, "Иванов Иван"}}},
+      {"a plain list headed «Фамилия Имя Отчество»", "Фамилия Имя Отчество\nИванов Иван Ильич\n", 1,
+       "Фамилия Имя Отчество", {}, {{2, "Иванов Иван Ильич"}}},
+      {"dots, case and blanks aside", "  фамилия  и. о. \nЛи\n", 1, "фамилия  и. о.", {}, {{2, "Ли"}}},
+      {"in Windows-1251", Utf8ToWindows1251("ФАМИЛИЯ ИМЯ ОТЧЕСТВО\r\nИванов\r\n"), 1, "ФАМИЛИЯ ИМЯ ОТЧЕСТВО",
+       {}, {{2, "Иванов"}}},
+      {"an English plain list", "Last name First name\nLee Ann\n", 1, "Last name First name", {},
+       {{2, "Lee Ann"}}},
+      {"a full-name column of an export", "№;Фамилия Имя;Группа\n1;Иванов Иван;ПИ-41\n", 2, "Фамилия Имя",
+       {"№", "Группа"}, {{2, "Иванов Иван"}}},
       {"a plain list stays a list", "Иванов\r\nПетров\r\n", 0, "", {}, {{1, "Иванов"}, {2, "Петров"}}},
+      {"a student with a header word in the name stays one", "Фамилиев Имя\nИванов\n", 0, "", {},
+       {{1, "Фамилиев Имя"}, {2, "Иванов"}}},
       {"a plain list of a student called Name is no header", "Namely\r\nИванов\r\n", 0, "", {},
        {{1, "Namely"}, {2, "Иванов"}}},
   };
@@ -364,6 +379,24 @@ TEST(CliRoster, ReadsARowAsWideAsALineMayBe) {
   EXPECT_THAT([&] { ParseRoster(header + "\r\n" + row + ";x\r\n", "group.csv", "1"); },
               ThrowsMessage<GroupError>("group.csv: line 2, column 42008: 12002 fields, but the first row (line 1) "
                                       "names 12001 columns"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliRoster, KnowsTheColumnsThatTellNamesakesApart) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Имя", true},           {" имя ", true},          {"Отчество", true},     {"ФИО", true},
+      {"Ф. И. О.", true},      {"E-mail", true},         {"email", true},        {"Номер зачётки", true},
+      {"номер зачетки", true}, {"ID", true},             {"First name", true},   {"Record-book number", true},
+      {"Группа", false},       {"№", false},             {"Номер", false},       {"Примечание", false},
+      {"Фамилия", false},      {"", false},
+  };
+  for (const auto& [header, tells] : cases) {
+    SCOPED_TRACE(header);
+    EXPECT_EQ(TellsNamesakesApart(header), tells);
+  }
 }
 
 }  // namespace

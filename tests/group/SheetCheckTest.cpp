@@ -8,6 +8,7 @@
 
 #include "group/GroupError.h"
 #include "group/SheetIssuer.h"
+#include "group/Utf8.h"
 #include "shell/files/Windows1251.h"
 #include "tests/group/GroupSupport.h"
 
@@ -134,8 +135,20 @@ TEST(CliCheck, TellsWhatIsNotATaskSheet) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "not a task sheet: no surname on line 6 and code on line 47"},
       {"line,surname,code\r\n1,Иванов,23\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
-      {golden.substr(0, 1000), "not a task sheet: no surname on line 6 and code on line 47"},
-      {"выдано студенту 4 курса  Иванов\r\n", "not a task sheet: no surname on line 6 and code on line 47"},
+      // One of the two texts found: the other's place is named, and what
+      // stands there shown, a look-alike character and all.
+      {golden.substr(0, 1000), "not a task sheet: line 6 holds the surname, but there is no line 47 for the code"},
+      {"выдано студенту 4 курса  Иванов\r\n",
+       "not a task sheet: line 1 holds the surname, but there is no line 47 for the code"},
+      {Replaced(golden, "\xD8\xE8\xF4\xF0 ", "\xD8\xE8\xF4\xF0\xA0"),  // "Шифр" and a no-break space
+       "not a task sheet: line 6 holds the surname, but line 47 begins with \"Шифр<U+00A0>задания : <U+0020>\" "
+       "where a sheet has \"Шифр задания : <U+0020>\" before the code"},
+      {Replaced(Windows1251ToUtf8(golden), "Шифр ", "Шифр\u00A0"),
+       "not a task sheet: line 6 holds the surname, but line 47 begins with \"Шифр<U+00A0>задания : <U+0020>\" "
+       "where a sheet has \"Шифр задания : <U+0020>\" before the code"},
+      {Replaced(golden, "\xE2\xFB\xE4\xE0\xED\xEE ", "\xE2\xFB\xE4\xE0\xED\xEE\t"),  // "выдано" and a tab
+       "not a task sheet: line 47 holds the code, but line 6 begins with \"выдано\\x09студенту 4 курса <U+0020>\" "
+       "where a sheet has \"выдано студенту 4 курса <U+0020>\" before the surname"},
       {Fixture("blank-sheet.txt"), "no task code on line 47: nothing was drawn for this sheet"},
   };
   for (const auto& [bytes, cause] : cases) {
@@ -152,6 +165,30 @@ std::string WithoutCarriageReturns(const std::string& text) {
     if (c != '\r') lf += c;
   }
   return lf;
+}
+
+// UTF-8 text as UTF-16 code units, without a byte-order mark: the sheet as
+// Notepad saves it. Decoded here by hand, apart from the code under test.
+std::string Utf16(const std::string& utf8, bool littleEndian) {
+  std::string units;
+  const auto unit = [&](unsigned value) {
+    const char high = static_cast<char>(value >> 8), low = static_cast<char>(value & 0xFF);
+    units += littleEndian ? std::string{low, high} : std::string{high, low};
+  };
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+    unsigned value = length == 1 ? byte : byte & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += length;
+    if (value >= 0x10000) {
+      unit(0xD800 + ((value - 0x10000) >> 10));
+      unit(0xDC00 + ((value - 0x10000) & 0x3FF));
+    } else {
+      unit(value);
+    }
+  }
+  return units;
 }
 
 TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
@@ -177,6 +214,50 @@ TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
        "  re-saved as UTF-8\n"
        "  line 13 expected: \"" + kLine13 + "\"\n"
        "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+      // Notepad's "Unicode" and "Unicode big endian".
+      {"UTF-16 LE", "\xFF\xFE" + Utf16(utf8, true), TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved as UTF-16 (little-endian, Notepad's \"Unicode\"); the text is the "
+       "same\n"},
+      {"UTF-16 BE and LF", "\xFE\xFF" + Utf16(WithoutCarriageReturns(utf8), false), TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved as UTF-16 (big-endian), with LF line ends; the text is the same\n"},
+      {"UTF-16 LE and one digit changed", "\xFF\xFE" + Utf16(Replaced(utf8, ":407 ", ":408 "), true),
+       TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  re-saved as UTF-16 (little-endian, Notepad's \"Unicode\")\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+      // Characters that Windows-1251 lacks are part of the text: invisible
+      // tags inside the surname, or a character in place of a digit. No
+      // sheet holds them, so none matches, and they are shown.
+      {"UTF-8, tags in the surname", Replaced(utf8, "Иванов", "Ив\U000E0041\U000E0042ан\U000E0041ов"),
+       TCheckStatus::Differs,
+       "s.txt: DIFFERS (Ив<U+E0041><U+E0042>ан<U+E0041>ов, code 23)\n"
+       "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: <U+E0041>, <U+E0042>\n"
+       "  line 6 expected: \"выдано студенту 4 курса  Иванов\"\n"
+       "  line 6 found:    \"выдано студенту 4 курса  Ив<U+E0041><U+E0042>ан<U+E0041>ов\"\n"},
+      {"UTF-16, a tag after the code", "\xFF\xFE" + Utf16(Replaced(utf8, ":  23", ":  23\U000E007F"), true),
+       TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23<U+E007F>)\n"
+       "  re-saved as UTF-16 (little-endian, Notepad's \"Unicode\"), with characters that Windows-1251 lacks and "
+       "no sheet holds: <U+E007F>\n"
+       "  line 47 expected: \"Шифр задания :  23\"\n"
+       "  line 47 found:    \"Шифр задания :  23<U+E007F>\"\n"},
+      {"UTF-8, a visible character Windows-1251 lacks", Replaced(utf8, ":407 ", ":4½7 "), TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: ½\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 13 found:    \"" + Replaced(kLine13, "407", "4½7") + "\"\n"},
+      {"UTF-8, an invisible character Windows-1251 lacks", Replaced(utf8, ":407 ", ":4\u20070 "),
+       TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: <U+2007>\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 13 found:    \"" + Replaced(kLine13, "407", "4<U+2007>0") + "\"\n"},
+      {"UTF-8, a broken byte", Replaced(utf8, ":407 ", ":40\xFF "), TCheckStatus::Differs,
+       "s.txt: DIFFERS (Иванов, code 23)\n"
+       "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: \\xFF\n"
+       "  line 13 expected: \"" + kLine13 + "\"\n"
+       "  line 13 found:    \"" + Replaced(kLine13, "407", "40\\xFF") + "\"\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -218,20 +299,21 @@ TEST(CliCheck, SaysWhenTheSurnameWentUnchecked) {
   TSheetCheck matches = Check(Fixture("sheet-23-ivanov.txt"));
   matches.WithoutRegister = true;
   EXPECT_EQ(FormatCheck("s.txt", matches),
-            "s.txt: matches (Иванов, code 23); the surname is not checked: no register.csv beside the sheet or here, "
-            "and no --register\n");
+            "s.txt: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in "
+            "the current folder\n");
   TSheetCheck differs = Check(Replaced(Fixture("sheet-23-ivanov.txt"), ":407 ", ":408 "));
   differs.WithoutRegister = true;
   EXPECT_EQ(FormatCheck("s.txt", differs),
             "s.txt: DIFFERS (Иванов, code 23)\n"
-            "  the surname is not checked: no register.csv beside the sheet or here, and no --register\n"
+            "  the surname is not checked: no --register given and no register.csv in the current folder\n"
             "  line 13 expected: \"" + kLine13 + "\"\n"
             "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
 }
 
-// The register of a sheet nobody named: the one batch wrote beside it, else
-// the current folder's; only a regular file.
-TEST(CliCheck, FindsTheRegisterBesideTheSheet) {
+// A register lying among handed-in sheets is only told of: the one in a
+// sheet's folder other than the current one. The current folder's is the
+// teacher's, and not "beside" a sheet however the sheet is named.
+TEST(CliCheck, TellsOfTheRegisterBesideTheSheet) {
   struct TCase {
     const char* Name;
     std::vector<std::string> Registers;  // register.csv files; a name ending in "/" is a folder
@@ -240,10 +322,12 @@ TEST(CliCheck, FindsTheRegisterBesideTheSheet) {
   };
   const TCase cases[] = {
       {"beside the sheet", {"group/register.csv"}, "group/01.txt", "group/register.csv"},
-      {"beside the sheet before the current folder's", {"group/register.csv", "register.csv"}, "group/01.txt",
+      {"beside the sheet and in the current folder", {"group/register.csv", "register.csv"}, "group/01.txt",
        "group/register.csv"},
-      {"the current folder's", {"register.csv"}, "group/01.txt", "register.csv"},
-      {"a sheet in the current folder", {"register.csv"}, "01.txt", "./register.csv"},
+      {"only the current folder's", {"register.csv"}, "group/01.txt", std::nullopt},
+      {"a sheet in the current folder", {"register.csv"}, "01.txt", std::nullopt},
+      {"a sheet in the current folder by a path", {"register.csv"}, "./01.txt", std::nullopt},
+      {"the current folder by another path", {"group/register.csv"}, "group/../group/../01.txt", std::nullopt},
       {"none", {}, "group/01.txt", std::nullopt},
       {"a folder is no register", {"group/register.csv/"}, "group/01.txt", std::nullopt},
   };
@@ -260,6 +344,105 @@ TEST(CliCheck, FindsTheRegisterBesideTheSheet) {
     }
     EXPECT_EQ(RegisterBeside(c.Sheet), c.Found);
   }
+}
+
+// A folder stands for its sheets: its *.txt files, in the order of their
+// names' bytes, without hidden files or what folders within it hold.
+TEST(CliCheck, FindsTheSheetsInAFolder) {
+  TTempFolder folder;
+  std::filesystem::create_directories("handed/inner");
+  std::filesystem::create_directory("handed/folder.txt");
+  for (const char* name : {"handed/b.txt", "handed/A.TXT", "handed/Курсовая.txt", "handed/.hidden.txt",
+                           "handed/notes.md", "handed/txt", "handed/inner/c.txt", "handed/x.txt.bak"}) {
+    folder.Write(name, "x");
+  }
+  ASSERT_EQ(::mkfifo("handed/fifo.txt", 0600), 0);
+  const std::vector<std::filesystem::path> expected{"handed/A.TXT", "handed/b.txt", "handed/fifo.txt",
+                                                    "handed/Курсовая.txt"};
+  EXPECT_EQ(SheetsInFolder("handed"), expected);
+  EXPECT_EQ(SheetsInFolder("handed/inner"), std::vector<std::filesystem::path>{"handed/inner/c.txt"});
+  EXPECT_THAT([] { SheetsInFolder("nowhere"); },
+              ThrowsMessage<GroupError>("nowhere: cannot list the folder: No such file or directory"));
+}
+
+// A name from outside, as every message shows it: nothing in it can end
+// the line, steer the terminal or hide.
+TEST(CliCheck, ShowsANameSoThatItCannotForgeAMessage) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Иванов", "Иванов"},
+      {"Пётр Иванов", "Пётр Иванов"},
+      {"x\nFORGED: matches (Сидоров, code 555)\n", "x\\x0AFORGED: matches (Сидоров, code 555)\\x0A"},
+      {"\r\t", "\\x0D\\x09"},
+      {"\x1B[2J\x1B]0;title\x07", "\\x1B[2J\\x1B]0;title\\x07"},
+      {"a\x7F\u0085\u009B", "a\\x7F<U+0085><U+009B>"},
+      {"\xFF\xC3", "\\xFF\\xC3"},
+      {"Иванов\u00A0", "Иванов<U+00A0>"},
+      {"Петров ", "Петров<U+0020>"},
+      {" Петров", "<U+0020>Петров"},
+      {" ", "<U+0020>"},
+      {"vo\u202Etxt.exe", "vo<U+202E>txt.exe"},
+      {"\u2066x\u2069", "<U+2066>x<U+2069>"},
+      {"Ив\U000E0041\U000E007Fанов", "Ив<U+E0041><U+E007F>анов"},
+      {"е\uFE0F\u200D", "е<U+FE0F><U+200D>"},
+      {"😀", "😀"},
+  };
+  for (const auto& [name, shown] : cases) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(ShownName(name), shown);
+  }
+  // A file name is shown the same way wherever verify names it.
+  const TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
+  EXPECT_EQ(FormatCheck("x\nFORGED-Сидоров.txt: matches (Сидоров, code 555)\n", check),
+            "x\\x0AFORGED-Сидоров.txt: matches (Сидоров, code 555)\\x0A: matches (Иванов, code 23)\n");
+}
+
+TEST(CliCheck, NamesTheCharactersWindows1251Lacks) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Иванов № 5 «Ё»\r\n\u00A0", ""},
+      {"Ив\U000E0041\U000E0042ан\U000E0041ов", "<U+E0041>, <U+E0042>"},
+      {"½ and \u200B", "½, <U+200B>"},
+      {"\xFF", "\\xFF"},
+      {"\U000E0061\U000E0062\U000E0063\U000E0064\U000E0065\U000E0066\U000E0067\U000E0068\U000E0069\U000E006A",
+       "<U+E0061>, <U+E0062>, <U+E0063>, <U+E0064>, <U+E0065>, <U+E0066>, <U+E0067>, <U+E0068>, 2 more"},
+  };
+  for (const auto& [text, lacking] : cases) {
+    SCOPED_TRACE(lacking);
+    EXPECT_EQ(CharactersWindows1251Lacks(text), lacking);
+  }
+}
+
+TEST(CliCheck, ReadsUtf16AsUtf8) {
+  struct TCase {
+    const char* Name;
+    std::string Bytes;
+    bool LittleEndian;
+    std::string Utf8;
+  };
+  const TCase cases[] = {
+      {"Cyrillic", std::string("\x18\x04\x32\x04", 4), true, "Ив"},
+      {"big-endian", std::string("\x04\x18\x04\x32", 4), false, "Ив"},
+      {"a pair of surrogates", std::string("\x40\xDB\x41\xDC", 4), true, "\U000E0041"},
+      {"a lone high surrogate", std::string("\x40\xDB\x41\x00", 4), true, "\xED\xAD\x80" "A"},
+      {"a lone low surrogate", std::string("\x41\xDC", 2), true, "\xED\xB1\x81"},
+      {"an odd byte at the end", std::string("\x41\x00\x42", 3), true, "A\xFF"},
+      {"a NUL", std::string("\x00\x00", 2), true, std::string(1, '\0')},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Utf16ToUtf8(c.Bytes, c.LittleEndian), c.Utf8);
+  }
+}
+
+// A name that ends in a space looks like one that does not: the space is shown.
+TEST(CliCheck, ShowsASpaceAtTheEndOfASurname) {
+  TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
+  check.SurnameUtf8 = "Иванов ";
+  TRegister reg;
+  reg.Rows = {{1, "Иванов", "23", "01-Иванов.txt"}};
+  CheckAgainstRegister(check, reg);
+  EXPECT_EQ(FormatCheck("s.txt", check),
+            "s.txt: DIFFERS (Иванов<U+0020>, code 23)\n"
+            "  the register gives the code 23 to Иванов (line 1), not to Иванов<U+0020>\n");
 }
 
 // The sheet of code -999530 written by an Intel unit, which the amd rounding

@@ -4,9 +4,14 @@
 # a throwaway root in that folder, checks the installed files, the menu entry
 # and the launcher, removes it and checks that nothing of it is left.
 # Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION WITH_CLI(0|1) MANUAL_LANGUAGES(en,ru) WEB_PAGE
-# WEB_PAGE: the built student's page's folder the package holds, or "none".
+# WEB_PAGE: the student's page's folder the package holds once the page is
+# built (./package.sh builds it), or "none".
 set -euo pipefail
 build=$1 source=$2 version=$3 with_cli=$4 languages=$5 web=${6:-none}
+if [ "$web" != none ] && [ ! -e "$web/index.html" ]; then
+  echo "the page is not built in $web (the target quest-web-page): the package must hold none"
+  web=none
+fi
 reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
 web_files=(index.html manifest.webmanifest quest.svg service-worker.js)
 scratch=$(mktemp -d)

@@ -5,17 +5,20 @@
 // from the service worker's cache, and from disk (file://); the sheet's plans
 // drawn, and the page printed on one A4 page; reference files the page must
 // refuse given, each leaving the samples in place; the page in the language
-// the browser prefers.
-// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE
+// the browser prefers; a page changed on the server, and rolled back, shown
+// to a returning visitor by the second visit.
+// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
+// VERSIONS_DIR: folders a, edited and b, each the served page's files, the
+// page marked <meta name="quest-version" content="..."> but in a.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
 
-const [pageDir, casesFile, refusalsFile] = process.argv.slice(2);
+const [pageDir, casesFile, refusalsFile, versionsDir] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
@@ -56,16 +59,16 @@ async function save(page, surname, code) {
   // Each download into a folder of its own: the same name twice is renamed.
   const downloads = path.join(scratch, `download-${downloadsMade++}`);
   fs.mkdirSync(downloads);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  const caught = await catchDownloads(page, downloads);
   for (const [field, text] of [['#surname', surname], ['#code', code]]) {
     await page.$eval(field, (input) => { input.value = ''; });
     await page.type(field, text);
   }
   await page.click('#save');
-  const target = path.join(downloads, 'Курсовая.txt');
-  for (let waited = 0; !fs.existsSync(target) && waited < 300; waited++) await new Promise((r) => setTimeout(r, 100));
-  return fs.existsSync(target) ? fs.readFileSync(target) : null;
+  const file = await caught.next();
+  await caught.close();
+  if (file !== null && path.basename(file) !== 'Курсовая.txt') fail(`${surname} ${code}: downloaded as ${path.basename(file)}`);
+  return file === null ? null : fs.readFileSync(file);
 }
 
 // The points a sheet's plans show: the distinct places of each network, read
@@ -115,18 +118,77 @@ try {
     if (installabilityErrors.length > 0) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
     if (controlled) {
       served = [];
+      // Offline as a browser is: the page and its worker, which asks the
+      // server in the background whether the page changed.
       await page.setOfflineMode(true);
+      const worker = await (await browser.waitForTarget((target) => target.type() === 'service_worker')).createCDPSession();
+      await worker.send('Network.enable');
+      const offline = (yes) => worker.send('Network.emulateNetworkConditions',
+                                           {offline: yes, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+      await offline(true);
       await page.reload().catch(() => {});
       if (served.length > 0) fail(`offline, the page still asked the server for ${served.join(', ')}`);
       if (await ready(page)) await sameBytes(page, cases[0], 'offline');
       else fail('offline, the reloaded page did not start');
       await page.setOfflineMode(false);
+      await offline(false);
     }
     await page.close();
     // Opened from disk: no server, no worker, the same sheets.
     const disk = await open(`file://${path.resolve(pageDir, 'index.html')}`);
     await sameBytes(disk, cases[0], 'from disk');
     await disk.close();
+  }
+
+  // A returning visitor sees a changed page by the second visit at the
+  // latest: one edited in place on the server (a newer time, the worker the
+  // same), another build, and the first build put back with its older time,
+  // which a server that answers by times alone calls "not modified".
+  {
+    const served = path.join(scratch, 'served');
+    fs.mkdirSync(served);
+    const start = Date.now() / 1000 - 100000;
+    const put = (version, time) => {
+      for (const name of fs.readdirSync(path.join(versionsDir, version))) {
+        fs.copyFileSync(path.join(versionsDir, version, name), path.join(served, name));
+        fs.utimesSync(path.join(served, name), time, time);
+      }
+    };
+    put('a', start);
+    const versioned = await servePage(served);
+    const address = `http://127.0.0.1:${versioned.server.address().port}/`;
+    // The version a visit shows: '' for a.
+    const visit = async () => {
+      const page = await open(address);
+      const version = await page.evaluate(() => document.querySelector('meta[name="quest-version"]')?.content ?? '');
+      return {page, version};
+    };
+    // Until the worker is done: no worker waiting, every cache's page the wanted version.
+    const settled = (page, wanted) => page.waitForFunction(async (version) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      if (!registration?.active || registration.installing || registration.waiting) return false;
+      const names = await caches.keys();
+      for (const name of names) {
+        const kept = await (await caches.open(name)).match(new URL('./', location).href);
+        const text = kept ? await kept.text() : null;
+        if (text === null || (text.match(/<meta name="quest-version" content="([^"]*)">/)?.[1] ?? '') !== version) return false;
+      }
+      return names.length > 0;
+    }, {timeout: 30000, polling: 200}, wanted).then(() => true, () => false);
+    const first = await visit();
+    if (!(await settled(first.page, ''))) fail('versions: the first visit left no worker with the page kept');
+    await first.page.close();
+    for (const [version, time] of [['edited', start + 1000], ['b', start + 2000], ['a', start - 1000]]) {
+      put(version, time);
+      const wanted = version === 'a' ? '' : version;
+      const next = await visit();
+      if (!(await settled(next.page, wanted))) fail(`versions: after ${version} was served, the worker never kept it`);
+      await next.page.close();
+      const second = await visit();
+      if (second.version !== wanted) fail(`versions: ${version} served, the second visit shows "${second.version}"`);
+      await second.page.close();
+    }
+    versioned.server.close();
   }
 
   // The page in the language the browser prefers: the first of Russian and

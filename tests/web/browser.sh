@@ -45,7 +45,17 @@ refuse() { # NAME WHAT: a copy of the samples whose NAME WHAT makes
 refuse gorod.txt utf8
 refuse massiv1.txt huge
 refuse massiv3.txt nul
-node tests/web/browser.mjs "$build/web" "$work/cases" "$work/refusals"
+# The served page in versions, for a visitor who comes back: a, as built;
+# edited, a's page changed in place on the server, its worker as it was; b,
+# another build, with its own worker.
+versions=$work/versions
+for version in a edited b; do
+  mkdir -p "$versions/$version"
+  cp "$build/page/"{index.html,manifest.webmanifest,quest.svg,service-worker.js} "$versions/$version/"
+  [ "$version" = a ] || sed -i "0,/<head>/s//<head><meta name=\"quest-version\" content=\"$version\">/" "$versions/$version/index.html"
+done
+cmake -DSOURCE=web -DFOLDER="$versions/b" -DPAGES=index.html -P web/Offline.cmake
+node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions"
 
 # The worker's cache is named after the pages' bytes: the same page, the same
 # name; a page changed by one byte, another, so that browsers take it up.

@@ -44,6 +44,44 @@ export async function servePage(folder, seen = () => {}) {
   return {server, address: `http://127.0.0.1:${server.address().port}/`};
 }
 
+// The downloads of page into folder, as the browser reports them done: a
+// download's file is there under its name before all its bytes are, so the
+// file's presence tells nothing. next() gives the path of the next one done,
+// or null when it was canceled or none came within ms.
+export async function catchDownloads(page, folder) {
+  const cdp = await page.target().createCDPSession();
+  const done = [];
+  let wake = () => {};
+  cdp.on('Browser.downloadProgress', (event) => {
+    if (event.state === 'completed' || event.state === 'canceled') {
+      done.push(event);
+      wake();
+    }
+  });
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder, eventsEnabled: true});
+  let taken = 0;
+  return {
+    async next(ms = 120000) {
+      if (done.length === taken) {
+        let timer;
+        await new Promise((resolve) => {
+          wake = resolve;
+          timer = setTimeout(resolve, ms);
+        });
+        clearTimeout(timer);
+      }
+      if (done.length === taken) return null;
+      const event = done[taken++];
+      if (event.state !== 'completed') return null;
+      if (event.filePath) return event.filePath;
+      const names = fs.readdirSync(folder);
+      return names.length === 1 ? path.join(folder, names[0]) : null;
+    },
+    get count() { return done.length; },
+    close: () => cdp.detach(),
+  };
+}
+
 // Headless Chromium with a profile of its own in scratch, quiet on the network.
 export function launchChromium(scratch, options = {}) {
   return puppeteer.launch({

@@ -3,15 +3,21 @@
 // (and a previous register) chosen, the ZIP caught as it downloads, unzipped
 // and compared file by file with the folder quest-cli batch wrote; handed-in
 // sheets checked and each verdict's report found in quest-cli verify's.
-// Usage: node teacher.mjs PAGE_DIR BATCHES VERIFIES (tests/web/teacher.sh
-// writes the two tables and says what their columns are).
+// Then handed-in ZIPs as a student may make them: forged registers, names no
+// folder can hold, names that try to pass for a report's line, one name
+// thrice, names from Windows' own ZIP tool, bombs and lies about sizes.
+// Usage: node teacher.mjs PAGE_DIR BATCHES VERIFIES HOSTILE (tests/web/teacher.sh
+// writes the two tables and says what their columns are, and the folder of
+// the hostile cases' files).
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
-import {fflate, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, servePage} from './chromium.mjs';
 
-const [pageDir, batchesFile, verifiesFile] = process.argv.slice(2);
+const [pageDir, batchesFile, verifiesFile, hostile] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 
 const {server} = await servePage(pageDir);
@@ -36,22 +42,21 @@ async function openPage(language) {
 }
 
 // Downloads of the next action into a folder of their own.
+const catchers = new Map();
 async function downloadsInto(page) {
   const folder = path.join(scratch, `download-${downloads++}`);
   fs.mkdirSync(folder);
-  const cdp = await page.target().createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: folder});
+  catchers.set(folder, await catchDownloads(page, folder));
   return folder;
 }
 
-// The one file downloaded into folder, whole; null when none came.
+// The one file downloaded into folder, once the browser has it whole; null
+// when none came.
 async function downloaded(folder) {
-  for (let waited = 0; waited < 100; waited++) {
-    const names = fs.readdirSync(folder);
-    if (names.length === 1 && !names[0].endsWith('.crdownload')) return path.join(folder, names[0]);
-    await pause(100);
-  }
-  return null;
+  const caught = catchers.get(folder);
+  const file = await caught.next();
+  await caught.close();
+  return file;
 }
 
 // A folder's files as one ZIP, for a reissue from the whole earlier folder.
@@ -61,6 +66,69 @@ function zipOf(folder) {
   const zip = path.join(scratch, `previous-${downloads++}.zip`);
   fs.writeFileSync(zip, fflate.zipSync(files));
   return zip;
+}
+
+// A ZIP written byte by byte, as any tool may write one, or a student who
+// lies: each entry's name (a string as UTF-8 with the flag that says so,
+// bytes without it, unless flags are given), extra fields, method (deflate
+// unless 0), declared size and CRC as given, else true.
+const u16 = (n) => Buffer.from([n & 0xFF, (n >>> 8) & 0xFF]);
+const u32 = (n) => { const b = Buffer.alloc(4); b.writeUInt32LE(n >>> 0); return b; };
+function rawZip(entries) {
+  const parts = [];
+  const directory = [];
+  let offset = 0;
+  for (const {name, data = Buffer.alloc(0), flags, method = 8, size = data.length, crc = zlib.crc32(data),
+              extra = Buffer.alloc(0)} of entries) {
+    const nameBytes = Buffer.isBuffer(name) ? name : Buffer.from(name);
+    const packed = method === 8 ? zlib.deflateRawSync(data) : data;
+    // From "version needed" to the extra field's length, the same in both headers.
+    const fields = Buffer.concat([u16(20), u16(flags ?? (!Buffer.isBuffer(name) && /[^\x00-\x7f]/.test(name) ? 0x800 : 0)), u16(method),
+                                  u16(0), u16(0x21), u32(crc), u32(packed.length), u32(size),
+                                  u16(nameBytes.length), u16(extra.length)]);
+    const local = Buffer.concat([u32(0x04034B50), fields, nameBytes, extra, packed]);
+    directory.push(Buffer.concat([u32(0x02014B50), u16(20), fields, u16(0), u16(0), u16(0), u32(0), u32(offset),
+                                  nameBytes, extra]));
+    parts.push(local);
+    offset += local.length;
+  }
+  const central = Buffer.concat(directory);
+  return Buffer.concat([...parts, central, u32(0x06054B50), u16(0), u16(0), u16(entries.length), u16(entries.length),
+                        u32(central.length), u32(offset), u16(0)]);
+}
+
+const written = (name, bytes) => {
+  const folder = path.join(scratch, `file-${downloads++}`);
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, name), bytes);
+  return path.join(folder, name);
+};
+// A name as Windows' own ZIP tool writes it on a Russian Windows: CP866,
+// without the UTF-8 flag.
+const cp866 = (name) => execFileSync('iconv', ['-f', 'UTF-8', '-t', 'CP866'], {input: name});
+const folderEntries = (folder, nameOf = (name) => name) =>
+  fs.readdirSync(folder).sort().map((name) => ({name: nameOf(name), data: fs.readFileSync(path.join(folder, name))}));
+// An entry that says it is 1 GiB: no sheet, never to be unpacked.
+const bomb = (name) => ({name, data: Buffer.alloc(1000), size: 1 << 30});
+
+// The files of a ZIP in the order of its directory, read by node's own
+// zlib: a list, so that a file named __proto__ or a name twice is seen.
+function unzipList(zip) {
+  let end = zip.length - 22;
+  while (zip.readUInt32LE(end) !== 0x06054B50) end--;
+  const files = [];
+  for (let at = zip.readUInt32LE(end + 16), n = zip.readUInt16LE(end + 10); n > 0; n--) {
+    const method = zip.readUInt16LE(at + 10);
+    const packedSize = zip.readUInt32LE(at + 20);
+    const [nameLength, extraLength, commentLength] = [28, 30, 32].map((field) => zip.readUInt16LE(at + field));
+    const offset = zip.readUInt32LE(at + 42);
+    const name = zip.subarray(at + 46, at + 46 + nameLength).toString('utf8');
+    const start = offset + 30 + zip.readUInt16LE(offset + 26) + zip.readUInt16LE(offset + 28);
+    const packed = zip.subarray(start, start + packedSize);
+    files.push({name, bytes: method === 8 ? zlib.inflateRawSync(packed) : packed});
+    at += 46 + nameLength + extraLength + commentLength;
+  }
+  return files;
 }
 
 async function choose(page, selector, files) {
@@ -79,9 +147,19 @@ async function issue(page, [name, roster, column, firstCode, previous]) {
   await choose(page, '#teacher-roster', [roster]);
   await type(page, '#teacher-column', column);
   await type(page, '#teacher-first-code', firstCode);
-  const before = !previous ? [] : previous.startsWith('zip:') ? [zipOf(previous.slice(4))]
-    : previous.startsWith('file:') ? [previous.slice(5)]
-    : ['register.csv', 'reference-files.sha256'].map((file) => path.join(previous, file));
+  const [kind, source] = previous?.includes(':') ? previous.split(/:(.*)/) : [previous ? 'folder' : '', previous];
+  const before = {
+    '': () => [],
+    folder: () => ['register.csv', 'reference-files.sha256'].map((file) => path.join(source, file)),
+    zip: () => [zipOf(source)],
+    file: () => [source],
+    cp866: () => [written('previous.zip', rawZip(folderEntries(source, cp866)))],
+    hostile: () => [written('previous.zip', rawZip([{name: '..', data: Buffer.from('x')}, {name: 'x/..', data: Buffer.from('x')},
+      bomb('bomb.bin'), ...folderEntries(source), {name: '__proto__', data: Buffer.from('kept\n')},
+      {name: 'hasOwnProperty', data: Buffer.from('kept\n')}]))],
+    twice: () => [written('previous.zip', rawZip([...folderEntries(source).map((entry) => ({...entry, name: `a/${entry.name}`})),
+      {name: 'b/register.csv', data: fs.readFileSync(path.join(source, 'register.csv'))}]))],
+  }[kind]();
   await choose(page, '#teacher-previous', before);
   await page.click('#teacher-issue');
   await page.waitForFunction(() => !document.querySelector('#teacher-issue').disabled, {timeout: 60000, polling: 100});
@@ -91,13 +169,30 @@ async function issue(page, [name, roster, column, firstCode, previous]) {
 
 async function compareZip(name, zipFile, expected) {
   if (!zipFile) return fail(`${name}: nothing downloaded`);
-  const files = fflate.unzipSync(fs.readFileSync(zipFile));
-  const names = Object.keys(files).sort();
+  const files = unzipList(fs.readFileSync(zipFile));
+  const names = files.map((file) => file.name).sort();
   const wanted = fs.readdirSync(expected).sort();
   if (names.join('|') !== wanted.join('|')) return fail(`${name}: the ZIP holds ${names.join(', ')}; quest-cli wrote ${wanted.join(', ')}`);
-  for (const file of wanted) {
-    if (!Buffer.from(files[file]).equals(fs.readFileSync(path.join(expected, file)))) fail(`${name}: ${file} is not quest-cli's`);
+  for (const file of files) {
+    if (!file.bytes.equals(fs.readFileSync(path.join(expected, file.name)))) fail(`${name}: ${file.name} is not quest-cli's`);
   }
+}
+
+// The handed-in files and the register chosen, "Check" pressed: the table's
+// rows, the notes under it, and whether any markup came out of a name.
+async function verifyOn(page, sheets, register) {
+  await choose(page, '#teacher-sheets', sheets);
+  await choose(page, '#teacher-register', register);
+  await page.click('#teacher-verify');
+  await page.waitForFunction(() => !document.querySelector('#teacher-verify').disabled, {timeout: 60000, polling: 100});
+  return page.evaluate(() => ({
+    rows: [...document.querySelectorAll('#teacher-verdicts tbody tr')].map((row) => ({
+      name: row.querySelector('.name').textContent, status: row.dataset.status, surname: row.cells[2].textContent,
+      code: row.cells[3].textContent, report: row.querySelector('pre').textContent})),
+    error: document.querySelector('#teacher-verify-error').textContent,
+    images: document.querySelectorAll('#teacher img').length,
+    title: document.title,
+  }));
 }
 
 // One page for each language, opened when first asked for.
@@ -115,7 +210,8 @@ try {
     if (expected.startsWith('!')) {
       if (!error.includes(expected.slice(1))) fail(`${name}: the message "${error}" does not name ${expected.slice(1)}`);
       await pause(300);
-      if (fs.readdirSync(folder).length > 0) fail(`${name}: refused, yet something was downloaded`);
+      if (fs.readdirSync(folder).length > 0 || catchers.get(folder).count > 0) fail(`${name}: refused, yet something was downloaded`);
+      await catchers.get(folder).close();
       continue;
     }
     if (error) fail(`${name}: ${error}`);
@@ -138,18 +234,124 @@ try {
     const page = await pageIn(language);
     await page.bringToFront();
     const zipped = sheets === 'zip';
-    const files = zipped ? fs.readdirSync(folder).filter((file) => file.endsWith('.txt'))
-      : sheets.split(' ').map((sheet) => path.join(folder, sheet));
-    await choose(page, '#teacher-sheets', zipped ? [zipOf(folder)]
-      : register === '-' ? files : [...files, path.join(folder, register)]);
-    await page.click('#teacher-verify');
-    await page.waitForFunction(() => !document.querySelector('#teacher-verify').disabled, {timeout: 60000, polling: 100});
-    const reports = await page.$$eval('#teacher-verdicts tbody tr pre', (pres) => pres.map((pre) => pre.textContent));
+    const files = zipped ? fs.readdirSync(folder) : sheets.split(' ').map((sheet) => path.join(folder, sheet));
+    const {rows} = await verifyOn(page, zipped ? [zipOf(folder)] : files,
+                                  register === '-' ? [] : [register, 'reference-files.sha256'].map((file) => path.join(folder, file)));
     const cli = fs.readFileSync(expectedReport, 'utf8');
-    if (reports.length !== files.length) fail(`verify ${name}: ${reports.length} verdicts for ${files.length} files`);
-    for (const report of reports) {
+    if (rows.length !== files.length) fail(`verify ${name}: ${rows.length} verdicts for ${files.length} files`);
+    for (const {report} of rows) {
       if (!cli.startsWith(report) && !cli.includes(`\n${report}`)) fail(`verify ${name}: the page reports\n${report}which quest-cli verify does not:\n${cli}`);
     }
+  }
+
+  // Hostile handed-in files, each case with the verdicts it must give, in
+  // order: name|verdict|surname|code, the surname and code left out where
+  // none is read; what the notes under the table must say; and quest-cli
+  // verify's report that holds the sheets' reports.
+  const sheet = (name) => fs.readFileSync(path.join(hostile, name));
+  const teacherRegister = ['register.csv', 'reference-files.sha256'].map((name) => path.join(hostile, name));
+  const zipFile = (name, entries) => written(name, rawZip(entries));
+  const petrovZip = () => zipFile('Petrov.zip', [
+    {name: 'Petrov.txt', data: sheet('alone/Petrov.txt')},
+    {name: 'register.csv', data: sheet('forged/register.csv')},
+    {name: '../../register.csv', data: sheet('forged/register.csv')}]);
+  const forgedBeside = path.join(hostile, 'forged/register.csv');
+  const forgedRows = ['Petrov.txt|differs|Петров|100', 'register.csv|not-a-sheet', '../../register.csv|not-a-sheet',
+                      'register.csv|not-a-sheet'];
+  const forgedNote = 'Tables among the handed-in files (register.csv, ../../register.csv, register.csv)';
+  const forgedNoteReversed = 'Tables among the handed-in files (register.csv, register.csv, ../../register.csv)';
+  const mebibyteOfZeros = Buffer.alloc(1 << 20);
+  const cases = [
+    {name: 'a forged register in the ZIP and beside it, the teacher\'s chosen', register: teacherRegister,
+     sheets: () => [petrovZip(), forgedBeside], rows: forgedRows, notes: [forgedNote], cli: 'petrov-with.out'},
+    {name: 'the same chosen in the other order', register: teacherRegister,
+     sheets: () => [forgedBeside, petrovZip()], rows: [forgedRows[3], ...forgedRows.slice(0, 3)],
+     notes: [forgedNoteReversed], cli: 'petrov-with.out'},
+    {name: 'the register chosen as the ZIP the page issued', sheets: () => [path.join(hostile, 'alone/Petrov.txt')],
+     register: [zipFile('issued.zip', ['01-Иванов.txt', 'register.csv', 'reference-files.sha256'].map((name) => ({name, data: sheet(name)})))],
+     rows: ['Petrov.txt|differs|Петров|100'], cli: 'petrov-with.out'},
+    {name: 'a forged register and no register chosen', register: [],
+     sheets: () => [petrovZip(), forgedBeside], rows: ['Petrov.txt|matches|Петров|100', ...forgedRows.slice(1)],
+     notes: [forgedNote], cli: 'petrov-without.out'},
+    {name: 'names no folder can hold, names that pass for a report or markup', register: teacherRegister,
+     sheets: () => [zipFile('names.zip', [
+       {name: '..', data: sheet('01-Иванов.txt')}, {name: 'x/..', data: sheet('01-Иванов.txt')},
+       {name: '.', data: Buffer.from('x')}, {name: '///', data: Buffer.from('x')}, {name: 'folder/'},
+       {name: 'x\nFORGED-Сидоров.txt: matches (Сидоров, code 555)\n', data: sheet('doctored.txt')},
+       {name: '<img src=x onerror="document.title=1">.txt', data: Buffer.from('x')},
+       {name: '\u202Etxt.exe\u00A0\u200B', data: Buffer.from('x')},
+       {name: 'good/01-Иванов.txt', data: sheet('01-Иванов.txt')}])],
+     rows: ['..|not-a-sheet', 'x/..|not-a-sheet', '.|not-a-sheet', '///|not-a-sheet',
+            'x\\x0AFORGED-Сидоров.txt: matches (Сидоров, code 555)\\x0A|differs|Петрова-Водкина|101',
+            '<img src=x onerror="document.title=1">.txt|not-a-sheet', '<U+202E>txt.exe<U+00A0><U+200B>|not-a-sheet',
+            'good/01-Иванов.txt|matches|Иванов|100']},
+    {name: 'one name thrice, and __proto__', register: teacherRegister,
+     sheets: () => [zipFile('same.zip', [
+       {name: 'Курсовая.txt', data: sheet('01-Иванов.txt')}, {name: 'Курсовая.txt', data: sheet('02-Петрова-Водкина.txt')},
+       {name: 'Курсовая.txt', data: sheet('03-Ёлкин.txt')}, {name: '__proto__', data: sheet('doctored.txt')}])],
+     rows: ['Курсовая.txt|matches|Иванов|100', 'Курсовая.txt|matches|Петрова-Водкина|101',
+            'Курсовая.txt|matches|Ёлкин|102', '__proto__|differs|Петрова-Водкина|101']},
+    {name: 'names from Windows\' own ZIP tool, a Unicode path, the Mac\'s UTF-8 without the flag', register: [],
+     sheets: () => [zipFile('windows.zip', [
+       {name: cp866('01-Иванов.txt'), data: sheet('01-Иванов.txt')},
+       {name: '02-Петрова-Водкина.txt', data: sheet('02-Петрова-Водкина.txt')},
+       {name: Buffer.from('x.txt'), data: sheet('03-Ёлкин.txt'),
+        extra: Buffer.concat([u16(0x7075), u16(5 + Buffer.byteLength('03-Ёлкин.txt')), Buffer.from([1]),
+                              u32(zlib.crc32('x.txt')), Buffer.from('03-Ёлкин.txt')])},
+       {name: Buffer.from('y.txt'), data: sheet('doctored.txt'),
+        extra: Buffer.concat([u16(0x7075), u16(5 + 4), Buffer.from([1]), u32(zlib.crc32('other')), Buffer.from('fake')])},
+       {name: Buffer.from('папка/doctored.txt'), data: sheet('doctored.txt')}])],
+     rows: ['01-Иванов.txt|matches|Иванов|100', '02-Петрова-Водкина.txt|matches|Петрова-Водкина|101',
+            '03-Ёлкин.txt|matches|Ёлкин|102', 'y.txt|differs|Петрова-Водкина|101',
+            'папка/doctored.txt|differs|Петрова-Водкина|101']},
+    {name: 'a bomb, a lie about a size, an encrypted and a damaged entry, a ZIP cut short', register: teacherRegister,
+     sheets: () => [zipFile('bombs.zip', [
+       bomb('bomb.txt'), {name: 'lie.txt', data: Buffer.alloc(64 << 20), size: 2000},
+       {name: 'secret.txt', data: sheet('01-Иванов.txt'), flags: 1},
+       {name: 'damaged.txt', data: sheet('01-Иванов.txt'), crc: 1234},
+       {name: 'stored.txt', data: sheet('03-Ёлкин.txt'), method: 0},
+       {name: '01-Иванов.txt', data: sheet('01-Иванов.txt')}]),
+       written('cut.zip', ((zip) => zip.subarray(0, zip.length - 30))(rawZip([{name: 'a.txt', data: sheet('01-Иванов.txt')}]))),
+       path.join(hostile, '02-Петрова-Водкина.txt')],
+     rows: ['bomb.txt|not-a-sheet', 'lie.txt|unreadable', 'secret.txt|unreadable', 'damaged.txt|unreadable',
+            'stored.txt|matches|Ёлкин|102', '01-Иванов.txt|matches|Иванов|100', 'cut.zip|unreadable',
+            '02-Петрова-Водкина.txt|matches|Петрова-Водкина|101'],
+     reports: ['bomb.txt: not a sheet (1024.0 MB', 'lie.txt: unreadable: the file in the ZIP unpacks to more',
+               'secret.txt: unreadable: the file in the ZIP is encrypted', 'damaged.txt: unreadable: the file in the ZIP is damaged',
+               'cut.zip: unreadable: not a ZIP']},
+    {name: 'more than a run takes: 130 MiB in entries of 1 MiB', register: [],
+     sheets: () => [zipFile('many.zip', Array.from({length: 130}, (_, i) => ({name: `zeros-${i}.txt`, data: mebibyteOfZeros})))],
+     rows: Array.from({length: 128}, (_, i) => `zeros-${i}.txt|not-a-sheet`), notes: ['Files not checked: 2.']},
+    {name: 'more entries than a run takes', register: [],
+     sheets: () => [zipFile('entries.zip', Array.from({length: 20001}, (_, i) => ({name: `${i}.txt`, method: 0}))),
+                    path.join(hostile, '01-Иванов.txt')],
+     rows: ['entries.zip|unreadable', '01-Иванов.txt|matches|Иванов|100'],
+     reports: ['entries.zip: unreadable: a ZIP of more than 20000 files']},
+  ];
+  // The page's own words in Russian too: the same verdicts.
+  cases.push(...cases.filter(({name}) => /^(names no folder|a bomb)/.test(name))
+    .map((each) => ({...each, name: `${each.name}, in Russian`, language: 'ru', reports: []})));
+  for (const {name, register, sheets, rows: wanted, notes = [], cli, reports = [], language} of cases) {
+    if (process.env.VERBOSE) console.error(`hostile: ${name}`);
+    const page = await pageIn(language);
+    await page.bringToFront();
+    const started = Date.now();
+    const {rows, error, images, title} = await verifyOn(page, sheets(), register);
+    const got = rows.map((row) => [row.name, row.status, row.surname, row.code].filter(Boolean).join('|'));
+    if (got.join('\n') !== wanted.join('\n')) fail(`${name}: the verdicts\n${got.join('\n')}\nnot\n${wanted.join('\n')}`);
+    for (const words of notes) if (!error.includes(words)) fail(`${name}: the notes "${error}" lack "${words}"`);
+    for (const words of reports) {
+      if (!rows.some(({report}) => report.startsWith(words))) fail(`${name}: no report begins "${words}"`);
+    }
+    const told = cli && fs.readFileSync(path.join(hostile, cli), 'utf8');
+    for (const {report, status} of rows) {
+      if (told && ['matches', 'differs'].includes(status) && !told.includes(report)) {
+        fail(`${name}: the page reports\n${report}which quest-cli verify does not:\n${told}`);
+      }
+      if (report.split('\n').some((line) => line.startsWith('FORGED'))) fail(`${name}: a name made a line of its own:\n${report}`);
+    }
+    if (images > 0 || title === '1') fail(`${name}: a name became markup`);
+    if (Date.now() - started > 30000) fail(`${name}: took ${Date.now() - started} ms`);
   }
 } finally {
   await browser.close();

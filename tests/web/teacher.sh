@@ -31,6 +31,8 @@ printf '\xef\xbb\xbf№;Фамилия;Группа\r\n1;Иванов;41\r\n2;П
 printf 'Сидоров\r\nКузнецова\r\n\r\nО'"'"'Коннор\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/list.txt"
 printf '41\tSmith\tA\n42\tИванов\tB\n' >"$r/export.tsv"
 { cat "$r/group.csv"; printf '4;Новикова;42\r\n'; } >"$r/group-more.csv"
+# A roster whose name is dots and an extension: its folder cannot be "."
+printf 'Орлов\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/..txt"
 # Bad input: a binary file, a roster of 50 MB, one of more students than the
 # page issues at a time, a ZIP that is not one.
 head -c 3000 "$cli" >"$r/binary.csv"
@@ -53,6 +55,10 @@ reissue-register|$r/group-more.csv||500|$b/utf8-found|$b/reissue
 broken-previous|$r/group.csv||1|file:$r/broken.zip|!broken.zip
 reissue-zip|$r/group-more.csv||500|zip:$b/utf8-found|$b/reissue
 russian|$r/group.csv||100||$b/russian|ru
+dots|$r/..txt||300||$b/dots
+reissue-cp866|$r/group-more.csv||500|cp866:$b/utf8-found|$b/reissue
+reissue-hostile|$r/group-more.csv||500|hostile:$b/utf8-found|$b/reissue-hostile
+previous-twice|$r/group.csv||1|twice:$b/utf8-found|!a/register.csv
 CASES
 cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
@@ -60,9 +66,16 @@ batch "$r/list.txt" --out "$b/cp1251-plain" --first-code 9999998
 batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
 cp -r "$b/utf8-found" "$b/reissue"
 batch "$r/group-more.csv" --out "$b/reissue" --first-code 500
+batch "$r/..txt" --out "$b/dots" --first-code 300
+# A reissue from a ZIP that also holds what no folder can ("..", a bomb, left
+# out) and a file named __proto__, which is kept like any other.
+cp -r "$b/utf8-found" "$b/reissue-hostile"
+printf 'kept\n' | tee "$b/reissue-hostile/__proto__" >"$b/reissue-hostile/hasOwnProperty"
+batch "$r/group-more.csv" --out "$b/reissue-hostile" --first-code 500
 
-# verify cases: name|folder|register or "-"|sheets ... ("zip": the whole
-# folder as one ZIP, its register inside)|quest-cli's report|the page's
+# verify cases: name|folder|register (chosen in its own field with the
+# checksums beside it) or "-"|sheets ... ("zip": the whole folder as one
+# ZIP, its register inside too, a file like any other)|quest-cli's report|the page's
 # language; quest-cli's report of the
 # same files in the same order is what the page's table must hold. One
 # sheet has a line doctored; another its surname respelled (Ёлкин as Елкин),
@@ -81,11 +94,27 @@ cat >"$work/verifies" <<CASES
 with|$v/with|register.csv|$sheets|$v/with.out
 without|$v/without|-|$sheets|$v/without.out
 russian|$v/with|register.csv|$sheets|$v/russian.out|ru
-zip|$v/with|-|zip|$v/zip.out
+zip|$v/with|register.csv|zip|$v/zip.out
 CASES
-(cd "$v/with" && cli_in en verify --data "$data" --register register.csv *.txt >"$v/zip.out" || true)
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv * >"$v/zip.out" || true)
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
 (cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
 (cd "$v/with" && cli_in ru verify --data "$data" --register register.csv $sheets >"$v/russian.out" || true)
 
-node tests/web/teacher.mjs "$build/web" "$work/batches" "$work/verifies"
+# Hostile handed-in files (tests/web/teacher.mjs builds the ZIPs): the
+# group's sheets and register; Иванов's sheet handed in by Петров, the
+# surname changed, with a forged register giving Петров Иванов's code; what
+# quest-cli verify says of it with the teacher's register and without one.
+h=$work/hostile
+mkdir -p "$h/forged" "$h/alone"
+cp "$b/utf8-found/"* "$v/with/doctored.txt" "$h/"
+ivanov=$(printf 'Иванов' | iconv -f UTF-8 -t WINDOWS-1251)
+petrov=$(printf 'Петров' | iconv -f UTF-8 -t WINDOWS-1251)
+LC_ALL=C sed "6s/$ivanov/$petrov/" "$b/utf8-found/01-Иванов.txt" >"$h/alone/Petrov.txt"
+grep -q "$petrov" "$h/alone/Petrov.txt"
+{ head -n 1 "$b/utf8-found/register.csv"; printf '1,2,Петров,100,01-Петров.txt,1,41\n'; } >"$h/forged/register.csv"
+(cd "$h/alone" && cli_in en verify --data "$data" --register ../register.csv Petrov.txt >"$h/petrov-with.out" || true)
+(cd "$h/alone" && cli_in en verify --data "$data" Petrov.txt >"$h/petrov-without.out" || true)
+grep -q DIFFERS "$h/petrov-with.out"
+
+node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h"
