@@ -4,7 +4,12 @@
 # made for this run alone, and compares the sheets that the window's run
 # draws there, through the Windows file seam, with what this machine's
 # quest-cli issues, byte for byte; a missing reference file ends that run
-# with exit code 217.
+# with exit code 217. Then the portable ZIP and the installer of
+# ./package.sh windows, installed and removed silently, and quest.exe driven
+# with xdotool on an Xvfb of the run's own: typed sheets byte for byte
+# quest-cli's, the warning, Tab and Enter, closing the window, the end of the
+# session, 120 and 144 dpi, the open sheet refused to another writer, and
+# the fatal report with exit code 217.
 # Usage: tests/cross/windows.sh HOST_QUEST_CLI [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
