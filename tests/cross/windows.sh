@@ -253,6 +253,14 @@ window=$(wait_window "$caption")
 xprop -id "$window" _NET_WM_ICON | sed -n 3p | grep -q $'^\t  \(█\)\{28\}  $' || fail "the window has not the program's icon"
 type_and_save "$window" "Соколова" 43290
 sleep 0.5
+# After the Save action "Сохранить" is greyed: a new surname and code and
+# another click change nothing on the sheet.
+click_at "$window" 281 42
+xdotool type --delay 40 "Другой"
+click_at "$window" 281 98
+xdotool type --delay 40 7
+click_at "$window" 86 229
+sleep 0.5
 click_at "$window" 334 229
 wait_quest
 [ "$status" -eq 0 ] || fail "ended with $status after Выход"
