@@ -28,6 +28,8 @@ cd ..
 case "$(uname -m)" in
   x86_64 | i?86) tests/cross/aarch64.sh build/cli/quest-cli build-aarch64 || status=1 ;;
 esac
+# The core on Windows, under Wine in a prefix of its own.
+tests/cross/windows.sh build/cli/quest-cli build-windows || status=1
 tests/cross/wasm.sh build-wasm build/cli/quest-cli || status=1
 # The student's page: its core under node against quest-cli's sheets.
 tests/web/node.sh build/cli/quest-cli build/web-page || status=1

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/files/FileSystem.h"
 #include "common/Utf8.h"
 #include "common/Windows1251.h"
 #include "common/Wording.h"
@@ -86,7 +87,9 @@ std::string ShownName(std::string_view utf8) {
   return shown;
 }
 
-std::string ShownPath(const std::filesystem::path& path) { return ShownName(path.native()); }
+// PathText: the UTF-8 of the name on every platform (native() is UTF-16 on
+// Windows).
+std::string ShownPath(const std::filesystem::path& path) { return ShownName(PathText(path)); }
 
 std::string CharactersWindows1251Lacks(std::string_view utf8) {
   // A hostile text may hold a million of them: the first few distinct ones

@@ -392,7 +392,7 @@ std::vector<std::filesystem::path> SheetsInFolder(const std::filesystem::path& f
   std::error_code error;
   std::filesystem::directory_iterator entries(folder, error);
   for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().native();
+    const std::string name = PathText(entries->path().filename());
     std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
     std::transform(end.begin(), end.end(), end.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     if (name.starts_with('.') || end != ".txt") continue;

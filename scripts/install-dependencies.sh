@@ -2,7 +2,8 @@
 # Installs the Debian packages that are missing for building and running
 # quest ("run"), for building its Debian package as well ("package"), or for
 # building and running every test as well ("test"); or for building the
-# student's page and serving it on this machine ("web").
+# student's page and serving it on this machine ("web"); or for building the
+# Windows packages ("windows").
 set -euo pipefail
 
 run_packages=(
@@ -35,9 +36,17 @@ test_packages=(
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library
   libssl-dev:arm64                  # quest-cli for 64-bit ARM: libcrypto of the target (Debian multiarch)
   qemu-user                         # runs the 64-bit ARM tests and quest-cli on this machine
+  g++-mingw-w64-x86-64-posix        # quest for Windows: the cross compiler with its headers and static C++ library
+  wine64                            # runs the Windows programs and the core's tests for Windows on this machine
+  nsis                              # the Windows installer, installed and removed under Wine in the tests
   emscripten                        # the core built for WebAssembly (tests/cross/wasm.sh)
   nodejs                            # the student's page's core run under node (tests/web/node.sh)
   chromium                          # the student's page in a real browser (tests/web/browser.sh)
+)
+windows_packages=(
+  cmake ninja-build                 # the cross build of quest.exe (./package.sh windows)
+  g++-mingw-w64-x86-64-posix        # the MinGW-w64 cross compiler with its headers and static C++ library
+  nsis                              # makensis: the Windows installer
 )
 web_packages=(
   cmake make emscripten nodejs      # the page: the core built for WebAssembly (web/build.sh)
@@ -56,6 +65,7 @@ generated_locales=(ru_RU.UTF-8)
 packages=("${run_packages[@]}")
 case "${1:-run}" in
   web) packages=("${web_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
   package) packages+=("${package_packages[@]}") ;;
   test) packages+=("${package_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
 esac

@@ -1,22 +1,34 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
-#include <sys/types.h>
 
-// Two names lead to the same file when their identities are equal.
+// <sys/stat.h> and <sys/types.h>, with what the platform's lack.
+#include "PlatformStat.h"
+
+// Two names lead to the same file when their identities are equal: the
+// device and inode, or on Windows the volume's serial number and the file's
+// index, which need all 64 bits.
 struct TFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
+
+// A path's name as the seam takes it, UTF-8 on every platform (on Windows
+// std::filesystem keeps names in UTF-16).
+std::string PathText(const std::filesystem::path& path);
 
 // TFileSystem is the one seam between the program and the operating system's
 // files: the text channels read and write through it, and so does quest-cli
 // for everything it does with files. Every call follows POSIX: -1 and errno
 // on failure. Tests derive from it to make the n-th call fail and then look
-// at what the files hold.
+// at what the files hold. Names are UTF-8. One source per platform defines
+// the calls: FileSystem.cpp on POSIX, FileSystemWindows.cpp on Windows, which
+// sets errno to the nearest POSIX number and keeps the system's own code for
+// IoError.
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
@@ -62,6 +74,23 @@ class TFileSystem {
   virtual int Identify(const char* path, TFileIdentity& identity);
   // The identity of an open file.
   virtual int IdentifyOpen(int fd, TFileIdentity& identity);
+
+  // The same calls for a std::filesystem::path, whose c_str() is wide on
+  // Windows: its name goes to the call above as UTF-8.
+  int OpenForWriting(const std::filesystem::path& path) { return OpenForWriting(PathText(path).c_str()); }
+  int OpenForReading(const std::filesystem::path& path) { return OpenForReading(PathText(path).c_str()); }
+  int Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) {
+    return Rename(PathText(from).c_str(), PathText(to).c_str(), replace);
+  }
+  int Remove(const std::filesystem::path& path) { return Remove(PathText(path).c_str()); }
+  int MakeFolder(const std::filesystem::path& path) { return MakeFolder(PathText(path).c_str()); }
+  int OpenFolder(const std::filesystem::path& path) { return OpenFolder(PathText(path).c_str()); }
+  int Status(const std::filesystem::path& path, struct stat& status) {
+    return Status(PathText(path).c_str(), status);
+  }
+  int Identify(const std::filesystem::path& path, TFileIdentity& identity) {
+    return Identify(PathText(path).c_str(), identity);
+  }
 };
 
 // The real file system, shared by every channel that is not told otherwise.

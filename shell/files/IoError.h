@@ -48,6 +48,9 @@ std::string IoErrorMessage(std::int32_t code);
 std::string MessageWithFullStop(const std::string& message);
 
 // Maps a POSIX errno onto the codes above; never collides with the table.
+// On Windows the code is the system's own (GetLastError) when the error is
+// the one the file seam set for its last failure, and the nearest Windows
+// code for an errno the program set itself.
 std::int32_t IoCodeFromErrno(int error);
 
 // "OpenForReading \"massiv2.txt\": File not found": the one line that names

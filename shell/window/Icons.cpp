@@ -6,8 +6,8 @@
 
 // The pictures themselves: XPM is C source, and packaging/ turns the same
 // file into the PNG of the menu entry.
-#include "shell/window/icons/program.xpm"
-#include "shell/window/icons/window.xpm"
+#include "shell/icons/program.xpm"
+#include "shell/icons/window.xpm"
 
 QImage WindowIconImage() { return QImage(window_xpm); }
 QImage ProgramIconImage() { return QImage(program_xpm); }

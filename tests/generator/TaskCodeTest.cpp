@@ -154,8 +154,9 @@ TEST(DeriveTaskCode, DerivesAnEmptyCodeFromTwoReadingsOfTheClock) {
 TEST(SystemClock, ReadsTheLocalDate) {
   auto today = [] {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    // std::localtime: the C library's own reading, on every platform; the
+    // test has one thread.
+    const std::tm local = *std::localtime(&now);
     return At(local.tm_year + 1900, static_cast<std::uint16_t>(local.tm_mon + 1),
               static_cast<std::uint16_t>(local.tm_mday), 0, 0, 0, 0);
   };

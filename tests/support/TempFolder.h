@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -13,9 +15,16 @@
 class TTempFolder {
  public:
   TTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quest-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    Root = pattern;
+    // A new name, made as mkdtemp makes one, with the standard library
+    // alone so that the tests build for Windows too.
+    std::random_device entropy;
+    for (int attempt = 0; Root.empty(); ++attempt) {
+      if (attempt == 100) throw std::runtime_error("cannot make a temporary folder");
+      char name[32];
+      std::snprintf(name, sizeof name, "quest-test-%08x", static_cast<unsigned>(entropy()));
+      const std::filesystem::path candidate = std::filesystem::temp_directory_path() / name;
+      if (std::filesystem::create_directory(candidate)) Root = candidate;
+    }
     Previous = std::filesystem::current_path();
     std::filesystem::current_path(Root);
   }
@@ -34,13 +43,19 @@ class TTempFolder {
 
   const std::filesystem::path& Path() const { return Root; }
 
+  // A UTF-8 name as a path: on Windows a narrow std::filesystem name would
+  // be read in the code page, where "Курсовая.txt" may not exist.
+  static std::filesystem::path Name(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+  }
+
   void Write(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(Root / name, std::ios::binary | std::ios::trunc);
+    std::ofstream out(Root / Name(name), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
-  std::string Read(const std::string& name) const { return ReadFile(Root / name); }
-  bool Exists(const std::string& name) const { return std::filesystem::exists(Root / name); }
+  std::string Read(const std::string& name) const { return ReadFile(Root / Name(name)); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Root / Name(name)); }
 
   static std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
