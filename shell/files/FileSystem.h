@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // <sys/stat.h> and <sys/types.h>, with what the platform's lack.
 #include "PlatformStat.h"
@@ -20,6 +21,9 @@ struct TFileIdentity {
 // A path's name as the seam takes it, UTF-8 on every platform (on Windows
 // std::filesystem keeps names in UTF-16).
 std::string PathText(const std::filesystem::path& path);
+// And back: the path of a UTF-8 name (a plain std::string would be read in
+// the code page on Windows).
+std::filesystem::path TextPath(std::string_view utf8);
 
 // TFileSystem is the one seam between the program and the operating system's
 // files: the text channels read and write through it, and so does quest-cli

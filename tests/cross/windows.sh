@@ -26,7 +26,12 @@ fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUEST_CORE_ONLY=ON -DQUEST_BUILD_TESTS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+# Quiet unless it fails, and then with the compiler's words.
+if ! built=$(cmake --build "$build" -j"$(nproc)" 2>&1); then
+  echo "$built" | grep -E -A5 'error|FAILED' | head -n 60 >&2
+  echo "FAIL: the Windows build failed" >&2
+  exit 1
+fi
 
 # A prefix of this run's own: nothing of another run, or of the user's
 # ~/.wine, is shared, and its wineserver is stopped with it.
