@@ -108,20 +108,10 @@ std::string Table(const std::vector<TCells>& rows, const std::vector<bool>& righ
 
 std::string FieldWords(TDrawTarget target) {
   switch (target) {
-    case TDrawTarget::LvCoords: return _("LV network coordinates");
-    case TDrawTarget::LvConsumerIdx: return _("LV network consumer number");
-    case TDrawTarget::HvCoords: return _("HV network coordinates");
-    case TDrawTarget::HvConsumerIdx: return _("HV network consumer number");
-    case TDrawTarget::VoltageDeviation2: return _("voltage deviation 2");
-    case TDrawTarget::VoltageDeviation1: return _("voltage deviation 1");
-    case TDrawTarget::CityIdx: return _("city");
-    case TDrawTarget::HouseTypeIdx: return _("house type");
-    case TDrawTarget::HouseCount: return _("house count");
-    case TDrawTarget::ShortCircuitPower: return _("short-circuit power");
-    case TDrawTarget::SoilResistivity: return _("soil resistivity");
-    case TDrawTarget::SubstationLetter1: return _("substation letter 1");
-    case TDrawTarget::SubstationLetter2: return _("substation letter 2");
-    case TDrawTarget::DevelopmentProspect: return _("development prospect");
+#define QUEST_FIELD_WORDS(Target, Drawn, Entries, Text, Width, Name, Columns, Listed, Words, ...) \
+  case TDrawTarget::Target: return _(Words);
+    QUEST_VARIANT_FIELDS(QUEST_FIELD_WORDS)
+#undef QUEST_FIELD_WORDS
     default: return FieldName(target);
   }
 }

@@ -12,12 +12,12 @@ namespace {
 TEST(DrawnVariant, SeedTwentyThreeBeginsWithTheKnownCoordinates) {
   const TDrawnVariant variant = DrawnVariantOf(23);
   const std::int32_t expected[] = {407, 444, 422, 87, 387};
-  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(variant.LvCoords[i], expected[i]) << i;
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(variant.LvDraws[i + 1], expected[i]) << i;
 }
 
 TEST(DrawnVariant, SeedZeroStartsAtStateThreeHundredFifty) {
   // sin 0 = 0 and cos 0 = 1: the first state is 350, |sin 350| * 500 + 1 = 480.6.
-  EXPECT_EQ(DrawnVariantOf(0).LvCoords[0], 480);
+  EXPECT_EQ(DrawnVariantOf(0).LvDraws[1], 480);
 }
 
 std::string Lines(int count, int first) {
@@ -45,10 +45,10 @@ TEST(DrawnVariant, TellsTheVariantTheSaveActionDraws) {
     DrawVariant(state);
     CloseProgramFiles(state);
     const TDrawnVariant drawn = DrawnVariantOf(seed);
-    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(state.LvCoords[i + 1].Text, std::to_string(drawn.LvCoords[i]));
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(state.LvConsumerIdx[i + 1], drawn.LvConsumerIdx[i]);
-    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(state.HvCoords[i + 1].Text, hv[drawn.HvDraws[i]]);
-    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(state.HvConsumerIdx[i + 1], drawn.HvConsumerIdx[i]);
+    for (std::size_t i = 0; i < 16; ++i) EXPECT_EQ(state.LvCoords[i + 1].Text, std::to_string(drawn.LvDraws[i + 1]));
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(state.LvConsumerIdx[i + 1], drawn.LvConsumerIdx[i + 1]);
+    for (std::size_t i = 0; i < 12; ++i) EXPECT_EQ(state.HvCoords[i + 1].Text, hv[drawn.HvDraws[i + 1]]);
+    for (std::size_t i = 0; i < 25; ++i) EXPECT_EQ(state.HvConsumerIdx[i + 1], drawn.HvConsumerIdx[i + 1]);
     EXPECT_EQ(state.VoltageDeviation2, drawn.VoltageDeviation2);
     EXPECT_EQ(state.VoltageDeviation1, drawn.VoltageDeviation1);
     EXPECT_EQ(state.CityIdx, drawn.CityIdx);
@@ -67,7 +67,7 @@ TEST(DrawnVariant, SameVariantComparesEveryDrawnValueButNotTheRedraws) {
   TDrawnVariant b = a;
   b.LetterRedraws1 += 3;
   EXPECT_TRUE(SameVariant(a, b));
-  b.HvConsumerIdx[24] += 1;
+  b.HvConsumerIdx[25] += 1;
   EXPECT_FALSE(SameVariant(a, b));
   EXPECT_FALSE(SameVariant(a, DrawnVariantOf(24)));
 }
