@@ -83,4 +83,43 @@ TEST(DrawnVariant, DrawnValuesFollowTheRows) {
   EXPECT_EQ(draws, 16u + 7 + 12 + 25 + 7 + 2 + 1);
 }
 
+// The field table and the draw sequence name the same fields: a drawing row
+// without its line in the table, or a line without its row, or a line whose
+// entries differ from the row's draws, shows here.
+TEST(DrawnVariant, EveryDrawingRowHasItsFieldAndEveryFieldItsRow) {
+  const TDrawnVariant v;
+  std::size_t entries = 0;
+  for (const TDrawRow& row : kDrawSequence) {
+    SCOPED_TRACE(row.Name);
+    const std::size_t expected = row.Kind == TRowKind::Load ? 0 : static_cast<std::size_t>(row.Count);
+    EXPECT_EQ(DrawnValues(v, row.Target).size(), expected);
+    entries += expected;
+  }
+  EXPECT_EQ(entries, kDrawnValues) << "a field of the table that no row draws";
+}
+
+// Each row's values land in its own member, not a neighbour's: drawing
+// into a record marks exactly the values that DrawnValues gives for it.
+TEST(DrawnVariant, EachRowFillsItsOwnMember) {
+  for (const TDrawRow& row : kDrawSequence) {
+    if (row.Kind == TRowKind::Load) continue;
+    SCOPED_TRACE(row.Name);
+    TDrawnVariant v;
+    TDrawnVariantSink sink(v);
+    if (row.Kind == TRowKind::Letter) {
+      sink.Letter(row.Target, 'C', 0);
+    } else {
+      for (std::int32_t entry = 1; entry <= row.Count; ++entry) sink.Drawn(row.Target, entry, 1000 + entry);
+    }
+    const std::span<const std::int32_t> values = DrawnValues(v, row.Target);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      EXPECT_EQ(values[i], row.Kind == TRowKind::Letter ? 'C' : 1001 + static_cast<std::int32_t>(i)) << i;
+    }
+    const std::int32_t* block = reinterpret_cast<const std::int32_t*>(&v);
+    std::size_t marked = 0;
+    for (std::size_t k = 0; k < kDrawnValues; ++k) marked += block[k] != 0;
+    EXPECT_EQ(marked, values.size());
+  }
+}
+
 }  // namespace
