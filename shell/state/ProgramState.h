@@ -45,11 +45,13 @@ using TDrawnValues = std::conditional_t<N == 1, std::int32_t, TNumberedFrom1<std
 
 // The variant as the draw sequence draws it for a seed, before any reference
 // list is looked up: every drawn value a 32-bit integer, a letter as its
-// character code. The values lie together at the start of the record, in the
-// order of VariantFields.h, so that comparing and hashing a variant runs over
-// one block of memory. It needs no reference files, so the whole code space
-// can be drawn, compared and counted with it; two seeds with equal drawn
-// variants give the same sheet for the same reference files.
+// character code and DevelopmentProspect, an 8-bit value, widened (the sheet
+// prints them as the byte and the 8-bit value they are). The values lie
+// together at the start of the record, in the order of VariantFields.h, so
+// that comparing and hashing a variant runs over one block of memory. It
+// needs no reference files, so the whole code space can be drawn, compared
+// and counted with it; two seeds with equal drawn variants give the same
+// sheet for the same reference files.
 struct TDrawnVariant {
 #define QUEST_DRAWN_MEMBER(Target, Drawn, Entries, ...) TDrawnValues<Entries> Drawn{};
   QUEST_VARIANT_FIELDS(QUEST_DRAWN_MEMBER)
