@@ -26,9 +26,10 @@ bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) {
 }
 
 std::uint64_t VariantHash(const TDrawnVariant& variant) {
-  // 35 words into four independent sums, so the multiplications overlap.
-  static_assert(kValueBytes % 8 == 0);
-  std::uint64_t words[kValueBytes / 8];
+  // 35 words into four independent sums, so the multiplications overlap;
+  // an odd count of values fills its last word with zeros.
+  std::uint64_t words[(kValueBytes + 7) / 8];
+  if constexpr (kValueBytes % 8 != 0) words[std::size(words) - 1] = 0;
   std::memcpy(words, &variant, kValueBytes);
   std::uint64_t h[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL,
                         0xA54FF53A5F1D36F1ULL};
