@@ -71,7 +71,7 @@ TCells FieldCells(const TFieldStats& field, bool decimalComma) {
   const std::string range = letters ? ValueText(row, field.Low) + ".." + ValueText(row, field.High)
                                     : std::to_string(field.Low) + ".." + std::to_string(field.High);
   const std::int32_t top = TopValue(row);
-  // A top value that an ordinary draw also gives (SoilResistivity's 155)
+  // A top value that an ordinary draw also gives (the soil resistivity's 155)
   // cannot be told apart by its value.
   const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
   std::string topText = ValueText(row, top) + ": " +
