@@ -19,7 +19,7 @@ bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b);
 // A 64-bit hash of the drawn values: the same variants give the same hash.
 std::uint64_t VariantHash(const TDrawnVariant& variant);
 
-// Entry i (from 1) of a drawn field, unchecked: the draw sequence's rows
+// An entry (from 1) of a drawn field, unchecked: the draw sequence's rows
 // give the entries, and this is the survey's inner loop.
 inline std::int32_t& DrawnEntry(std::int32_t& value, std::int32_t) { return value; }
 template <std::size_t N>
