@@ -71,7 +71,7 @@ TCells FieldCells(const TFieldStats& field, bool decimalComma) {
   const std::string range = letters ? ValueText(row, field.Low) + ".." + ValueText(row, field.High)
                                     : std::to_string(field.Low) + ".." + std::to_string(field.High);
   const std::int32_t top = TopValue(row);
-  // A top value that an ordinary draw also gives (SoilResistivity's 155)
+  // A top value that an ordinary draw also gives (the soil resistivity's 155)
   // cannot be told apart by its value.
   const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
   std::string topText = ValueText(row, top) + ": " +
@@ -108,20 +108,10 @@ std::string Table(const std::vector<TCells>& rows, const std::vector<bool>& righ
 
 std::string FieldWords(TDrawTarget target) {
   switch (target) {
-    case TDrawTarget::LvCoords: return _("LV network coordinates");
-    case TDrawTarget::LvConsumerIdx: return _("LV network consumer number");
-    case TDrawTarget::HvCoords: return _("HV network coordinates");
-    case TDrawTarget::HvConsumerIdx: return _("HV network consumer number");
-    case TDrawTarget::VoltageDeviation2: return _("voltage deviation 2");
-    case TDrawTarget::VoltageDeviation1: return _("voltage deviation 1");
-    case TDrawTarget::CityIdx: return _("city");
-    case TDrawTarget::HouseTypeIdx: return _("house type");
-    case TDrawTarget::HouseCount: return _("house count");
-    case TDrawTarget::ShortCircuitPower: return _("short-circuit power");
-    case TDrawTarget::SoilResistivity: return _("soil resistivity");
-    case TDrawTarget::SubstationLetter1: return _("substation letter 1");
-    case TDrawTarget::SubstationLetter2: return _("substation letter 2");
-    case TDrawTarget::DevelopmentProspect: return _("development prospect");
+#define QUEST_FIELD_WORDS(Target, Drawn, Entries, Text, Width, Name, Columns, Listed, Words, ...) \
+  case TDrawTarget::Target: return _(Words);
+    QUEST_VARIANT_FIELDS(QUEST_FIELD_WORDS)
+#undef QUEST_FIELD_WORDS
     default: return FieldName(target);
   }
 }

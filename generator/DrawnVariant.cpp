@@ -26,9 +26,10 @@ bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) {
 }
 
 std::uint64_t VariantHash(const TDrawnVariant& variant) {
-  // 35 words into four independent sums, so the multiplications overlap.
-  static_assert(kValueBytes % 8 == 0);
-  std::uint64_t words[kValueBytes / 8];
+  // 35 words into four independent sums, so the multiplications overlap;
+  // an odd count of values fills its last word with zeros.
+  std::uint64_t words[(kValueBytes + 7) / 8];
+  if constexpr (kValueBytes % 8 != 0) words[std::size(words) - 1] = 0;
   std::memcpy(words, &variant, kValueBytes);
   std::uint64_t h[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL,
                         0xA54FF53A5F1D36F1ULL};
@@ -39,22 +40,22 @@ std::uint64_t VariantHash(const TDrawnVariant& variant) {
   return Mix(h[0] ^ Mix(h[1] ^ Mix(h[2] ^ Mix(h[3]))));
 }
 
+namespace {
+
+std::span<const std::int32_t> Values(const std::int32_t& value) { return {&value, 1}; }
+template <std::size_t N>
+std::span<const std::int32_t> Values(const TNumberedFrom1<std::int32_t, N>& values) {
+  return values.Items;
+}
+
+}  // namespace
+
 std::span<const std::int32_t> DrawnValues(const TDrawnVariant& v, TDrawTarget target) {
   switch (target) {
-    case TDrawTarget::LvCoords: return v.LvCoords;
-    case TDrawTarget::LvConsumerIdx: return v.LvConsumerIdx;
-    case TDrawTarget::HvCoords: return v.HvDraws;
-    case TDrawTarget::HvConsumerIdx: return v.HvConsumerIdx;
-    case TDrawTarget::VoltageDeviation2: return {&v.VoltageDeviation2, 1};
-    case TDrawTarget::VoltageDeviation1: return {&v.VoltageDeviation1, 1};
-    case TDrawTarget::CityIdx: return {&v.CityIdx, 1};
-    case TDrawTarget::HouseTypeIdx: return {&v.HouseTypeIdx, 1};
-    case TDrawTarget::HouseCount: return {&v.HouseCount, 1};
-    case TDrawTarget::ShortCircuitPower: return {&v.ShortCircuitPower, 1};
-    case TDrawTarget::SoilResistivity: return {&v.SoilResistivity, 1};
-    case TDrawTarget::SubstationLetter1: return {&v.SubstationLetter1, 1};
-    case TDrawTarget::SubstationLetter2: return {&v.SubstationLetter2, 1};
-    case TDrawTarget::DevelopmentProspect: return {&v.DevelopmentProspect, 1};
+#define QUEST_DRAWN_VALUES(Target, Drawn, ...) \
+  case TDrawTarget::Target: return Values(v.Drawn);
+    QUEST_VARIANT_FIELDS(QUEST_DRAWN_VALUES)
+#undef QUEST_DRAWN_VALUES
     default: return {};
   }
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "generator/DrawSequence.h"
+#include "generator/DrawnVariant.h"
 #include "generator/PortableGenerator.h"
 #include "generator/ReferenceLists.h"
 #if QUEST_X87
@@ -19,12 +20,26 @@
 
 namespace {
 
-// The Save action's end of the draw sequence: each drawn integer becomes its
-// field of the program state (a coordinate as the text the sheet prints), and
-// each load row fills its list from its channel.
+// What the program state keeps as text for a drawn coordinate: the decimal
+// text, or a high-voltage draw d as the sheet prints d / 2 + 0.5.
+enum class TFieldText { None, Decimal, HalfPlusHalf };
+
+template <TFieldText Kind, class TMember>
+void StoreText(TMember& member, std::int32_t entry, std::int32_t value) {
+  if constexpr (Kind == TFieldText::Decimal) {
+    member[static_cast<std::size_t>(entry)].Assign(std::to_string(value));
+  } else if constexpr (Kind == TFieldText::HalfPlusHalf) {
+    member[static_cast<std::size_t>(entry)].Assign(ScientificText(static_cast<double>(value) / 2 + 0.5));
+  }
+}
+
+// The Save action's end of the draw sequence: each drawn integer goes into
+// the drawn record at the start of the program state, a coordinate also as
+// the text the sheet prints, and each load row fills its list from its
+// channel.
 class TProgramStateSink {
  public:
-  explicit TProgramStateSink(TProgramState& state) : State(state) {}
+  explicit TProgramStateSink(TProgramState& state) : State(state), DrawnRecord(state) {}
 
   void Load(TDrawTarget target) {
     switch (target) {
@@ -37,32 +52,23 @@ class TProgramStateSink {
   }
 
   void Drawn(TDrawTarget target, std::int32_t entry, std::int32_t value) {
-    const auto i = static_cast<std::size_t>(entry);
     switch (target) {
-      case TDrawTarget::LvCoords: State.LvCoords[i].Assign(std::to_string(value)); return;
-      case TDrawTarget::LvConsumerIdx: State.LvConsumerIdx[i] = value; return;
-      case TDrawTarget::HvCoords:
-        State.HvCoords[i].Assign(ScientificText(static_cast<double>(value) / 2 + 0.5));
-        return;
-      case TDrawTarget::HvConsumerIdx: State.HvConsumerIdx[i] = value; return;
-      case TDrawTarget::VoltageDeviation2: State.VoltageDeviation2 = value; return;
-      case TDrawTarget::VoltageDeviation1: State.VoltageDeviation1 = value; return;
-      case TDrawTarget::CityIdx: State.CityIdx = value; return;
-      case TDrawTarget::HouseTypeIdx: State.HouseTypeIdx = value; return;
-      case TDrawTarget::HouseCount: State.HouseCount = value; return;
-      case TDrawTarget::ShortCircuitPower: State.ShortCircuitPower = value; return;
-      case TDrawTarget::SoilResistivity: State.SoilResistivity = value; return;
-      case TDrawTarget::DevelopmentProspect: State.DevelopmentProspect = static_cast<std::uint8_t>(value); return;
+#define QUEST_STORE_FIELD(Target, DrawnMember, Entries, Text, ...) \
+  case TDrawTarget::Target:                                         \
+    DrawnRecord.Drawn(target, entry, value);                        \
+    StoreText<TFieldText::Text>(State.Target, entry, value);        \
+    return;
+      QUEST_VARIANT_FIELDS(QUEST_STORE_FIELD)
+#undef QUEST_STORE_FIELD
       default: throw std::logic_error("no drawn field for this row");
     }
   }
 
-  void Letter(TDrawTarget target, char letter, std::int32_t /*redraws*/) {
-    (target == TDrawTarget::SubstationLetter1 ? State.SubstationLetter1 : State.SubstationLetter2) = letter;
-  }
+  void Letter(TDrawTarget target, char letter, std::int32_t redraws) { DrawnRecord.Letter(target, letter, redraws); }
 
  private:
   TProgramState& State;
+  TDrawnVariantSink DrawnRecord;
 };
 
 }  // namespace

@@ -241,10 +241,10 @@ struct TSurveyRun {
       }
     }
     for (std::size_t i = 0; i < 8; ++i) {
-      ++tally.Lv[Cell(v.LvCoords[i + 8], Lv) * Lv.Side + Cell(v.LvCoords[i], Lv)];
+      ++tally.Lv[Cell(v.LvDraws.Items[i + 8], Lv) * Lv.Side + Cell(v.LvDraws.Items[i], Lv)];
     }
     for (std::size_t i = 0; i < 6; ++i) {
-      ++tally.Hv[Cell(v.HvDraws[i + 6], Hv) * Hv.Side + Cell(v.HvDraws[i], Hv)];
+      ++tally.Hv[Cell(v.HvDraws.Items[i + 6], Hv) * Hv.Side + Cell(v.HvDraws.Items[i], Hv)];
     }
     Redraws(tally.Letter1, v.LetterRedraws1, seed);
     Redraws(tally.Letter2, v.LetterRedraws2, seed);
@@ -393,20 +393,10 @@ TSeedDrawer MakeSeedDrawer(TRounding rounding) {
 
 std::string FieldName(TDrawTarget target) {
   switch (target) {
-    case TDrawTarget::LvCoords: return "lv_coords";
-    case TDrawTarget::LvConsumerIdx: return "lv_consumer";
-    case TDrawTarget::HvCoords: return "hv_coords";
-    case TDrawTarget::HvConsumerIdx: return "hv_consumer";
-    case TDrawTarget::VoltageDeviation2: return "voltage_deviation2";
-    case TDrawTarget::VoltageDeviation1: return "voltage_deviation1";
-    case TDrawTarget::CityIdx: return "city";
-    case TDrawTarget::HouseTypeIdx: return "house_type";
-    case TDrawTarget::HouseCount: return "house_count";
-    case TDrawTarget::ShortCircuitPower: return "short_circuit_power";
-    case TDrawTarget::SoilResistivity: return "soil_resistivity";
-    case TDrawTarget::SubstationLetter1: return "letter1";
-    case TDrawTarget::SubstationLetter2: return "letter2";
-    case TDrawTarget::DevelopmentProspect: return "development_prospect";
+#define QUEST_FIELD_NAME(Target, Drawn, Entries, Text, Width, Name, ...) \
+  case TDrawTarget::Target: return Name;
+    QUEST_VARIANT_FIELDS(QUEST_FIELD_NAME)
+#undef QUEST_FIELD_NAME
     default: return "list";
   }
 }

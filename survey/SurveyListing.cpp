@@ -1,13 +1,27 @@
 #include "survey/SurveyListing.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-void AppendNames(std::string& out, const char* stem, int count) {
-  for (int i = 1; i <= count; ++i) out += std::string(",") + stem + std::to_string(i);
+// The columns of a field: its stems ("lv_x|lv_y") share its entries out
+// evenly, each numbered from 1; a single entry takes its stem alone.
+void AppendColumns(std::string& out, std::string_view stems, std::size_t entries) {
+  const std::size_t count = static_cast<std::size_t>(std::count(stems.begin(), stems.end(), '|')) + 1;
+  for (std::size_t start = 0; start <= stems.size();) {
+    const std::size_t end = std::min(stems.find('|', start), stems.size());
+    const std::string_view stem = stems.substr(start, end - start);
+    if (entries == 1) {
+      out.append(",").append(stem);
+    } else {
+      for (std::size_t i = 1; i <= entries / count; ++i) out.append(",").append(stem).append(std::to_string(i));
+    }
+    start = end + 1;
+  }
 }
 
 // Nearly every value of a line is below 1000; its text with the comma
@@ -40,9 +54,16 @@ inline char* WriteNumber(char* out, std::int32_t value) {
   return std::to_chars(out, out + 11, value).ptr;
 }
 
+// A field's values as the table's Listed column says: numbers, or a letter
+// as its byte.
 template <std::size_t N>
-char* WriteAll(char* out, const std::array<std::int32_t, N>& values) {
-  for (const std::int32_t v : values) out = WriteNumber(out, v);
+char* WriteNumber(char* out, const TNumberedFrom1<std::int32_t, N>& values) {
+  for (const std::int32_t v : values.Items) out = WriteNumber(out, v);
+  return out;
+}
+inline char* WriteLetter(char* out, std::int32_t letter) {
+  *out++ = ',';
+  *out++ = static_cast<char>(letter);
   return out;
 }
 
@@ -50,32 +71,20 @@ char* WriteAll(char* out, const std::array<std::int32_t, N>& values) {
 
 std::string ListingHeader() {
   std::string header = "seed";
-  AppendNames(header, "lv_x", 8);
-  AppendNames(header, "lv_y", 8);
-  AppendNames(header, "lv_consumer", 7);
-  AppendNames(header, "hv_x", 6);
-  AppendNames(header, "hv_y", 6);
-  AppendNames(header, "hv_consumer", 25);
-  header += ",voltage_deviation1,voltage_deviation2,city,house_type,house_count,short_circuit_power,"
-            "soil_resistivity,letter1,letter2,development_prospect\n";
+#define QUEST_LISTING_COLUMNS(Target, Drawn, Entries, Text, Width, Name, Columns, ...) \
+  AppendColumns(header, Columns, Entries);
+  QUEST_VARIANT_FIELDS(QUEST_LISTING_COLUMNS)
+#undef QUEST_LISTING_COLUMNS
+  header += '\n';
   return header;
 }
 
 char* WriteListingLine(char* out, std::int32_t seed, const TDrawnVariant& v) {
   out = std::to_chars(out, out + 11, seed).ptr;
-  out = WriteAll(out, v.LvCoords);
-  out = WriteAll(out, v.LvConsumerIdx);
-  out = WriteAll(out, v.HvDraws);
-  out = WriteAll(out, v.HvConsumerIdx);
-  for (const std::int32_t value : {v.VoltageDeviation1, v.VoltageDeviation2, v.CityIdx, v.HouseTypeIdx,
-                                   v.HouseCount, v.ShortCircuitPower, v.SoilResistivity}) {
-    out = WriteNumber(out, value);
-  }
-  *out++ = ',';
-  *out++ = static_cast<char>(v.SubstationLetter1);
-  *out++ = ',';
-  *out++ = static_cast<char>(v.SubstationLetter2);
-  out = WriteNumber(out, v.DevelopmentProspect);
+#define QUEST_LISTING_VALUES(Target, Drawn, Entries, Text, Width, Name, Columns, Listed, ...) \
+  out = Write##Listed(out, v.Drawn);
+  QUEST_VARIANT_FIELDS(QUEST_LISTING_VALUES)
+#undef QUEST_LISTING_VALUES
   *out++ = '\n';
   return out;
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "shell/files/BoundedText.h"
 #include "shell/files/FileSystem.h"
 #include "shell/files/TextChannel.h"
+#include "shell/state/VariantFields.h"
 
 // The file names of the run, relative to the working folder. The sheet's name
 // is spelled in UTF-8 on disk.
@@ -37,23 +39,50 @@ struct TReferenceLists {
   std::array<TBoundedText<20>, 20> CityList{};
 };
 
-// The drawn variant of the task.
-struct TTaskVariant {
-  TNumberedFrom1<TBoundedText<3>, 16> LvCoords{};   // 1..8 the X row, 9..16 the Y row
-  TNumberedFrom1<TBoundedText<4>, 12> HvCoords{};   // 1..6 the X row, 7..12 the Y row
-  TNumberedFrom1<std::int32_t, 7> LvConsumerIdx{};  // indices into ConsumerList1
-  TNumberedFrom1<std::int32_t, 25> HvConsumerIdx{}; // indices into ConsumerList2
-  std::int32_t HouseTypeIdx = 0;                    // index into HouseTypeList
-  std::int32_t CityIdx = 0;                         // index into CityList
-  std::int32_t HouseCount = 0;
-  std::uint8_t DevelopmentProspect = 0;
-  std::int32_t VoltageDeviation1 = 0;
-  std::int32_t VoltageDeviation2 = 0;
-  std::int32_t ShortCircuitPower = 0;               // MVA
-  std::int32_t SoilResistivity = 0;                 // ohm-metres
-  char SubstationLetter1 = 0;
-  char SubstationLetter2 = 0;
+// A drawn field's integers: one value, or a table numbered from 1.
+template <std::size_t N>
+using TDrawnValues = std::conditional_t<N == 1, std::int32_t, TNumberedFrom1<std::int32_t, N>>;
+
+// The variant as the draw sequence draws it for a seed, before any reference
+// list is looked up: every drawn value a 32-bit integer, a letter as its
+// character code and DevelopmentProspect, an 8-bit value, widened (the sheet
+// prints them as the byte and the 8-bit value they are). The values lie
+// together at the start of the record, in the order of VariantFields.h, so
+// that comparing and hashing a variant runs over one block of memory. It
+// needs no reference files, so the whole code space can be drawn, compared
+// and counted with it; two seeds with equal drawn variants give the same
+// sheet for the same reference files.
+struct TDrawnVariant {
+#define QUEST_DRAWN_MEMBER(Target, Drawn, Entries, ...) TDrawnValues<Entries> Drawn{};
+  QUEST_VARIANT_FIELDS(QUEST_DRAWN_MEMBER)
+#undef QUEST_DRAWN_MEMBER
+  // Not part of the variant: how many letter draws were discarded (a draw of
+  // 0) before each letter was accepted.
+  std::int32_t LetterRedraws1 = 0;
+  std::int32_t LetterRedraws2 = 0;
 };
+
+#define QUEST_COUNT_ENTRIES(Target, Drawn, Entries, ...) +(Entries)
+inline constexpr std::size_t kDrawnValues = 0 QUEST_VARIANT_FIELDS(QUEST_COUNT_ENTRIES);
+#undef QUEST_COUNT_ENTRIES
+static_assert(offsetof(TDrawnVariant, LetterRedraws1) == kDrawnValues * sizeof(std::int32_t),
+              "the drawn values must lie in one block without padding");
+
+// The drawn variant of the task: the drawn record, and the texts that the
+// sheet prints for a field whose integer it does not print itself (the
+// coordinates: LvCoords 1..8 the X row, 9..16 the Y row; HvCoords 1..6 the X
+// row, 7..12 the Y row). The indices select from the reference lists.
+#define QUEST_TASK_TEXTS_None(Target, Width, Entries)
+#define QUEST_TASK_TEXTS_Decimal(Target, Width, Entries) TNumberedFrom1<TBoundedText<Width>, Entries> Target{};
+#define QUEST_TASK_TEXTS_HalfPlusHalf QUEST_TASK_TEXTS_Decimal
+struct TTaskVariant : TDrawnVariant {
+#define QUEST_TASK_TEXTS(Target, Drawn, Entries, Text, Width, ...) QUEST_TASK_TEXTS_##Text(Target, Width, Entries)
+  QUEST_VARIANT_FIELDS(QUEST_TASK_TEXTS)
+#undef QUEST_TASK_TEXTS
+};
+#undef QUEST_TASK_TEXTS_None
+#undef QUEST_TASK_TEXTS_Decimal
+#undef QUEST_TASK_TEXTS_HalfPlusHalf
 
 // TProgramState is the one record of the run: the two texts from the window,
 // the task-code values, the generator's state, the lists, the variant and the

@@ -302,8 +302,8 @@ TEST(Survey, FindsEverySeedThatSharesAVariant) {
         for (std::size_t i = 0; i < count; ++i) {
           const std::int32_t key = (seeds[i] + 5000) % 5000;
           variants[i] = TDrawnVariant{};
-          variants[i].LvCoords[0] = 1 + key % 500;
-          variants[i].HvConsumerIdx[24] = key / 500;
+          variants[i].LvDraws[1] = 1 + key % 500;
+          variants[i].HvConsumerIdx[25] = key / 500;
           variants[i].SubstationLetter1 = variants[i].SubstationLetter2 = 'A';
         }
       };
@@ -333,7 +333,7 @@ TEST(Survey, ListsValuesOfAnyWidth) {
   request.Drawer = [] {
     return [](const std::int32_t*, TDrawnVariant* variants, std::size_t count) {
       for (std::size_t i = 0; i < count; ++i) {
-        std::int32_t* values = &variants[i].LvCoords[0];
+        std::int32_t* values = &variants[i].LvDraws[1];
         for (std::size_t k = 0; k < kDrawnValues; ++k) values[k] = -2147483647 - 1;
         variants[i].SubstationLetter1 = variants[i].SubstationLetter2 = 'B';
       }

@@ -146,7 +146,7 @@ std::string Summary(const TProgramState& s) {
                       s.ShortCircuitPower, s.SoilResistivity, int(s.DevelopmentProspect)}) {
     text += std::to_string(v) + ",";
   }
-  return text + s.SubstationLetter1 + s.SubstationLetter2;
+  return text + static_cast<char>(s.SubstationLetter1) + static_cast<char>(s.SubstationLetter2);
 }
 
 std::string VariantOf(std::string_view code, TClock& clock, TReporter& reporter) {
