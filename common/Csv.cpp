@@ -45,35 +45,53 @@ char DetectCsvSeparator(std::string_view text) {
   return best;
 }
 
-std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf8, const TCsvFailure& fail) {
-  std::vector<TCsvRow> rows;
-  std::size_t position = 0, line = 1;
-  // The column of counted, kept as the reading goes on, so that a row of
-  // many fields is not counted over again from its start for each of them.
-  std::size_t counted = 0, column = 1;
-  const auto lineEndAt = [&](std::size_t at) { return text[at] == '\r' || text[at] == '\n'; };
-  // Steps over the line end at position.
-  const auto passLineEnd = [&] {
-    position += text[position] == '\r' && position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
-    ++line;
-    counted = position;
-    column = 1;
-  };
+namespace {
+
+// Where the reading of a CSV text stands: its place, its line, and the
+// column of a place, counted as the reading goes on so that a row of many
+// fields is not counted over again from its start for each of them.
+struct TCsvPlace {
+  std::string_view Text;
+  bool Utf8 = true;
+  std::size_t Position = 0;
+  std::size_t Line = 1;
+  std::size_t Counted = 0;  // the place whose column is Column
+  std::size_t Column = 1;
+
+  bool LineEndAt(std::size_t at) const { return Text[at] == '\r' || Text[at] == '\n'; }
+
+  // Steps over the line end at Position.
+  void PassLineEnd() {
+    Position += Text[Position] == '\r' && Position + 1 < Text.size() && Text[Position + 1] == '\n' ? 2 : 1;
+    ++Line;
+    Counted = Position;
+    Column = 1;
+  }
+
   // Columns count characters, as an editor does: UTF-8 continuation bytes
   // do not count. Asked only for places at or after the last one asked.
-  const auto columnAt = [&](std::size_t at) {
-    for (; counted < at; ++counted) {
-      if (!utf8 || (static_cast<unsigned char>(text[counted]) & 0xC0) != 0x80) ++column;
+  std::size_t ColumnAt(std::size_t at) {
+    for (; Counted < at; ++Counted) {
+      if (!Utf8 || (static_cast<unsigned char>(Text[Counted]) & 0xC0) != 0x80) ++Column;
     }
-    return column;
-  };
+    return Column;
+  }
+};
+
+}  // namespace
+
+std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf8, const TCsvFailure& fail) {
+  std::vector<TCsvRow> rows;
+  TCsvPlace place{text, utf8};
+  std::size_t& position = place.Position;
+  const std::size_t& line = place.Line;
   while (position < text.size()) {
     TCsvRow row;
     row.Line = line;
     row.Record = rows.size() + 1;
     for (;;) {
       TCsvField field;
-      field.Column = columnAt(position);
+      field.Column = place.ColumnAt(position);
       if (position < text.size() && text[position] == '"') {
         const std::size_t openLine = line, openColumn = field.Column;
         ++position;
@@ -88,9 +106,9 @@ std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf
             ++position;
             break;
           }
-          if (lineEndAt(position)) {
+          if (place.LineEndAt(position)) {
             field.Text += '\n';
-            passLineEnd();
+            place.PassLineEnd();
             continue;
           }
           field.Text += text[position++];
@@ -99,15 +117,15 @@ std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf
                text[position] != separator) {
           ++position;
         }
-        if (position < text.size() && text[position] != separator && !lineEndAt(position)) {
-          throw fail(line, columnAt(position), _("text after the closing quote of a field"));
+        if (position < text.size() && text[position] != separator && !place.LineEndAt(position)) {
+          throw fail(line, place.ColumnAt(position), _("text after the closing quote of a field"));
         }
       } else {
-        while (position < text.size() && text[position] != separator && !lineEndAt(position)) {
+        while (position < text.size() && text[position] != separator && !place.LineEndAt(position)) {
           if (text[position] == '"') {
             // Blanks before an opening quote are padding; text is not.
             if (TrimBlanks(field.Text).empty()) break;
-            throw fail(line, columnAt(position),
+            throw fail(line, place.ColumnAt(position),
                        _("a quote inside a field that does not start with one (quote the whole field)"));
           }
           field.Text += text[position++];
@@ -121,7 +139,7 @@ std::vector<TCsvRow> ReadCsvRows(std::string_view text, char separator, bool utf
       }
       break;
     }
-    if (position < text.size()) passLineEnd();
+    if (position < text.size()) place.PassLineEnd();
     rows.push_back(std::move(row));
   }
   return rows;

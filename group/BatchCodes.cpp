@@ -68,66 +68,66 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
 
 }  // namespace
 
-// Codes and roundings: the register's stay, a lost register's are read back
-// from the sheets, new students get the next codes free. Warns of students
-// who would get the same variant.
-void GiveCodes(TBatchRun& run) {
+namespace {
+
+// The rounding new students get: the one asked for, else the one every
+// registered student has, else the default.
+TRounding NewStudentsRounding(const TBatchRun& run) {
+  const TRegister& previous = run.Previous;
+  if (run.Request.Rounding) return *run.Request.Rounding;
+  if (!previous.Rows.empty() &&
+      std::all_of(previous.Rows.begin(), previous.Rows.end(),
+                  [&](const TRegisterRow& row) { return row.Rounding == previous.Rows.front().Rounding; })) {
+    return previous.Rows.front().Rounding;
+  }
+  return kDefaultRounding;
+}
+
+// Without a register, a sheet already at a student's place keeps the code
+// it prints: a lost register must never hand a student a second code.
+void AdoptRecoveredCodes(TBatchRun& run, TRounding newRounding) {
   const TBatchRequest& request = run.Request;
-  TClock& clock = run.Clock;
-  TReporter& reporter = run.Reporter;
   TBatchResult& result = run.Result;
   const TRoster& roster = run.Roster;
-  const TRegister& previous = run.Previous;
   std::vector<TPlannedSheet>& plan = run.Plan;
-  const std::filesystem::path& out = run.Request.OutFolder;
-  const std::size_t count = run.Roster.Entries.size();
-  TRounding newRounding = kDefaultRounding;
-  if (request.Rounding) {
-    newRounding = *request.Rounding;
-  } else if (!previous.Rows.empty() &&
-             std::all_of(previous.Rows.begin(), previous.Rows.end(),
-                         [&](const TRegisterRow& row) { return row.Rounding == previous.Rows.front().Rounding; })) {
-    newRounding = previous.Rows.front().Rounding;
+  result.Recovered = RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, request.OutFolder,
+                                  run.Clock, DrawingFiles(run));
+  std::vector<std::string> adopted;
+  for (const TPlannedSheet& sheet : plan) {
+    if (!sheet.Recovered) continue;
+    const std::string name = NumberedSheetName(run.Numbering, roster, *sheet.Entry);
+    result.RecoveredSheets.emplace_back(name, sheet.Code);
+    adopted.push_back(Format(_("%s (code %s)"), ShownName(name).c_str(), sheet.Code.c_str()));
   }
-
-  // Without a register, a sheet already at a student's place keeps the code
-  // it prints: a lost register must never hand a student a second code.
-  if (!result.Reissued) {
-    result.Recovered =
-        RecoverCodes(plan, roster, run.Numbering, request.DataFolder, newRounding, out, clock, DrawingFiles(run));
-    std::vector<std::string> adopted;
-    for (const TPlannedSheet& sheet : plan) {
-      if (!sheet.Recovered) continue;
-      const std::string name = NumberedSheetName(run.Numbering, roster, *sheet.Entry);
-      result.RecoveredSheets.emplace_back(name, sheet.Code);
-      adopted.push_back(Format(_("%s (code %s)"), ShownName(name).c_str(), sheet.Code.c_str()));
-    }
-    // A sheet a student put there keeps the code it prints, whoever chose
-    // it: the teacher sees which, and checks them.
-    if (result.Recovered > 0) {
-      reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
-                                            "from it: %s",
-                                            "%s is missing: the codes of %zu sheets already in the folder are read "
-                                            "back from them: %s",
-                                            result.Recovered),
-                              result.RegisterPath.c_str(), result.Recovered, ShortList(adopted).c_str()));
-    }
+  // A sheet a student put there keeps the code it prints, whoever chose
+  // it: the teacher sees which, and checks them.
+  if (result.Recovered > 0) {
+    run.Reporter.Warning(Format(WordingPlural("%s is missing: the code of %zu sheet already in the folder is read back "
+                                              "from it: %s",
+                                              "%s is missing: the codes of %zu sheets already in the folder are read "
+                                              "back from them: %s",
+                                              result.Recovered),
+                                result.RegisterPath.c_str(), result.Recovered, ShortList(adopted).c_str()));
   }
+}
 
-  // Codes: the register's and the sheets' stay; new students get the next ones free.
+// Codes: the register's and the sheets' stay; new students get the next ones free.
+void GiveNewCodes(TBatchRun& run, TRounding newRounding) {
+  const TBatchRequest& request = run.Request;
+  TBatchResult& result = run.Result;
   std::set<std::int32_t> taken;
   const auto codeValue = [](const std::string& code) {
     std::int32_t value = 0;  // 1 to 7 digits, as ParseRegister and RecoverCodes let through
     std::from_chars(code.data(), code.data() + code.size(), value);
     return value;
   };
-  for (const TRegisterRow& row : previous.Rows) taken.insert(codeValue(row.TaskCode));
-  for (const TPlannedSheet& sheet : plan) {
+  for (const TRegisterRow& row : run.Previous.Rows) taken.insert(codeValue(row.TaskCode));
+  for (const TPlannedSheet& sheet : run.Plan) {
     if (sheet.Recovered) taken.insert(codeValue(sheet.Code));
   }
   std::int32_t next = -1;
   std::size_t keepOwnRounding = 0;
-  for (TPlannedSheet& sheet : plan) {
+  for (TPlannedSheet& sheet : run.Plan) {
     if (sheet.Row != nullptr) {
       sheet.Code = sheet.Row->TaskCode;
       sheet.Rounding = sheet.Row->Rounding;
@@ -136,7 +136,7 @@ void GiveCodes(TBatchRun& run) {
     }
     if (sheet.Recovered) continue;
     sheet.Rounding = newRounding;
-    if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(clock);
+    if (next < 0) next = request.FirstCode ? *request.FirstCode : FirstCodeFromClock(run.Clock);
     if (taken.size() >= static_cast<std::size_t>(kCodeLimit)) {
       throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
     }
@@ -149,26 +149,41 @@ void GiveCodes(TBatchRun& run) {
   }
 
   if (keepOwnRounding > 0) {
-    reporter.Warning(Format(WordingPlural("%zu registered student keeps the rounding the register gives, not %s: a "
-                                     "code's sheet never changes",
-                                     "%zu registered students keep the rounding the register gives, not %s: a "
-                                     "code's sheet never changes",
-                                     keepOwnRounding),
-                            keepOwnRounding, std::string(RoundingName(*request.Rounding)).c_str()));
+    run.Reporter.Warning(Format(WordingPlural("%zu registered student keeps the rounding the register gives, not %s: a "
+                                              "code's sheet never changes",
+                                              "%zu registered students keep the rounding the register gives, not %s: a "
+                                              "code's sheet never changes",
+                                              keepOwnRounding),
+                                keepOwnRounding, std::string(RoundingName(*request.Rounding)).c_str()));
   }
+}
 
-  // The survey finds a variant of its own for every code of the code space,
-  // so this stays silent while the generator is the one it surveyed; should
-  // two codes of one roster ever share a variant, the teacher hears of it.
-  {
-    std::vector<std::string> codes;
-    std::vector<TDrawnVariant> variants;
-    codes.reserve(count);
-    variants.reserve(count);
-    for (const TPlannedSheet& sheet : plan) {
-      codes.push_back(sheet.Code);
-      variants.push_back(DrawnVariantOf(TextToInteger(sheet.Code).Value, sheet.Rounding));
-    }
-    for (const std::string& warning : SameVariantWarnings(roster.Entries, codes, variants)) reporter.Warning(warning);
+// The survey finds a variant of its own for every code of the code space,
+// so this stays silent while the generator is the one it surveyed; should
+// two codes of one roster ever share a variant, the teacher hears of it.
+void WarnOfSameVariants(TBatchRun& run) {
+  const std::size_t count = run.Roster.Entries.size();
+  std::vector<std::string> codes;
+  std::vector<TDrawnVariant> variants;
+  codes.reserve(count);
+  variants.reserve(count);
+  for (const TPlannedSheet& sheet : run.Plan) {
+    codes.push_back(sheet.Code);
+    variants.push_back(DrawnVariantOf(TextToInteger(sheet.Code).Value, sheet.Rounding));
   }
+  for (const std::string& warning : SameVariantWarnings(run.Roster.Entries, codes, variants)) {
+    run.Reporter.Warning(warning);
+  }
+}
+
+}  // namespace
+
+// Codes and roundings: the register's stay, a lost register's are read back
+// from the sheets, new students get the next codes free. Warns of students
+// who would get the same variant.
+void GiveCodes(TBatchRun& run) {
+  const TRounding newRounding = NewStudentsRounding(run);
+  if (!run.Result.Reissued) AdoptRecoveredCodes(run, newRounding);
+  GiveNewCodes(run, newRounding);
+  WarnOfSameVariants(run);
 }

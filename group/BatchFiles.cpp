@@ -148,123 +148,121 @@ void NameSheetFiles(TBatchRun& run) {
   }  WarnOfNamesakes(run.Roster, plan, run.Reporter);
 }
 
-// What becomes of each file (kept, written, rewritten), with everything that
-// can refuse checked before anything is written: sheets that differ from
-// their codes' (unless forced), files in the way, the register's own files.
-void CheckBeforeWriting(TBatchRun& run) {
-  const TBatchRequest& request = run.Request;
-  TClock& clock = run.Clock;
-  TFileSystem& files = run.Files;
-  TBatchResult& result = run.Result;
-  std::vector<TPlannedSheet>& plan = run.Plan;
+namespace {
+
+// What the checks before writing found, refused all together once every
+// sheet is looked at.
+struct TWritingProblems {
+  std::vector<std::string> Differing;      // sheets that differ from their codes' (refused unless forced)
+  std::vector<std::string> OtherRounding;  // sheets another rounding gives: refused, forced or not
+  std::vector<std::string> Others;         // names written over, for CheckTargets
+};
+
+// A file there at the end of the renames: there, and not renamed away.
+bool ThereAfterRenames(const TBatchRun& run, const std::string& name) {
+  return Exists(run.Request.OutFolder / name, run.Files) && run.RenamedAway.count(name) == 0;
+}
+
+// The sheet a student's code gives now, as a batch would write it.
+std::string ExpectedSheet(TBatchRun& run, const std::string& surname, const TPlannedSheet& sheet) {
+  TQuietReporter quiet;
+  return RedrawSheet(surname, sheet.Code, run.Request.DataFolder, run.Clock, quiet, sheet.Rounding, DrawingFiles(run));
+}
+
+// A sheet that differs from what the register's rounding gives may be the
+// student's own sheet of the other rounding, the register having lost its
+// column FSIN/FCOS: read back as verify reads it, it is never replaced.
+bool DrawnOtherwise(TBatchRun& run, TWritingProblems& problems, const std::string& name, const TPlannedSheet& sheet,
+                    const std::string& surnameUtf8) {
   const std::filesystem::path& out = run.Request.OutFolder;
-  std::set<std::string>& renamedAway = run.RenamedAway;
-  std::vector<std::string> differing;
-  std::vector<std::string> otherRounding;  // sheets another rounding gives: refused, forced or not
-  std::vector<std::string> others;  // names written over, for CheckTargets
-  const auto there = [&](const std::string& name) {
-    return Exists(out / name, files) && renamedAway.count(name) == 0;
-  };
-  // A sheet that differs from what the register's rounding gives may be the
-  // student's own sheet of the other rounding, the register having lost its
-  // column FSIN/FCOS: read back as verify reads it, it is never replaced.
-  const auto drawnOtherwise = [&](const std::string& name, const TPlannedSheet& sheet, const std::string& surnameUtf8) {
-    const TSheetCheck check = CheckSheet(out / name, request.DataFolder, clock, kRoundingFamilies, DrawingFiles(run));
-    if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
-        check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
-      return false;
+  const TSheetCheck check = CheckSheet(out / name, run.Request.DataFolder, run.Clock, kRoundingFamilies, DrawingFiles(run));
+  if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
+      check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
+    return false;
+  }
+  problems.OtherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
+                                            "rounding"),
+                                          ShownName((out / name).string()).c_str(),
+                                          std::string(RoundingName(check.Rounding)).c_str(),
+                                          sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
+  return true;
+}
+
+void AddDiffering(TWritingProblems& problems, const std::filesystem::path& path, const TPlannedSheet& sheet) {
+  problems.Differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(path).c_str(),
+                                      sheet.Code.c_str()));
+}
+
+// A corrected surname's sheets: the old spelling's, to be removed, and the
+// new one's, if a batch cut short already wrote it.
+void CheckRespelledSheet(TBatchRun& run, TWritingProblems& problems, const TPlannedSheet& sheet) {
+  const std::filesystem::path& out = run.Request.OutFolder;
+  TFileSystem& files = run.Files;
+  // The old spelling's sheet is removed: only as its code gave it,
+  // unless forced, so that nothing edited by hand is lost unasked.
+  const std::string old = sheet.Row->FileName;
+  const TTargetKind kind = TargetKind(out / old, files);
+  if (kind == TTargetKind::Other) {
+    problems.Others.push_back(old);
+  } else if (kind == TTargetKind::RegularFile) {
+    const std::string expected = ExpectedSheet(run, Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet);
+    if (ReadBatchFile(out / old, files) != expected && !DrawnOtherwise(run, problems, old, sheet, sheet.Row->SurnameUtf8) &&
+        !run.Request.Force) {
+      AddDiffering(problems, out / old, sheet);
     }
-    otherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
-                                     "rounding"),
-                                   ShownName((out / name).string()).c_str(),
-                                   std::string(RoundingName(check.Rounding)).c_str(),
-                                   sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
-    return true;
-  };
-  for (TPlannedSheet& sheet : plan) {
+  }
+  // A sheet of the new spelling already there is one a batch cut short
+  // wrote; anything else there is another file in the way.
+  if (!sheet.RespelledFrom.empty() && ThereAfterRenames(run, sheet.FileName)) {
     const std::filesystem::path target = out / sheet.FileName;
-    if (sheet.Action == TSheetAction::Respell) {
-      // The old spelling's sheet is removed: only as its code gave it,
-      // unless forced, so that nothing edited by hand is lost unasked.
-      const std::string old = sheet.Row->FileName;
-      const TTargetKind kind = TargetKind(out / old, files);
-      if (kind == TTargetKind::Other) {
-        others.push_back(old);
-      } else if (kind == TTargetKind::RegularFile) {
-        TQuietReporter quiet;
-        const std::string expected = RedrawSheet(Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet.Code,
-                                                 request.DataFolder, clock, quiet, sheet.Rounding, DrawingFiles(run));
-        if (ReadBatchFile(out / old, files) != expected && !drawnOtherwise(old, sheet, sheet.Row->SurnameUtf8) &&
-            !request.Force) {
-          differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / old).c_str(),
-                                     sheet.Code.c_str()));
-        }
-      }
-      // A sheet of the new spelling already there is one a batch cut short
-      // wrote; anything else there is another file in the way.
-      if (!sheet.RespelledFrom.empty() && there(sheet.FileName)) {
-        TQuietReporter quiet;
-        const std::string expected =
-            RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
-                        DrawingFiles(run));
-        if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBatchFile(target, files) != expected) {
-          others.push_back(sheet.FileName);
-        }
-      }
-      continue;
-    }
-    if (sheet.Row == nullptr && !sheet.Recovered) {
-      if (there(sheet.FileName)) {
-        others.push_back(sheet.FileName);
-        sheet.Action = TSheetAction::Rewrite;
-      }
-      continue;
-    }
-    const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
-    if (!sheet.RenamedFrom.empty() && there(sheet.FileName)) {
-      throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
-                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
-                            ShownPath(target).c_str()));
-    }
-    if (!Exists(out / current, files)) {
-      sheet.Action = TSheetAction::Write;
-      continue;
-    }
-    if (TargetKind(out / current, files) != TTargetKind::RegularFile) {
-      others.push_back(current);
-      sheet.Action = TSheetAction::Rewrite;
-      continue;
-    }
-    TQuietReporter quiet;
-    const std::string expected = RedrawSheet(sheet.Entry->Surname, sheet.Code, request.DataFolder, clock, quiet, sheet.Rounding,
-                        DrawingFiles(run));
-    if (ReadBatchFile(out / current, files) == expected) {
-      sheet.Action = TSheetAction::Keep;
-    } else {
-      sheet.Action = TSheetAction::Rewrite;
-      if (drawnOtherwise(current, sheet, sheet.Entry->SurnameUtf8)) continue;
-      if (!request.Force) {
-        differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(out / current).c_str(),
-                                   sheet.Code.c_str()));
-      }
+    const std::string expected = ExpectedSheet(run, sheet.Entry->Surname, sheet);
+    if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBatchFile(target, files) != expected) {
+      problems.Others.push_back(sheet.FileName);
     }
   }
-  if (!otherRounding.empty()) {
-    throw GroupError(ProblemList(
-        otherRounding, Format(_("nothing written, forced or not, since a sheet handed out never changes its "
-                                "variant: was the register's column %s deleted? Put it back after the column of the "
-                                "file, each row with the rounding its sheet was drawn with (amd or intel)"),
-                              kRoundingColumnName)));
+}
+
+// A registered (or recovered) student's sheet: kept when it is what its code
+// gives, else rewritten, forced or where nothing is there.
+void CheckRegisteredSheet(TBatchRun& run, TWritingProblems& problems, TPlannedSheet& sheet) {
+  const TBatchRequest& request = run.Request;
+  const std::filesystem::path& out = request.OutFolder;
+  TFileSystem& files = run.Files;
+  const std::filesystem::path target = out / sheet.FileName;
+  const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
+  if (!sheet.RenamedFrom.empty() && ThereAfterRenames(run, sheet.FileName)) {
+    throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
+                          ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                          ShownPath(target).c_str()));
   }
-  if (!differing.empty()) {
-    throw GroupError(ProblemList(differing, _("nothing written (--force writes them again with the same codes)")));
+  if (!Exists(out / current, files)) {
+    sheet.Action = TSheetAction::Write;
+    return;
   }
-  // Files the register does not know that would be written over: only with
-  // Force, and only regular files; then the checksums and the PDF, which a
-  // register's batch replaces.
-  if (!result.Reissued) {
-    others.push_back(kRegisterFileName);
-    others.push_back(kReferenceListingFileName);
+  if (TargetKind(out / current, files) != TTargetKind::RegularFile) {
+    problems.Others.push_back(current);
+    sheet.Action = TSheetAction::Rewrite;
+    return;
+  }
+  const std::string expected = ExpectedSheet(run, sheet.Entry->Surname, sheet);
+  if (ReadBatchFile(out / current, files) == expected) {
+    sheet.Action = TSheetAction::Keep;
+    return;
+  }
+  sheet.Action = TSheetAction::Rewrite;
+  if (DrawnOtherwise(run, problems, current, sheet, sheet.Entry->SurnameUtf8)) return;
+  if (!request.Force) AddDiffering(problems, out / current, sheet);
+}
+
+// Files the register does not know that would be written over: only with
+// Force, and only regular files; then the checksums and the PDF, which a
+// register's batch replaces.
+void CheckFilesInTheWay(TBatchRun& run, TWritingProblems& problems) {
+  const std::filesystem::path& out = run.Request.OutFolder;
+  TFileSystem& files = run.Files;
+  if (!run.Result.Reissued) {
+    problems.Others.push_back(kRegisterFileName);
+    problems.Others.push_back(kReferenceListingFileName);
   } else {
     // A reissue replaces both; each must be a file it may replace, known
     // before any sheet is written.
@@ -274,10 +272,43 @@ void CheckBeforeWriting(TBatchRun& run) {
     }
     CheckTargets(out, own, true, files);
   }
-  if (request.Pdf) others.push_back(kBatchPdfName);
+  if (run.Request.Pdf) problems.Others.push_back(kBatchPdfName);
   std::vector<std::string> present;
-  for (const std::string& name : others) {
+  for (const std::string& name : problems.Others) {
     if (Exists(out / name, files)) present.push_back(name);
   }
-  CheckTargets(out, present, request.Force, files);
+  CheckTargets(out, present, run.Request.Force, files);
+}
+
+}  // namespace
+
+// What becomes of each file (kept, written, rewritten), with everything that
+// can refuse checked before anything is written: sheets that differ from
+// their codes' (unless forced), files in the way, the register's own files.
+void CheckBeforeWriting(TBatchRun& run) {
+  TWritingProblems problems;
+  for (TPlannedSheet& sheet : run.Plan) {
+    if (sheet.Action == TSheetAction::Respell) {
+      CheckRespelledSheet(run, problems, sheet);
+    } else if (sheet.Row == nullptr && !sheet.Recovered) {
+      if (ThereAfterRenames(run, sheet.FileName)) {
+        problems.Others.push_back(sheet.FileName);
+        sheet.Action = TSheetAction::Rewrite;
+      }
+    } else {
+      CheckRegisteredSheet(run, problems, sheet);
+    }
+  }
+  if (!problems.OtherRounding.empty()) {
+    throw GroupError(ProblemList(
+        problems.OtherRounding,
+        Format(_("nothing written, forced or not, since a sheet handed out never changes its "
+                 "variant: was the register's column %s deleted? Put it back after the column of the "
+                 "file, each row with the rounding its sheet was drawn with (amd or intel)"),
+               kRoundingColumnName)));
+  }
+  if (!problems.Differing.empty()) {
+    throw GroupError(ProblemList(problems.Differing, _("nothing written (--force writes them again with the same codes)")));
+  }
+  CheckFilesInTheWay(run, problems);
 }

@@ -70,6 +70,141 @@ struct TSurnameMatch {
   std::set<std::size_t> UnsureRows;
 };
 
+// Roster entries and register rows of one surname, or of one surname and
+// the same values in the columns that tell namesakes apart.
+struct TSide {
+  std::vector<std::size_t> Entries;  // in roster order
+  std::vector<std::size_t> Rows;     // in line order
+};
+
+// Before every student paired for sure, in PlacesAmongPaired.
+constexpr std::size_t kFirst = SIZE_MAX;
+
+// Where each namesake stands: after which student paired for sure (the
+// roster entry's number), or before them all (kFirst).
+struct TPlaces {
+  std::vector<std::size_t> EntryAfter;  // by roster entry
+  std::vector<std::size_t> RowAfter;    // by register row
+};
+
+// The register's rows in the order of their roster lines.
+std::vector<std::size_t> RowsByLine(const TRegister& previous) {
+  std::vector<std::size_t> order(previous.Rows.size());
+  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
+  });
+  return order;
+}
+
+void Pair(TSurnameMatch& match, std::vector<bool>& used, const TRegister& previous, std::size_t entry,
+          std::size_t row) {
+  match.Rows[entry] = &previous.Rows[row];
+  used[row] = true;
+}
+
+// Only a column every one of a surname's students has filled in tells them
+// apart.
+std::vector<const TNamesakeColumn*> TellingColumns(const TSide& side, const std::vector<TNamesakeColumn>& columns,
+                                                   const TRoster& roster, const TRegister& previous) {
+  std::vector<const TNamesakeColumn*> telling;
+  for (const TNamesakeColumn& column : columns) {
+    const bool filled =
+        std::all_of(side.Entries.begin(), side.Entries.end(),
+                    [&](std::size_t i) { return !ValueAt(roster.Entries[i].ExtrasUtf8, column.InRoster).empty(); }) &&
+        std::all_of(side.Rows.begin(), side.Rows.end(), [&](std::size_t r) {
+          return !ValueAt(previous.Rows[r].ExtrasUtf8, column.InRegister).empty();
+        });
+    if (filled) telling.push_back(&column);
+  }
+  return telling;
+}
+
+// A surname's students by the values of the columns that tell them apart.
+std::map<std::vector<std::string>, TSide> ByTellingValues(const TSide& side, const std::vector<TNamesakeColumn>& columns,
+                                                          const TRoster& roster, const TRegister& previous) {
+  const std::vector<const TNamesakeColumn*> telling = TellingColumns(side, columns, roster, previous);
+  std::map<std::vector<std::string>, TSide> byValues;
+  for (const std::size_t i : side.Entries) {
+    std::vector<std::string> key;
+    for (const TNamesakeColumn* column : telling) {
+      key.push_back(ValueAt(roster.Entries[i].ExtrasUtf8, column->InRoster));
+    }
+    byValues[key].Entries.push_back(i);
+  }
+  for (const std::size_t r : side.Rows) {
+    std::vector<std::string> key;
+    for (const TNamesakeColumn* column : telling) {
+      key.push_back(ValueAt(previous.Rows[r].ExtrasUtf8, column->InRegister));
+    }
+    byValues[key].Rows.push_back(r);
+  }
+  return byValues;
+}
+
+TPlaces PlacesAmongPaired(const TSurnameMatch& match, const TRegister& previous, const std::vector<std::size_t>& order) {
+  const std::size_t count = match.Rows.size();
+  TPlaces places{std::vector<std::size_t>(count), std::vector<std::size_t>(previous.Rows.size())};
+  std::vector<std::size_t> holder(previous.Rows.size(), kFirst);
+  std::size_t last = kFirst;
+  for (std::size_t i = 0; i < count; ++i) {
+    places.EntryAfter[i] = last;
+    if (match.Rows[i] != nullptr) {
+      last = i;
+      holder[static_cast<std::size_t>(match.Rows[i] - previous.Rows.data())] = i;
+    }
+  }
+  last = kFirst;
+  for (const std::size_t r : order) {
+    places.RowAfter[r] = last;
+    if (holder[r] != kFirst) last = holder[r];
+  }
+  return places;
+}
+
+// Namesakes that nothing tells apart, paired in order where each still
+// stands after the same student paired for sure; true when they are. False
+// when one of them moved against the others, or some were added while
+// others left: which is whose would be a guess.
+bool PairInOrder(const TSide& same, const TPlaces& places, TSurnameMatch& match, std::vector<bool>& used,
+                 const TRegister& previous) {
+  std::map<std::size_t, TSide> byPlace;
+  for (const std::size_t i : same.Entries) byPlace[places.EntryAfter[i]].Entries.push_back(i);
+  for (const std::size_t r : same.Rows) byPlace[places.RowAfter[r]].Rows.push_back(r);
+  bool guess = false, added = false, gone = false;
+  for (const auto& [after, at] : byPlace) {
+    if (at.Entries.size() == at.Rows.size()) continue;
+    if (!at.Entries.empty() && !at.Rows.empty()) guess = true;
+    (at.Entries.size() > at.Rows.size() ? added : gone) = true;
+  }
+  if (guess || (added && gone)) return false;
+  for (const auto& [after, at] : byPlace) {
+    if (at.Entries.size() != at.Rows.size()) continue;
+    for (std::size_t k = 0; k < at.Entries.size(); ++k) Pair(match, used, previous, at.Entries[k], at.Rows[k]);
+  }
+  return true;
+}
+
+// Namesakes whose pairing would be a guess, as the refusal lists them.
+void AddGuess(const TSide& same, const std::vector<TNamesakeColumn>& columns, const TRoster& roster,
+              const TRegister& previous, TSurnameMatch& match) {
+  std::vector<std::string> lines, rows;
+  for (const std::size_t i : same.Entries) {
+    lines.push_back(std::to_string(roster.Entries[i].LineNumber));
+    match.UnsureEntries.insert(i);
+  }
+  for (const std::size_t r : same.Rows) {
+    rows.push_back(Format(_("line %zu (code %s)"), previous.Rows[r].LineNumber, previous.Rows[r].TaskCode.c_str()));
+    match.UnsureRows.insert(r);
+  }
+  const TRosterEntry& first = roster.Entries[same.Entries.front()];
+  match.Guesses.push_back(Format(WordingPlural("namesakes %s on line %s of the roster, in the register on %s",
+                                               "namesakes %s on lines %s of the roster, in the register on %s",
+                                               lines.size()),
+                                 Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(),
+                                 ShortList(lines).c_str(), ShortList(rows).c_str()));
+}
+
 // A student whose surname and telling columns only one roster entry and
 // one register row share is that row's. Namesakes that nothing tells apart
 // pair in order, but only as far as each still stands where it stood among
@@ -79,115 +214,28 @@ struct TSurnameMatch {
 TSurnameMatch MatchBySurname(const TRoster& roster, const TRegister& previous, std::vector<bool>& used) {
   const std::vector<TNamesakeColumn> columns = NamesakeColumns(roster, previous);
   const std::size_t count = roster.Entries.size();
-  std::vector<std::size_t> order(previous.Rows.size());
-  for (std::size_t r = 0; r < order.size(); ++r) order[r] = r;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return previous.Rows[a].LineNumber < previous.Rows[b].LineNumber;
-  });
-  struct TSide {
-    std::vector<std::size_t> Entries;  // in roster order
-    std::vector<std::size_t> Rows;     // in line order
-  };
+  const std::vector<std::size_t> order = RowsByLine(previous);
   std::map<std::string, TSide> bySurname;
   for (std::size_t i = 0; i < count; ++i) bySurname[roster.Entries[i].SurnameUtf8].Entries.push_back(i);
   for (const std::size_t r : order) bySurname[previous.Rows[r].SurnameUtf8].Rows.push_back(r);
   TSurnameMatch match;
   match.Rows.assign(count, nullptr);
-  const auto pair = [&](std::size_t entry, std::size_t row) {
-    match.Rows[entry] = &previous.Rows[row];
-    used[row] = true;
-  };
   std::vector<TSide> unsure;
   for (const auto& [surname, side] : bySurname) {
     if (side.Entries.empty() || side.Rows.empty()) continue;
-    // Only a column every one of them has filled in tells them apart.
-    std::vector<const TNamesakeColumn*> telling;
-    for (const TNamesakeColumn& column : columns) {
-      const bool filled =
-          std::all_of(side.Entries.begin(), side.Entries.end(),
-                      [&](std::size_t i) { return !ValueAt(roster.Entries[i].ExtrasUtf8, column.InRoster).empty(); }) &&
-          std::all_of(side.Rows.begin(), side.Rows.end(), [&](std::size_t r) {
-            return !ValueAt(previous.Rows[r].ExtrasUtf8, column.InRegister).empty();
-          });
-      if (filled) telling.push_back(&column);
-    }
-    std::map<std::vector<std::string>, TSide> byValues;
-    for (const std::size_t i : side.Entries) {
-      std::vector<std::string> key;
-      for (const TNamesakeColumn* column : telling) {
-        key.push_back(ValueAt(roster.Entries[i].ExtrasUtf8, column->InRoster));
-      }
-      byValues[key].Entries.push_back(i);
-    }
-    for (const std::size_t r : side.Rows) {
-      std::vector<std::string> key;
-      for (const TNamesakeColumn* column : telling) {
-        key.push_back(ValueAt(previous.Rows[r].ExtrasUtf8, column->InRegister));
-      }
-      byValues[key].Rows.push_back(r);
-    }
-    for (auto& [key, same] : byValues) {
+    for (auto& [key, same] : ByTellingValues(side, columns, roster, previous)) {
       if (same.Entries.empty() || same.Rows.empty()) continue;
       if (same.Entries.size() == 1 && same.Rows.size() == 1) {
-        pair(same.Entries.front(), same.Rows.front());
+        Pair(match, used, previous, same.Entries.front(), same.Rows.front());
       } else {
         unsure.push_back(std::move(same));
       }
     }
   }
   if (unsure.empty()) return match;
-  // Where each namesake stands: after which student paired for sure (the
-  // roster entry's number), or before them all.
-  constexpr std::size_t kFirst = SIZE_MAX;
-  std::vector<std::size_t> entryAfter(count), rowAfter(previous.Rows.size());
-  {
-    std::vector<std::size_t> holder(previous.Rows.size(), kFirst);
-    std::size_t last = kFirst;
-    for (std::size_t i = 0; i < count; ++i) {
-      entryAfter[i] = last;
-      if (match.Rows[i] != nullptr) {
-        last = i;
-        holder[static_cast<std::size_t>(match.Rows[i] - previous.Rows.data())] = i;
-      }
-    }
-    last = kFirst;
-    for (const std::size_t r : order) {
-      rowAfter[r] = last;
-      if (holder[r] != kFirst) last = holder[r];
-    }
-  }
+  const TPlaces places = PlacesAmongPaired(match, previous, order);
   for (const TSide& same : unsure) {
-    std::map<std::size_t, TSide> byPlace;
-    for (const std::size_t i : same.Entries) byPlace[entryAfter[i]].Entries.push_back(i);
-    for (const std::size_t r : same.Rows) byPlace[rowAfter[r]].Rows.push_back(r);
-    bool guess = false, added = false, gone = false;
-    for (const auto& [after, at] : byPlace) {
-      if (at.Entries.size() == at.Rows.size()) continue;
-      if (!at.Entries.empty() && !at.Rows.empty()) guess = true;
-      (at.Entries.size() > at.Rows.size() ? added : gone) = true;
-    }
-    if (!guess && !(added && gone)) {
-      for (const auto& [after, at] : byPlace) {
-        if (at.Entries.size() != at.Rows.size()) continue;
-        for (std::size_t k = 0; k < at.Entries.size(); ++k) pair(at.Entries[k], at.Rows[k]);
-      }
-      continue;
-    }
-    std::vector<std::string> lines, rows;
-    for (const std::size_t i : same.Entries) {
-      lines.push_back(std::to_string(roster.Entries[i].LineNumber));
-      match.UnsureEntries.insert(i);
-    }
-    for (const std::size_t r : same.Rows) {
-      rows.push_back(Format(_("line %zu (code %s)"), previous.Rows[r].LineNumber, previous.Rows[r].TaskCode.c_str()));
-      match.UnsureRows.insert(r);
-    }
-    const TRosterEntry& first = roster.Entries[same.Entries.front()];
-    match.Guesses.push_back(Format(WordingPlural("namesakes %s on line %s of the roster, in the register on %s",
-                                                 "namesakes %s on lines %s of the roster, in the register on %s",
-                                                 lines.size()),
-                                   Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(),
-                                   ShortList(lines).c_str(), ShortList(rows).c_str()));
+    if (!PairInOrder(same, places, match, used, previous)) AddGuess(same, columns, roster, previous, match);
   }
   return match;
 }
@@ -266,6 +314,117 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
 
 }  // namespace
 
+namespace {
+
+// The surnames on either side, which tell a corrected spelling from lines
+// that moved.
+struct TSurnames {
+  std::set<std::string> Roster;
+  std::set<std::string> Register;
+};
+
+// The reference files against those the register's sheets were drawn from:
+// refused when they changed, unless forced.
+void CompareReferenceFiles(const TBatchRun& run) {
+  const TBatchRequest& request = run.Request;
+  const TBatchResult& result = run.Result;
+  if (Exists(result.ListingPath, run.Files)) {
+    const std::string before = ReadBatchFile(result.ListingPath, run.Files);
+    if (before != run.Listing && !request.Force) {
+      throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
+                              "from (%s changed), so the sheets handed out would change; nothing written "
+                              "(--force reissues them from these files with the same codes)"),
+                            result.RegisterPath.c_str(), request.DataFolder.c_str(),
+                            ChangedReferenceFiles(before, run.Listing).c_str()));
+    }
+  } else {
+    run.Reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
+                                  "the sheets are compared instead"),
+                                result.ListingPath.c_str()));
+  }
+}
+
+// Each student with the register's row of the same line and the same
+// student (the surname, and namesakes by what tells them apart).
+void MatchByLine(TBatchRun& run, std::vector<bool>& used, const std::vector<TNamesakeColumn>& columns) {
+  const TRegister& previous = run.Previous;
+  std::multimap<std::size_t, std::size_t> byLine;
+  for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
+  for (TPlannedSheet& sheet : run.Plan) {
+    const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
+    for (auto at = first; at != last; ++at) {
+      if (!SameStudent(*sheet.Entry, previous.Rows[at->second], columns)) continue;
+      sheet.Row = &previous.Rows[at->second];
+      used[at->second] = true;
+      break;
+    }
+  }
+}
+
+// With Respell: each student left without a row takes the one row of
+// another spelling on their line.
+void MatchRespellings(TBatchRun& run, std::vector<bool>& used, const TSurnames& surnames) {
+  const TRegister& previous = run.Previous;
+  for (TPlannedSheet& sheet : run.Plan) {
+    if (sheet.Row != nullptr) continue;
+    const TRegisterRow* row = RespelledRow(*sheet.Entry, previous, used, surnames.Roster, surnames.Register);
+    if (row == nullptr) continue;
+    sheet.Row = row;
+    sheet.Action = TSheetAction::Respell;
+    used[static_cast<std::size_t>(row - previous.Rows.data())] = true;
+  }
+}
+
+// Refuses every line that holds another student than the register gives
+// it, with what --respell and --renumber would do instead.
+void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used, const std::vector<TNamesakeColumn>& columns,
+                        const TSurnames& surnames) {
+  const TRegister& previous = run.Previous;
+  std::vector<std::string> conflicts;
+  bool respellings = false;
+  for (const TPlannedSheet& sheet : run.Plan) {
+    if (sheet.Row != nullptr) continue;
+    const TRegisterRow* other = nullptr;
+    for (const TRegisterRow& row : previous.Rows) {
+      if (row.LineNumber == sheet.Entry->LineNumber) other = &row;
+    }
+    if (other == nullptr) continue;
+    // Namesakes are told by what tells them apart; other students by surname.
+    const std::vector<TNamesakeColumn> none;
+    const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
+    conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
+                                 "(code %s)"),
+                               sheet.Entry->LineNumber,
+                               Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
+                               Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(),
+                               other->TaskCode.c_str()));
+    if (RespelledRow(*sheet.Entry, previous, used, surnames.Roster, surnames.Register) != nullptr) respellings = true;
+  }
+  if (conflicts.empty()) return;
+  std::string text = Format(WordingPlural("%s: %zu line of the roster holds another student than the register "
+                                          "gives it; nothing written, since a code handed out never passes to "
+                                          "another student:",
+                                          "%s: %zu lines of the roster hold other students than the register "
+                                          "gives them; nothing written, since a code handed out never passes "
+                                          "to another student:",
+                                          conflicts.size()),
+                            run.Request.Roster.c_str(), conflicts.size());
+  for (const std::string& conflict : conflicts) text += "\n  " + conflict;
+  if (respellings) {
+    text += "\n";
+    text += _("Where only the spelling of a surname was corrected, --respell keeps the student's code, writes "
+              "the sheet again with the new spelling under its new name, removes the old file and corrects "
+              "the register's row.");
+  }
+  text += "\n";
+  text += _("If lines were added, removed or moved, --renumber matches the students by surname; here it "
+            "would do this:");
+  for (const std::string& line : RenumberPreview(run.Roster, previous)) text += "\n  " + line;
+  throw GroupError(text);
+}
+
+}  // namespace
+
 // Each student with the register's row of the same line and surname (by
 // surname, namesakes in order, when renumbering; with Respell, the one row
 // of another spelling on the student's line); the rows left over are of
@@ -274,32 +433,14 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
 // Refuses other reference files than the register's unless forced.
 void MatchRegisteredStudents(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
-  TReporter& reporter = run.Reporter;
-  TFileSystem& files = run.Files;
-  TBatchResult& result = run.Result;
   const TRoster& roster = run.Roster;
   const TRegister& previous = run.Previous;
   std::vector<TPlannedSheet>& plan = run.Plan;
-  std::vector<const TRegisterRow*>& left = run.Left;
-  const std::string& listing = run.Listing;
   const std::size_t count = run.Roster.Entries.size();
   plan.resize(count);
   for (std::size_t i = 0; i < count; ++i) plan[i].Entry = &roster.Entries[i];
-  if (!result.Reissued) return;
-  if (Exists(result.ListingPath, files)) {
-    const std::string before = ReadBatchFile(result.ListingPath, files);
-    if (before != listing && !request.Force) {
-      throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
-                              "from (%s changed), so the sheets handed out would change; nothing written "
-                              "(--force reissues them from these files with the same codes)"),
-                            result.RegisterPath.c_str(), request.DataFolder.c_str(),
-                            ChangedReferenceFiles(before, listing).c_str()));
-    }
-  } else {
-    reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
-                              "the sheets are compared instead"),
-                            result.ListingPath.c_str()));
-  }
+  if (!run.Result.Reissued) return;
+  CompareReferenceFiles(run);
   std::vector<bool> used(previous.Rows.size(), false);
   const std::vector<TNamesakeColumn> columns = NamesakeColumns(roster, previous);
   if (request.Renumber) {
@@ -307,77 +448,14 @@ void MatchRegisteredStudents(TBatchRun& run) {
     if (!match.Guesses.empty()) throw GroupError(NamesakeGuessRefusal(request.Roster, match.Guesses));
     for (std::size_t i = 0; i < count; ++i) plan[i].Row = match.Rows[i];
   } else {
-    std::multimap<std::size_t, std::size_t> byLine;
-    for (std::size_t r = 0; r < previous.Rows.size(); ++r) byLine.emplace(previous.Rows[r].LineNumber, r);
-    for (TPlannedSheet& sheet : plan) {
-      const auto [first, last] = byLine.equal_range(sheet.Entry->LineNumber);
-      for (auto at = first; at != last; ++at) {
-        if (!SameStudent(*sheet.Entry, previous.Rows[at->second], columns)) continue;
-        sheet.Row = &previous.Rows[at->second];
-        used[at->second] = true;
-        break;
-      }
-    }
+    MatchByLine(run, used, columns);
   }
-  std::set<std::string> rosterSurnames, registerSurnames;
-  for (const TRosterEntry& entry : roster.Entries) rosterSurnames.insert(entry.SurnameUtf8);
-  for (const TRegisterRow& row : previous.Rows) registerSurnames.insert(row.SurnameUtf8);
-  if (request.Respell) {
-    for (TPlannedSheet& sheet : plan) {
-      if (sheet.Row != nullptr) continue;
-      const TRegisterRow* row = RespelledRow(*sheet.Entry, previous, used, rosterSurnames, registerSurnames);
-      if (row == nullptr) continue;
-      sheet.Row = row;
-      sheet.Action = TSheetAction::Respell;
-      used[static_cast<std::size_t>(row - previous.Rows.data())] = true;
-    }
-  }
-  if (!request.Renumber) {
-    // Every line that holds another student than the register gives it.
-    std::vector<std::string> conflicts;
-    bool respellings = false;
-    for (const TPlannedSheet& sheet : plan) {
-      if (sheet.Row != nullptr) continue;
-      const TRegisterRow* other = nullptr;
-      for (const TRegisterRow& row : previous.Rows) {
-        if (row.LineNumber == sheet.Entry->LineNumber) other = &row;
-      }
-      if (other == nullptr) continue;
-      // Namesakes are told by what tells them apart; other students by surname.
-      const std::vector<TNamesakeColumn> none;
-      const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
-      conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
-                                   "(code %s)"),
-                                 sheet.Entry->LineNumber,
-                                 Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
-                                 Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(),
-                                 other->TaskCode.c_str()));
-      if (RespelledRow(*sheet.Entry, previous, used, rosterSurnames, registerSurnames) != nullptr) respellings = true;
-    }
-    if (!conflicts.empty()) {
-      std::string text = Format(WordingPlural("%s: %zu line of the roster holds another student than the register "
-                                              "gives it; nothing written, since a code handed out never passes to "
-                                              "another student:",
-                                              "%s: %zu lines of the roster hold other students than the register "
-                                              "gives them; nothing written, since a code handed out never passes "
-                                              "to another student:",
-                                              conflicts.size()),
-                                request.Roster.c_str(), conflicts.size());
-      for (const std::string& conflict : conflicts) text += "\n  " + conflict;
-      if (respellings) {
-        text += "\n";
-        text += _("Where only the spelling of a surname was corrected, --respell keeps the student's code, writes "
-                  "the sheet again with the new spelling under its new name, removes the old file and corrects "
-                  "the register's row.");
-      }
-      text += "\n";
-      text += _("If lines were added, removed or moved, --renumber matches the students by surname; here it "
-                "would do this:");
-      for (const std::string& line : RenumberPreview(roster, previous)) text += "\n  " + line;
-      throw GroupError(text);
-    }
-  }
+  TSurnames surnames;
+  for (const TRosterEntry& entry : roster.Entries) surnames.Roster.insert(entry.SurnameUtf8);
+  for (const TRegisterRow& row : previous.Rows) surnames.Register.insert(row.SurnameUtf8);
+  if (request.Respell) MatchRespellings(run, used, surnames);
+  if (!request.Renumber) RefuseChangedLines(run, used, columns, surnames);
   for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
-    if (!used[r]) left.push_back(&previous.Rows[r]);
+    if (!used[r]) run.Left.push_back(&previous.Rows[r]);
   }
 }

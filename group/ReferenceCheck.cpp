@@ -113,17 +113,59 @@ std::string TooLargeForAReferenceFile(const std::string& name) {
                 name.c_str(), static_cast<std::uintmax_t>(kLargestReferenceFile >> 20));
 }
 
-TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes) {
-  TReferenceFileReport report;
-  report.Layout = &layout;
-  const TLines lines(bytes);
+namespace {
+
+// What reading the entries found, by line, for the findings: the lines
+// whose LF-only end an entry holds (RunOn), the lines an entry was cut on
+// and where the first entry cut on each starts, the entries "0".
+struct TEntryLines {
+  std::vector<std::size_t> Cut, CutAt, RunOn, Zeros;
+};
+
+// Reads one entry at position, as the window does: up to the layout's
+// width, a carriage return or the end mark.
+TReferenceEntry ReadEntry(const TReferenceFileLayout& layout, std::string_view bytes, const TLines& lines,
+                          std::size_t& position, TEntryLines& found) {
+  const std::size_t size = bytes.size();
+  TReferenceEntry entry;
+  const std::size_t start = position;
+  while (position - start < layout.Width && position < size && bytes[position] != kCarriageReturn &&
+         bytes[position] != kEndMark) {
+    ++position;
+  }
+  entry.Read = bytes.substr(start, position - start);
+  entry.Printed = entry.Read;
+  entry.Line = lines.At(start);
+  for (std::size_t i = start; i < position; ++i) {
+    if (bytes[i] == kLineFeed) {
+      entry.RunsOn = true;
+      if (LfOnly(bytes, i)) AddLine(found.RunOn, lines.At(i));
+    }
+  }
+  // Cut: the editor's line holds more text after the entry.
+  if (!entry.RunsOn) {
+    for (std::size_t next = position; next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed &&
+                                      bytes[next] != kEndMark;
+         ++next) {
+      if (!Skipped(bytes[next])) {
+        entry.Cut = true;
+        break;
+      }
+    }
+  }
+  if (entry.Cut && (found.Cut.empty() || found.Cut.back() != entry.Line)) {
+    found.Cut.push_back(entry.Line);
+    found.CutAt.push_back(start);
+  }
+  return entry;
+}
+
+// The entries the list needs, then the ones after them that are never read.
+void ReadEntries(const TReferenceFileLayout& layout, std::string_view bytes, const TLines& lines,
+                 TReferenceFileReport& report, TEntryLines& found) {
   const std::size_t size = bytes.size();
   std::size_t position = 0;
   bool ended = false;
-  // runOn: lines whose LF-only end an entry holds; cutAt: where the first
-  // entry cut on each such line starts.
-  std::vector<std::size_t> cut, cutAt, runOn, zeros;
-  // The entries the list needs, then the ones after them that are never read.
   for (std::size_t index = 0; !ended || index < layout.Entries; ++index) {
     if (!ended) {
       while (position < size && Skipped(bytes[position])) ++position;
@@ -146,118 +188,107 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
       entry.Default = true;
       entry.Printed = layout.EndDefault;
     } else {
-      const std::size_t start = position;
-      while (position - start < layout.Width && position < size && bytes[position] != kCarriageReturn &&
-             bytes[position] != kEndMark) {
-        ++position;
-      }
-      entry.Read = bytes.substr(start, position - start);
-      entry.Printed = entry.Read;
-      entry.Line = lines.At(start);
-      for (std::size_t i = start; i < position; ++i) {
-        if (bytes[i] == kLineFeed) {
-          entry.RunsOn = true;
-          if (LfOnly(bytes, i)) AddLine(runOn, lines.At(i));
-        }
-      }
-      // Cut: the editor's line holds more text after the entry.
-      if (!entry.RunsOn) {
-        for (std::size_t next = position; next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed &&
-                                          bytes[next] != kEndMark;
-             ++next) {
-          if (!Skipped(bytes[next])) {
-            entry.Cut = true;
-            break;
-          }
-        }
-      }
-      if (entry.Cut && (cut.empty() || cut.back() != entry.Line)) {
-        cut.push_back(entry.Line);
-        cutAt.push_back(start);
-      }
+      entry = ReadEntry(layout, bytes, lines, position, found);
       ++report.Read;
     }
     if (layout.ZeroReplacement && entry.Printed == "0") {
       entry.Printed = *layout.ZeroReplacement;
-      zeros.push_back(entry.Line);
+      found.Zeros.push_back(entry.Line);
     }
     report.Entries.push_back(std::move(entry));
   }
+}
 
-  const std::size_t mark = bytes.find(kEndMark);
-  const std::size_t readable = mark == std::string_view::npos ? size : mark;
-  // LF-only ends that no entry holds fall among the blanks skipped before an
-  // entry or past the list's end: CR LF there would read the same. After a
-  // byte 26 nothing is read at all, and that has its own warning.
+// LF-only ends that no entry holds fall among the blanks skipped before an
+// entry or past the list's end: CR LF there would read the same. After a
+// byte 26 nothing is read at all, and that has its own warning. Counts
+// every LF-only end into the report.
+std::vector<std::size_t> HarmlessLfLines(std::string_view bytes, const TLines& lines, std::size_t readable,
+                                         const TEntryLines& found, TReferenceFileReport& report) {
   std::vector<std::size_t> harmlessLf;
-  for (std::size_t i = 0; i < size; ++i) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (!LfOnly(bytes, i)) continue;
     ++report.LfOnlyEnds;
     const std::size_t line = lines.At(i);
-    if (i < readable && !std::binary_search(runOn.begin(), runOn.end(), line)) AddLine(harmlessLf, line);
+    if (i < readable && !std::binary_search(found.RunOn.begin(), found.RunOn.end(), line)) AddLine(harmlessLf, line);
   }
-  report.LooksUtf8 = IsCyrillicUtf8(bytes);
+  return harmlessLf;
+}
 
-  const auto warn = [&](std::string text) { report.Findings.push_back({true, std::move(text)}); };
-  const auto note = [&](std::string text) { report.Findings.push_back({false, std::move(text)}); };
+void Warn(TReferenceFileReport& report, std::string text) { report.Findings.push_back({true, std::move(text)}); }
+void Note(TReferenceFileReport& report, std::string text) { report.Findings.push_back({false, std::move(text)}); }
+
+// UTF-8 text: one warning for the re-save and all it does to the entries,
+// as one conversion undoes it all. A line too long in Windows-1251 as well
+// keeps its warning (left in found.Cut): converting does not mend it.
+void WarnOfUtf8(const TReferenceFileLayout& layout, std::string_view bytes, const TLines& lines, TEntryLines& found,
+                TReferenceFileReport& report) {
+  std::vector<std::size_t> garbled, cutByUtf8, cutAnyway;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) AddLine(garbled, lines.At(i));
+  }
+  for (std::size_t i = 0; i < found.Cut.size(); ++i) {
+    (Windows1251Width(bytes, found.CutAt[i]) > layout.Width ? cutAnyway : cutByUtf8).push_back(found.Cut[i]);
+  }
+  found.Cut = std::move(cutAnyway);
+  std::string text = Format(WordingPlural("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
+                                          "prints as two wrong ones: line %s",
+                                          "UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
+                                          "prints as two wrong ones: lines %s",
+                                          garbled.size()),
+                            LineList(garbled).c_str());
+  if (!cutByUtf8.empty()) {
+    text += "; " + Format(WordingPlural("at two bytes a letter, line %s passes the width of %zu and the rest becomes "
+                                        "the next entry",
+                                        "at two bytes a letter, lines %s pass the width of %zu and the rest of each "
+                                        "becomes the next entry",
+                                        cutByUtf8.size()),
+                          LineList(cutByUtf8).c_str(), layout.Width);
+  }
+  if (!found.RunOn.empty()) {
+    text += "; " + Format(WordingPlural("it also has LF line ends, so an entry runs on across line %s and holds the "
+                                        "line feed",
+                                        "it also has LF line ends, so entries run on across lines %s and hold the "
+                                        "line feed",
+                                        found.RunOn.size()),
+                          LineList(found.RunOn).c_str());
+  }
+  Warn(report, text + "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
+}
+
+// The line ends and lengths: UTF-8, LF-only ends, cut lines.
+void AddLineFindings(const TReferenceFileLayout& layout, std::string_view bytes, const TLines& lines,
+                     const std::vector<std::size_t>& harmlessLf, TEntryLines& found, TReferenceFileReport& report) {
   if (report.LooksUtf8) {
-    // One warning for the re-save and all it does to the entries, as one
-    // conversion undoes it all. A line too long in Windows-1251 as well keeps
-    // its warning below: converting does not mend it.
-    std::vector<std::size_t> garbled, cutByUtf8, cutAnyway;
-    for (std::size_t i = 0; i < size; ++i) {
-      if (static_cast<unsigned char>(bytes[i]) >= 0x80) AddLine(garbled, lines.At(i));
-    }
-    for (std::size_t i = 0; i < cut.size(); ++i) {
-      (Windows1251Width(bytes, cutAt[i]) > layout.Width ? cutAnyway : cutByUtf8).push_back(cut[i]);
-    }
-    cut = std::move(cutAnyway);
-    std::string text = Format(WordingPlural("UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
-                                            "prints as two wrong ones: line %s",
-                                            "UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
-                                            "prints as two wrong ones: lines %s",
-                                            garbled.size()),
-                              LineList(garbled).c_str());
-    if (!cutByUtf8.empty()) {
-      text += "; " + Format(WordingPlural("at two bytes a letter, line %s passes the width of %zu and the rest becomes "
-                                          "the next entry",
-                                          "at two bytes a letter, lines %s pass the width of %zu and the rest of each "
-                                          "becomes the next entry",
-                                          cutByUtf8.size()),
-                            LineList(cutByUtf8).c_str(), layout.Width);
-    }
-    if (!runOn.empty()) {
-      text += "; " + Format(WordingPlural("it also has LF line ends, so an entry runs on across line %s and holds the "
-                                          "line feed",
-                                          "it also has LF line ends, so entries run on across lines %s and hold the "
-                                          "line feed",
-                                          runOn.size()),
-                            LineList(runOn).c_str());
-    }
-    warn(text + "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
-  } else if (!runOn.empty()) {
-    warn(Format(WordingPlural("line %s ends in LF alone, not CR LF, but only a carriage return ends an entry: the "
-                              "entry there runs on across the line end and holds the line feed",
-                              "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
-                              "entries there run on across the line ends and hold the line feeds",
-                              runOn.size()),
-                LineList(runOn).c_str()));
+    WarnOfUtf8(layout, bytes, lines, found, report);
+  } else if (!found.RunOn.empty()) {
+    Warn(report, Format(WordingPlural("line %s ends in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                                      "entry there runs on across the line end and holds the line feed",
+                                      "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                                      "entries there run on across the line ends and hold the line feeds",
+                                      found.RunOn.size()),
+                        LineList(found.RunOn).c_str()));
   }
   if (!harmlessLf.empty()) {
-    note(Format(WordingPlural("line %s ends in LF alone, not CR LF; that changes no entry",
-                              "lines %s end in LF alone, not CR LF; that changes no entry", harmlessLf.size()),
-                LineList(harmlessLf).c_str()));
+    Note(report, Format(WordingPlural("line %s ends in LF alone, not CR LF; that changes no entry",
+                                      "lines %s end in LF alone, not CR LF; that changes no entry", harmlessLf.size()),
+                        LineList(harmlessLf).c_str()));
   }
-  if (!cut.empty()) {
-    warn(Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
-                         "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
-                         cut.size()),
-                layout.Width, LineList(cut).c_str()));
+  if (!found.Cut.empty()) {
+    Warn(report, Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
+                                      "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
+                                      found.Cut.size()),
+                        layout.Width, LineList(found.Cut).c_str()));
   }
+}
+
+// The bytes no entry should hold: an end mark before the end, NUL bytes.
+void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t mark, std::size_t readable,
+                     TReferenceFileReport& report) {
   if (mark != std::string_view::npos &&
       std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end(), [](char c) { return !Skipped(c) && c != kEndMark; })) {
-    warn(Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),
-                lines.At(mark)));
+    Warn(report, Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),
+                        lines.At(mark)));
   }
   // The window skips NUL bytes as blanks, so the entries may read well; but
   // no editor writes them: a crash or a broken copy leaves them in place of
@@ -267,40 +298,62 @@ TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, st
     if (bytes[i] == '\0') AddLine(nulls, lines.At(i));
   }
   if (!nulls.empty()) {
-    warn(Format(WordingPlural("NUL bytes (0x00) on line %s, which the window skips as blanks: no editor writes "
-                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
-                              "lost what stood there",
-                              "NUL bytes (0x00) on lines %s, which the window skips as blanks: no editor writes "
-                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
-                              "lost what stood there",
-                              nulls.size()),
-                LineList(nulls).c_str()));
+    Warn(report, Format(WordingPlural("NUL bytes (0x00) on line %s, which the window skips as blanks: no editor writes "
+                                      "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                                      "lost what stood there",
+                                      "NUL bytes (0x00) on lines %s, which the window skips as blanks: no editor writes "
+                                      "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                                      "lost what stood there",
+                                      nulls.size()),
+                        LineList(nulls).c_str()));
   }
-  if (!zeros.empty()) {
-    note(Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
-                         zeros.size()),
-                ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(zeros).c_str()));
+}
+
+// How many entries were read, and what prints in place of the others.
+void AddEntryFindings(const TReferenceFileLayout& layout, std::string_view bytes, std::size_t mark,
+                      const TEntryLines& found, TReferenceFileReport& report) {
+  if (!found.Zeros.empty()) {
+    Note(report, Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
+                                      found.Zeros.size()),
+                        ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(found.Zeros).c_str()));
   }
   if (report.Read == 0) {
     // Every student's sheet would print the same defaults: surely not meant.
-    warn(Format(_("no entry at all: all %zu take the default \"%s\", the same on every sheet"), layout.Entries,
-                ShownWindows1251(layout.EndDefault).c_str()));
+    Warn(report, Format(_("no entry at all: all %zu take the default \"%s\", the same on every sheet"), layout.Entries,
+                        ShownWindows1251(layout.EndDefault).c_str()));
   } else if (report.Read < layout.Entries) {
     const std::size_t defaults = layout.Entries - report.Read;
-    note(Format(WordingPlural("%zu entry takes the default \"%s\": the file ends after %zu entries",
-                         "%zu entries take the default \"%s\": the file ends after %zu entries", defaults),
-                defaults, ShownWindows1251(layout.EndDefault).c_str(), report.Read));
+    Note(report, Format(WordingPlural("%zu entry takes the default \"%s\": the file ends after %zu entries",
+                                      "%zu entries take the default \"%s\": the file ends after %zu entries", defaults),
+                        defaults, ShownWindows1251(layout.EndDefault).c_str(), report.Read));
   }
   if (report.Unread > 0) {
-    note(Format(WordingPlural("%zu more entry follows that is never read", "%zu more entries follow that are never read",
-                         report.Unread),
-                report.Unread));
+    Note(report, Format(WordingPlural("%zu more entry follows that is never read", "%zu more entries follow that are never read",
+                                      report.Unread),
+                        report.Unread));
   }
   std::string_view text = mark == std::string_view::npos ? bytes : bytes.substr(0, mark);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (report.Read > 0 && !text.empty() && text.back() != kLineFeed && text.back() != kCarriageReturn) {
-    note(_("the last line has no line end; the window reads it all the same"));
+    Note(report, _("the last line has no line end; the window reads it all the same"));
   }
+}
+
+}  // namespace
+
+TReferenceFileReport AnalyseReferenceFile(const TReferenceFileLayout& layout, std::string_view bytes) {
+  TReferenceFileReport report;
+  report.Layout = &layout;
+  const TLines lines(bytes);
+  TEntryLines found;
+  ReadEntries(layout, bytes, lines, report, found);
+  const std::size_t mark = bytes.find(kEndMark);
+  const std::size_t readable = mark == std::string_view::npos ? bytes.size() : mark;
+  const std::vector<std::size_t> harmlessLf = HarmlessLfLines(bytes, lines, readable, found, report);
+  report.LooksUtf8 = IsCyrillicUtf8(bytes);
+  AddLineFindings(layout, bytes, lines, harmlessLf, found, report);
+  AddByteFindings(bytes, lines, mark, readable, report);
+  AddEntryFindings(layout, bytes, mark, found, report);
   return report;
 }
 

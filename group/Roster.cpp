@@ -51,7 +51,11 @@ constexpr std::size_t kLongestLine = 64 * 1024;
 
 // A separator as a person names it in a message.
 std::string SeparatorName(char separator) {
-  return separator == '\t' ? std::string(_("a tab")) : "'" + std::string(1, separator) + "'";
+  if (separator == '\t') return _("a tab");
+  std::string name = "'";
+  name += separator;
+  name += '\'';
+  return name;
 }
 
 // Lower case for comparing header names: ASCII and Cyrillic letters, by way
@@ -152,29 +156,57 @@ std::string ColumnFromZero(const std::string& typed) {
   return Format(_("--column %s: columns count from 1, the first column is --column 1"), ShownName(typed).c_str());
 }
 
-TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
-  const auto failAt = [&](std::size_t line, std::size_t at, const std::string& cause) {
-    return GroupError(Format(_("%s: line %zu, column %zu: %s"), ShownName(name).c_str(), line, at, cause.c_str()));
-  };
+namespace {
+
+// A roster's text as the steps of ParseRoster read it: its bytes after a
+// byte-order mark, split into lines, its name for messages, and whether it
+// is UTF-8 or Windows-1251.
+struct TRosterText {
+  std::string_view Bytes;
+  const std::string& Name;
+  bool Utf8 = true;
+  std::vector<std::string_view> Lines{};
+
+  std::string ToUtf8(std::string_view text) const { return Utf8 ? std::string(text) : Windows1251ToUtf8(text); }
+  GroupError FailAt(std::size_t line, std::size_t at, const std::string& cause) const {
+    return GroupError(Format(_("%s: line %zu, column %zu: %s"), ShownName(Name).c_str(), line, at, cause.c_str()));
+  }
+  TCsvFailure Failure() const {
+    return [this](std::size_t line, std::size_t at, const std::string& cause) { return FailAt(line, at, cause); };
+  }
+};
+
+// The rows a roster's names are taken from, and for an export the surname's
+// column (from 0) and the header row, if any.
+struct TRosterRows {
+  std::vector<TCsvRow> Rows;
+  std::size_t SurnameColumn = 0;
+  std::string ShownColumn;  // as typed, for messages
+  const TCsvRow* Header = nullptr;  // in Rows
+};
+
+// The encoding, from a byte-order mark or the bytes themselves; UTF-16 is
+// refused. Takes the byte-order mark off bytes.
+void TakeEncoding(std::string_view& bytes, const std::string& name, TRoster& roster) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), ShownName(name).c_str()));
   }
-  TRoster roster;
   if (bytes.starts_with(kUtf8Bom)) {
     roster.Encoding = TRosterEncoding::Utf8WithBom;
     bytes.remove_prefix(kUtf8Bom.size());
   } else if (!MeantAsUtf8(bytes)) {
     roster.Encoding = TRosterEncoding::Windows1251;
   }
-  const bool utf8 = roster.Encoding != TRosterEncoding::Windows1251;
-  const auto toUtf8 = [&](std::string_view text) { return utf8 ? std::string(text) : Windows1251ToUtf8(text); };
+}
 
-  const std::vector<std::string_view> lines = SplitLines(bytes);
-  for (std::size_t index = 0; index < lines.size(); ++index) {
+// Refuses a line too long for a roster, control bytes and bytes that are not
+// text in the roster's encoding, where an editor finds them.
+void CheckRosterLines(const TRosterText& text) {
+  for (std::size_t index = 0; index < text.Lines.size(); ++index) {
     const std::size_t lineNumber = index + 1;
-    const std::string_view line = lines[index];
+    const std::string_view line = text.Lines[index];
     if (line.size() > kLongestLine) {
-      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), ShownName(name).c_str(),
+      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), ShownName(text.Name).c_str(),
                             lineNumber, line.size(), kLongestLine));
     }
     // Columns count characters, as an editor's status bar does; in
@@ -183,182 +215,221 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     for (std::size_t i = 0; i < line.size(); ++column) {
       const auto byte = static_cast<unsigned char>(line[i]);
       if ((byte < 0x20 && byte != '\t') || byte == 0x7F) {
-        throw failAt(lineNumber, column, Format(_("control byte %s in a surname"), Hex(byte).c_str()));
+        throw text.FailAt(lineNumber, column, Format(_("control byte %s in a surname"), Hex(byte).c_str()));
       }
-      if (utf8) {
+      if (text.Utf8) {
         const TUtf8Character character = DecodeUtf8(line.substr(i));
-        if (!character.Valid) throw failAt(lineNumber, column, Format(_("byte %s is not UTF-8"), Hex(byte).c_str()));
+        if (!character.Valid) throw text.FailAt(lineNumber, column, Format(_("byte %s is not UTF-8"), Hex(byte).c_str()));
         i += character.Length;
       } else {
         if (byte == 0x98) {
-          throw failAt(lineNumber, column, _("byte 0x98 is neither UTF-8 nor Windows-1251 text"));
+          throw text.FailAt(lineNumber, column, _("byte 0x98 is neither UTF-8 nor Windows-1251 text"));
         }
         ++i;
       }
     }
   }
+}
 
-  // No column given: an export whose first row names the surname's column
-  // is read by it, as with --column; a plain list (no separator in its first
-  // row) whose first line is such a name has it as its header.
-  std::string column = requested;
-  bool plainHeader = false;
-  if (column.empty()) {
-    const char separator = DetectCsvSeparator(bytes);
-    std::vector<TCsvRow> first;
-    if (separator != 0) {
-      try {
-        first = ReadCsvRows(bytes, separator, utf8, failAt);
-      } catch (const GroupError&) {
-        // Not an export after all; the plain list's checks below say why.
-      }
-    } else {
-      for (std::size_t index = 0; index < lines.size(); ++index) {
-        first.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
-      }
-    }
-    std::erase_if(first, IsBlankCsvRow);
-    if (!first.empty()) {
-      std::optional<std::size_t> best;
-      std::vector<std::size_t> found;
-      for (std::size_t i = 0; i < first.front().Fields.size(); ++i) {
-        const std::optional<std::size_t> rank = SurnameHeaderRank(toUtf8(TrimBlanks(first.front().Fields[i].Text)));
-        if (!rank || (best && *rank > *best)) continue;
-        if (!best || *rank < *best) found.clear();
-        best = rank;
-        found.push_back(i);
-      }
-      if (found.size() > 1) {
-        throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
-                                  "the one to take with --column N"),
-                                ShownName(name).c_str(), first.front().Line, found[0] + 1, found[1] + 1));
-      }
-      if (found.size() == 1) {
-        roster.FoundColumn = found.front() + 1;
-        const std::string cell = toUtf8(TrimBlanks(first.front().Fields[found.front()].Text));
-        roster.FoundHeader = std::string(TrimUnicodeBlanks(cell));
-        if (separator != 0) column = std::to_string(roster.FoundColumn);
-        else plainHeader = true;
-      }
-    }
-  }
-
-  // The rows and, for an export, the surname's column (from 0) and the header.
+// Each line of a plain list as a row of one field.
+std::vector<TCsvRow> PlainRows(const TRosterText& text) {
   std::vector<TCsvRow> rows;
-  std::size_t surnameColumn = 0;
-  std::string shownColumn;  // as typed, for messages
-  const TCsvRow* header = nullptr;
-  if (column.empty()) {
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-      rows.push_back({index + 1, index + 1, {{std::string(lines[index]), 1}}});
+  for (std::size_t index = 0; index < text.Lines.size(); ++index) {
+    rows.push_back({index + 1, index + 1, {{std::string(text.Lines[index]), 1}}});
+  }
+  return rows;
+}
+
+// No column given: an export whose first row names the surname's column
+// is read by it, as with --column; a plain list (no separator in its first
+// row) whose first line is such a name has it as its header. Returns the
+// column to read by (empty for a plain list) and sets plainHeader.
+std::string ChooseColumn(const TRosterText& text, const std::string& requested, TRoster& roster, bool& plainHeader) {
+  std::string column = requested;
+  plainHeader = false;
+  if (!column.empty()) return column;
+  const char separator = DetectCsvSeparator(text.Bytes);
+  std::vector<TCsvRow> first;
+  if (separator != 0) {
+    try {
+      first = ReadCsvRows(text.Bytes, separator, text.Utf8, text.Failure());
+    } catch (const GroupError&) {
+      // Not an export after all; the plain list's checks below say why.
     }
+  } else {
+    first = PlainRows(text);
+  }
+  std::erase_if(first, IsBlankCsvRow);
+  if (first.empty()) return column;
+  std::optional<std::size_t> best;
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < first.front().Fields.size(); ++i) {
+    const std::optional<std::size_t> rank = SurnameHeaderRank(text.ToUtf8(TrimBlanks(first.front().Fields[i].Text)));
+    if (!rank || (best && *rank > *best)) continue;
+    if (!best || *rank < *best) found.clear();
+    best = rank;
+    found.push_back(i);
+  }
+  if (found.size() > 1) {
+    throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
+                              "the one to take with --column N"),
+                            ShownName(text.Name).c_str(), first.front().Line, found[0] + 1, found[1] + 1));
+  }
+  if (found.size() == 1) {
+    roster.FoundColumn = found.front() + 1;
+    const std::string cell = text.ToUtf8(TrimBlanks(first.front().Fields[found.front()].Text));
+    roster.FoundHeader = std::string(TrimUnicodeBlanks(cell));
+    if (separator != 0) column = std::to_string(roster.FoundColumn);
+    else plainHeader = true;
+  }
+  return column;
+}
+
+// The surname's column given by number: the first row is a header when a
+// column was found by its name or the given one is called a surname there.
+void TakeNumberedColumn(const TRosterText& text, const std::string& column, const TRoster& roster, TRosterRows& rows) {
+  // A number past any row's width stays past it, however many digits.
+  rows.SurnameColumn = SIZE_MAX;
+  std::from_chars(column.data(), column.data() + column.size(), rows.SurnameColumn);
+  if (column.find_first_not_of('0') == std::string::npos) throw GroupUsageError(ColumnFromZero(column));
+  --rows.SurnameColumn;
+  rows.ShownColumn = column;
+  const std::vector<TCsvField>& first = rows.Rows.front().Fields;
+  if (roster.FoundColumn != 0 ||
+      (rows.SurnameColumn < first.size() && IsSurnameHeader(text.ToUtf8(TrimBlanks(first[rows.SurnameColumn].Text))))) {
+    rows.Header = &rows.Rows.front();
+  }
+}
+
+// The surname's column given by the name the first row gives it.
+void TakeNamedColumn(const TRosterText& text, const std::string& column, TRosterRows& rows) {
+  rows.Header = &rows.Rows.front();
+  std::vector<std::size_t> found;
+  std::string names;
+  for (std::size_t i = 0; i < rows.Header->Fields.size(); ++i) {
+    const std::string cell = text.ToUtf8(TrimBlanks(rows.Header->Fields[i].Text));
+    if (Folded(cell) == Folded(column)) found.push_back(i);
+    names += (names.empty() ? "\"" : ", \"") + cell + "\"";
+  }
+  if (found.empty()) {
+    throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), ShownName(text.Name).c_str(),
+                          rows.Header->Line, column.c_str(), names.c_str()));
+  }
+  if (found.size() > 1) {
+    throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
+                          ShownName(text.Name).c_str(), rows.Header->Line, column.c_str()));
+  }
+  rows.SurnameColumn = found.front();
+  rows.ShownColumn = std::to_string(rows.SurnameColumn + 1);
+}
+
+// An export's rows, its surname's column and its header, and the names of
+// its further columns.
+void ReadExportRows(const TRosterText& text, const std::string& column, TRoster& roster, TRosterRows& rows) {
+  roster.Separator = DetectCsvSeparator(text.Bytes);
+  rows.Rows = ReadCsvRows(text.Bytes, roster.Separator, text.Utf8, text.Failure());
+  std::erase_if(rows.Rows, IsBlankCsvRow);
+  if (rows.Rows.empty()) {
+    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(text.Name).c_str()));
+  }
+  if (column.find_first_not_of("0123456789") == std::string::npos) {
+    TakeNumberedColumn(text, column, roster, rows);
+  } else {
+    TakeNamedColumn(text, column, rows);
+  }
+  const TCsvRow* header = rows.Header;
+  roster.HasHeader = header != nullptr;
+  std::size_t width = header ? header->Fields.size() : 0;
+  for (const TCsvRow& row : rows.Rows) width = std::max(width, row.Fields.size());
+  for (std::size_t i = 0; i < width; ++i) {
+    if (i == rows.SurnameColumn) continue;
+    const std::string cell = header && i < header->Fields.size() ? text.ToUtf8(TrimBlanks(header->Fields[i].Text)) : "";
+    roster.Extras.push_back(cell.empty() ? Format(_("column %zu"), i + 1) : cell);
+  }
+}
+
+// One row's student, when it names one: refused when the surname is not
+// one a sheet can hold. A plain list's blank surname is passed over.
+void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& rows, const std::string& column,
+              TRoster& roster) {
+  const TCsvRow* header = rows.Header;
+  const std::size_t surnameColumn = rows.SurnameColumn;
+  const std::size_t line = row.Line;
+  if (header && row.Fields.size() > header->Fields.size()) {
+    throw text.FailAt(line, row.Fields[header->Fields.size()].Column,
+                      Format(_("%zu fields, but the first row (line %zu) names %zu columns"), row.Fields.size(),
+                             header->Line, header->Fields.size()));
+  }
+  if (surnameColumn >= row.Fields.size()) {
+    throw text.FailAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %s"),
+                                      row.Fields.size(), rows.ShownColumn.c_str()));
+  }
+  const TCsvField& field = row.Fields[surnameColumn];
+  // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
+  // Unicode blanks are known: a name pasted from a web page keeps them,
+  // and its sheet and register row would differ from the same name typed.
+  const std::string cell = text.ToUtf8(TrimBlanks(field.Text));
+  const std::string_view surname = TrimUnicodeBlanks(cell);
+  if (surname.empty()) {
+    if (column.empty()) return;
+    throw text.FailAt(line, field.Column, Format(_("no surname in column %s"), rows.ShownColumn.c_str()));
+  }
+  if (surname.find('\n') != std::string_view::npos) {
+    throw text.FailAt(line, field.Column, _("a line end inside the surname"));
+  }
+  const std::size_t separator = surname.find_first_of(kCsvSeparators);
+  if (separator != std::string_view::npos) {
+    const std::string shown(surname);
+    const std::string which = SeparatorName(surname[separator]);
+    throw text.FailAt(line, field.Column,
+                      column.empty()
+                          ? Format(_("\"%s\" holds %s where a surname is expected; for a spreadsheet's export give "
+                                     "the surname's column: --column N or --column NAME"),
+                                   shown.c_str(), which.c_str())
+                          : Format(_("\"%s\" holds %s where a surname is expected: is it the right column?"),
+                                   shown.c_str(), which.c_str()));
+  }
+  TRosterEntry entry;
+  // The row a spreadsheet shows, for the file name and the register; the
+  // messages above name the text line, where an editor finds the column.
+  entry.LineNumber = row.Record;
+  entry.Place = roster.Entries.size() + 1;
+  entry.SurnameUtf8 = surname;
+  entry.Surname = Utf8ToWindows1251(surname);
+  if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
+    throw text.FailAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
+                                                 ShownName(entry.SurnameUtf8).c_str()));
+  }
+  for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
+    if (i == surnameColumn) continue;
+    entry.ExtrasUtf8.push_back(i < row.Fields.size() ? text.ToUtf8(TrimBlanks(row.Fields[i].Text)) : std::string());
+  }
+  roster.Entries.push_back(std::move(entry));
+}
+
+}  // namespace
+
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
+  TRoster roster;
+  TakeEncoding(bytes, name, roster);
+  TRosterText text{bytes, name, roster.Encoding != TRosterEncoding::Windows1251};
+  text.Lines = SplitLines(bytes);
+  CheckRosterLines(text);
+
+  bool plainHeader = false;
+  const std::string column = ChooseColumn(text, requested, roster, plainHeader);
+  TRosterRows rows;
+  if (column.empty()) {
+    rows.Rows = PlainRows(text);
     if (plainHeader) {
-      header = &*std::find_if(rows.begin(), rows.end(), [](const TCsvRow& row) { return !IsBlankCsvRow(row); });
+      rows.Header = &*std::find_if(rows.Rows.begin(), rows.Rows.end(), [](const TCsvRow& row) { return !IsBlankCsvRow(row); });
       roster.HasHeader = true;
     }
   } else {
-    roster.Separator = DetectCsvSeparator(bytes);
-    rows = ReadCsvRows(bytes, roster.Separator, utf8, failAt);
-    std::erase_if(rows, IsBlankCsvRow);
-    if (rows.empty()) {
-      throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
-    }
-    const bool number = column.find_first_not_of("0123456789") == std::string::npos;
-    if (number) {
-      // A number past any row's width stays past it, however many digits.
-      surnameColumn = SIZE_MAX;
-      std::from_chars(column.data(), column.data() + column.size(), surnameColumn);
-      if (column.find_first_not_of('0') == std::string::npos) throw GroupUsageError(ColumnFromZero(column));
-      --surnameColumn;
-      shownColumn = column;
-      const std::vector<TCsvField>& first = rows.front().Fields;
-      if (roster.FoundColumn != 0 ||
-          (surnameColumn < first.size() && IsSurnameHeader(toUtf8(TrimBlanks(first[surnameColumn].Text))))) {
-        header = &rows.front();
-      }
-    } else {
-      header = &rows.front();
-      std::vector<std::size_t> found;
-      std::string names;
-      for (std::size_t i = 0; i < header->Fields.size(); ++i) {
-        const std::string text = toUtf8(TrimBlanks(header->Fields[i].Text));
-        if (Folded(text) == Folded(column)) found.push_back(i);
-        names += (names.empty() ? "\"" : ", \"") + text + "\"";
-      }
-      if (found.empty()) {
-        throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), ShownName(name).c_str(),
-                              header->Line, column.c_str(), names.c_str()));
-      }
-      if (found.size() > 1) {
-        throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
-                              ShownName(name).c_str(), header->Line, column.c_str()));
-      }
-      surnameColumn = found.front();
-      shownColumn = std::to_string(surnameColumn + 1);
-    }
-    roster.HasHeader = header != nullptr;
-    std::size_t width = header ? header->Fields.size() : 0;
-    for (const TCsvRow& row : rows) width = std::max(width, row.Fields.size());
-    for (std::size_t i = 0; i < width; ++i) {
-      if (i == surnameColumn) continue;
-      const std::string text = header && i < header->Fields.size() ? toUtf8(TrimBlanks(header->Fields[i].Text)) : "";
-      roster.Extras.push_back(text.empty() ? Format(_("column %zu"), i + 1) : text);
-    }
+    ReadExportRows(text, column, roster, rows);
   }
-
-  for (const TCsvRow& row : rows) {
-    if (&row == header) continue;
-    const std::size_t line = row.Line;
-    if (header && row.Fields.size() > header->Fields.size()) {
-      throw failAt(line, row.Fields[header->Fields.size()].Column,
-                   Format(_("%zu fields, but the first row (line %zu) names %zu columns"), row.Fields.size(),
-                          header->Line, header->Fields.size()));
-    }
-    if (surnameColumn >= row.Fields.size()) {
-      throw failAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %s"),
-                                   row.Fields.size(), shownColumn.c_str()));
-    }
-    const TCsvField& field = row.Fields[surnameColumn];
-    // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
-    // Unicode blanks are known: a name pasted from a web page keeps them,
-    // and its sheet and register row would differ from the same name typed.
-    const std::string cell = toUtf8(TrimBlanks(field.Text));
-    const std::string_view surname = TrimUnicodeBlanks(cell);
-    if (surname.empty()) {
-      if (column.empty()) continue;
-      throw failAt(line, field.Column, Format(_("no surname in column %s"), shownColumn.c_str()));
-    }
-    if (surname.find('\n') != std::string_view::npos) {
-      throw failAt(line, field.Column, _("a line end inside the surname"));
-    }
-    const std::size_t separator = surname.find_first_of(kCsvSeparators);
-    if (separator != std::string_view::npos) {
-      const std::string shown(surname);
-      const std::string which = SeparatorName(surname[separator]);
-      throw failAt(line, field.Column,
-                   column.empty()
-                       ? Format(_("\"%s\" holds %s where a surname is expected; for a spreadsheet's export give "
-                                  "the surname's column: --column N or --column NAME"),
-                                shown.c_str(), which.c_str())
-                       : Format(_("\"%s\" holds %s where a surname is expected: is it the right column?"),
-                                shown.c_str(), which.c_str()));
-    }
-    TRosterEntry entry;
-    // The row a spreadsheet shows, for the file name and the register; the
-    // messages above name the text line, where an editor finds the column.
-    entry.LineNumber = row.Record;
-    entry.Place = roster.Entries.size() + 1;
-    entry.SurnameUtf8 = surname;
-    entry.Surname = Utf8ToWindows1251(surname);
-    if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-      throw failAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                              ShownName(entry.SurnameUtf8).c_str()));
-    }
-    for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
-      if (i == surnameColumn) continue;
-      entry.ExtrasUtf8.push_back(i < row.Fields.size() ? toUtf8(TrimBlanks(row.Fields[i].Text)) : std::string());
-    }
-    roster.Entries.push_back(std::move(entry));
+  for (const TCsvRow& row : rows.Rows) {
+    if (&row != rows.Header) AddEntry(text, row, rows, column, roster);
   }
   if (roster.Entries.empty()) {
     throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));

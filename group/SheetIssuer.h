@@ -13,7 +13,7 @@
 // The sheet issuer runs the window program's core without the window: start-up
 // on the given files, the Save action with the given surname and code, and the
 // end-of-run action. It knows where files go and how a sheet reaches its place
-// (cli/Placement.h); what the sheet holds is the core's alone, so the bytes are
+// (group/Placement.h); what the sheet holds is the core's alone, so the bytes are
 // the window's.
 
 // The five names of one run: the four reference files in dataFolder and the

@@ -1,7 +1,7 @@
 // Writes the core's messages of one language as a C++ table for the page's
-// build: the entries of a .po file whose texts come from group/, the only
-// messages the page's core can give, and the language's plural rule as a C++
-// expression. The .po strings are C string literals already, so they are
+// build: the entries of a .po file whose texts come from group/ and common/,
+// the only messages the page's core can give, and the language's plural rule
+// as a C++ expression. The .po strings are C string literals already, so they are
 // copied as they stand.
 // Usage: node MessageTable.mjs LANGUAGE.po OUTPUT.cpp NAME
 // OUTPUT.cpp defines the TMessageCatalogue NAME of web/PageWording.h.
@@ -43,7 +43,7 @@ const header = entries.find((e) => e.msgid === '');
 const rule = header && /plural=([^;]*);/.exec(header.msgstr.replaceAll('\\n', '\n'));
 if (!rule) throw new Error(`${poPath}: no Plural-Forms in the header`);
 const used = entries.filter((e) => e.msgid !== '' && !e.flags.includes('fuzzy') &&
-                                   e.references.some((r) => r.startsWith('group/')));
+                                   e.references.some((r) => r.startsWith('group/') || r.startsWith('common/')));
 const literal = (text) => `"${text}"`;
 let out = `// Written by web/MessageTable.mjs from ${poPath.split('/').pop()}; not to be edited.\n`;
 out += '#include "web/PageWording.h"\n\nnamespace {\n\n';
