@@ -7,7 +7,7 @@
 #include <string_view>
 
 // <sys/stat.h> and <sys/types.h>, with what the platform's lack.
-#include "PlatformStat.h"
+#include "shell/files/PlatformStat.h"
 
 // Two names lead to the same file when their identities are equal: the
 // device and inode, or on Windows the volume's serial number and the file's
