@@ -164,9 +164,9 @@ TPlotTexts PlotTexts(const TSurveyResult& result, std::vector<std::string> citie
   return texts;
 }
 
-}  // namespace
-
-void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal) {
+// The survey the options ask for; a range or a count of jobs out of bounds
+// is the user's to mend.
+TSurveyRequest RequestOf(const TSurveyOptions& options) {
   TSurveyRequest request;
   request.From = Seed(options.From, "--from");
   request.To = Seed(options.To, "--to");
@@ -188,43 +188,56 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   } else {
     request.Jobs = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxSurveyJobs);
   }
+  return request;
+}
 
-  // From here a signal ends the survey between two pieces of the listing,
-  // with the temporary listing removed, instead of leaving it behind.
-  CatchInterruptions();
-  // The cities are read first: a missing gorod.txt costs no wait and leaves nothing behind.
-  std::vector<std::string> cities;
-  if (options.Data) cities = CityNames(*options.Data);
-  const bool listToStdout = options.List && *options.List == "-";
-  std::unique_ptr<TTemporary> listTemporary;
-  std::unique_ptr<std::FILE, TFileCloser> listFile;
-  fs::path listTarget;
-  TFileSystem& files = SystemFileSystem();
-  if (options.List && !listToStdout) {
-    listTarget = *options.List;
-    if (fs::is_directory(listTarget)) throw GroupUsageError(Format("%s: %s", ShownPath(listTarget).c_str(), _("is a folder")));
-    AsUsage([&] { CheckTarget(listTarget, options.Force, files); });
-    int fd = -1;
-    AsUsage([&] {
-      fs::path temporary;
-      fd = CreateTemporaryBeside(listTarget, temporary, files);
-      listTemporary = std::make_unique<TTemporary>(temporary);
-    });
-    listFile.reset(::fdopen(fd, "wb"));
-    if (!listFile) {
-      const int error = errno;
-      files.Close(fd);
-      throw GroupError(DescribeErrno(listTarget.string(), _("cannot write"), error));
-    }
-    std::setvbuf(listFile.get(), nullptr, _IOFBF, 1 << 20);
+// The listing written to a temporary file beside its target, which takes
+// the target's place once the survey is done. The stream is closed before
+// the temporary file is removed.
+struct TListingFile {
+  fs::path Target;
+  std::unique_ptr<TTemporary> Temporary;
+  std::unique_ptr<std::FILE, TFileCloser> Stream;
+};
+
+// A folder, or a file there already without --force, is refused before the
+// survey starts.
+TListingFile OpenListingFile(const fs::path& target, bool force, TFileSystem& files) {
+  TListingFile listing;
+  listing.Target = target;
+  if (fs::is_directory(target)) throw GroupUsageError(Format("%s: %s", ShownPath(target).c_str(), _("is a folder")));
+  AsUsage([&] { CheckTarget(target, force, files); });
+  int fd = -1;
+  AsUsage([&] {
+    fs::path temporary;
+    fd = CreateTemporaryBeside(target, temporary, files);
+    listing.Temporary = std::make_unique<TTemporary>(temporary);
+  });
+  listing.Stream.reset(::fdopen(fd, "wb"));
+  if (!listing.Stream) {
+    const int error = errno;
+    files.Close(fd);
+    throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
   }
-  if (options.Plots) CheckPlotsFolder(*options.Plots, options.Force);
+  std::setvbuf(listing.Stream.get(), nullptr, _IOFBF, 1 << 20);
+  return listing;
+}
 
-  std::unique_ptr<TListingWriter> writer;
-  if (listFile) writer = std::make_unique<TListingWriter>(listFile.get(), listTarget.string());
-  if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, _("standard output"));
-  if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
+// Durable before it takes its place, as every file quest-cli writes.
+void PlaceListingFile(TListingFile& listing, bool force, TFileSystem& files) {
+  const int synced = files.Sync(::fileno(listing.Stream.get()));
+  const int error = synced != 0 ? errno : 0;
+  if (std::fclose(listing.Stream.release()) != 0 || error != 0) {
+    throw GroupError(DescribeErrno(listing.Target.string(), _("cannot write"), error != 0 ? error : errno));
+  }
+  PlaceFile(listing.Temporary->Name(), listing.Target, force, files);
+  listing.Temporary->Placed();
+  SyncFolder(FolderOf(listing.Target), files);
+}
 
+// The survey under a progress bar, which is finished however it ends; a
+// signal ends it between two pieces of the listing.
+TSurveyResult SurveyWithProgress(TSurveyRequest request, TListingWriter* writer, std::FILE* err, bool terminal) {
   TProgressBar bar(err, terminal, _("surveying"));
   request.Progress = [&](std::uint64_t done, std::uint64_t total) {
     ThrowIfInterrupted(_("interrupted; no listing and no picture were written"));
@@ -239,18 +252,42 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
     throw;
   }
   bar.Finish();
+  return result;
+}
 
-  if (listFile) {
-    // Durable before it takes its place, as every file quest-cli writes.
-    const int synced = files.Sync(::fileno(listFile.get()));
-    const int error = synced != 0 ? errno : 0;
-    if (std::fclose(listFile.release()) != 0 || error != 0) {
-      throw GroupError(DescribeErrno(listTarget.string(), _("cannot write"), error != 0 ? error : errno));
-    }
-    PlaceFile(listTemporary->Name(), listTarget, options.Force, files);
-    listTemporary->Placed();
-    SyncFolder(FolderOf(listTarget), files);
+// The report goes to standard error when the listing takes standard output.
+void WriteReport(const TSurveyResult& result, std::FILE* stream, bool toStandardError) {
+  std::fputs(SurveyReport(result).c_str(), stream);
+  if (std::fflush(stream) != 0 || std::ferror(stream)) {
+    throw GroupError(DescribeErrno(toStandardError ? _("standard error") : _("standard output"),
+                                 _("cannot write the report"), errno == 0 ? EIO : errno));
   }
+}
+
+}  // namespace
+
+void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* err, bool terminal) {
+  TSurveyRequest request = RequestOf(options);
+
+  // From here a signal ends the survey between two pieces of the listing,
+  // with the temporary listing removed, instead of leaving it behind.
+  CatchInterruptions();
+  // The cities are read first: a missing gorod.txt costs no wait and leaves nothing behind.
+  std::vector<std::string> cities;
+  if (options.Data) cities = CityNames(*options.Data);
+  const bool listToStdout = options.List && *options.List == "-";
+  TFileSystem& files = SystemFileSystem();
+  std::optional<TListingFile> listFile;
+  if (options.List && !listToStdout) listFile = OpenListingFile(*options.List, options.Force, files);
+  if (options.Plots) CheckPlotsFolder(*options.Plots, options.Force);
+
+  std::unique_ptr<TListingWriter> writer;
+  if (listFile) writer = std::make_unique<TListingWriter>(listFile->Stream.get(), listFile->Target.string());
+  if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, _("standard output"));
+  if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
+  const TSurveyResult result = SurveyWithProgress(std::move(request), writer.get(), err, terminal);
+
+  if (listFile) PlaceListingFile(*listFile, options.Force, files);
   // The report comes whatever becomes of the pictures: the survey's work is done.
   std::optional<GroupError> plotsFailure;
   if (options.Plots) {
@@ -260,11 +297,6 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
       plotsFailure = GroupError(Format(_("%s; no picture was written"), failure.what()));
     }
   }
-  std::FILE* reportStream = listToStdout ? err : out;
-  std::fputs(SurveyReport(result).c_str(), reportStream);
-  if (std::fflush(reportStream) != 0 || std::ferror(reportStream)) {
-    throw GroupError(DescribeErrno(listToStdout ? _("standard error") : _("standard output"), _("cannot write the report"),
-                                 errno == 0 ? EIO : errno));
-  }
+  WriteReport(result, listToStdout ? err : out, listToStdout);
   if (plotsFailure) throw *plotsFailure;
 }

@@ -236,26 +236,24 @@ inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended 
   return result;
 }
 
-}  // namespace
+// Every step of both paths is inlined where it is called: as calls that
+// hand back records they cost a tenth of their arithmetic again. The exact
+// path is split into steps only to be read; it is compiled as one piece.
+#define QUEST_FORCED_INLINE [[gnu::always_inline]] inline
 
-TSineCosine ExactReducedSineCosine(double argument) {
-  const auto bits = BitCast<std::uint64_t>(argument);
-  const bool negative = (bits >> 63) != 0;
-  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  const TExtended one = ExtendedFromInteger(1);
-  if (field == 0 && fraction == 0) return {ExtendedFromDouble(argument), one};
-  // 2^63 and beyond (and what is not finite): the unit refuses the argument.
-  if (field >= 1023 + 63) return {TExtended{}, TExtended{}};
+// The reduced argument r = argument - Quadrant * pi66/2 exactly, as
+// (-1)^Negative * Value * 2^Exponent.
+struct TReducedArgument {
+  bool Negative;
+  TWide Value;
+  std::int32_t Exponent;
+  std::uint64_t Quadrant;
+};
 
-  // |argument| = mantissa * 2^exponent.
-  const std::uint64_t mantissa = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
-  const std::int32_t exponent = (field == 0 ? 1 : field) - 1075;
-
-  // The reduced argument r = argument - quadrant * pi66/2 exactly, as
-  // (-1)^reducedNegative * reduced * 2^reducedExponent, with the quadrant the
-  // nearest whole number to argument / (pi66/2). No argument is a tie: an odd
-  // multiple of pi66/4 has 66 significant bits, a double 53.
+// |argument| = mantissa * 2^exponent reduced, with the quadrant the nearest
+// whole number to argument / (pi66/2). No argument is a tie: an odd multiple
+// of pi66/4 has 66 significant bits, a double 53.
+QUEST_FORCED_INLINE TReducedArgument ReduceArgument(bool negative, std::uint64_t mantissa, std::int32_t exponent) {
   bool reducedNegative = negative;
   TWide reduced = mantissa;
   std::int32_t reducedExponent = exponent;
@@ -282,58 +280,89 @@ TSineCosine ExactReducedSineCosine(double argument) {
     reducedExponent = -65;
     if (negative) quadrant = ~quadrant + 1;  // the quadrant of -argument, mod 4
   }
+  return {reducedNegative, reduced, reducedExponent, quadrant};
+}
 
-  // sin and cos of the reduced argument, as sine * 2^(-127 - shift) and
-  // cosine * 2^-127.
+// sin and cos of |r|, as Sine * 2^(-127 - Shift) and Cosine * 2^-127.
+struct TFixedSineCosine {
+  TWide Sine;
+  TWide Cosine;
+  std::int32_t Shift;
+};
+
+// |r| below 2^-8: the short series on r itself, scaled so that its relative
+// error stays near 2^-120 however small r is. With its top bit moved to bit
+// 127, |r| = f * 2^-shift with f = top / 2^128 in [1/2, 1).
+QUEST_FORCED_INLINE TFixedSineCosine NearZeroSineCosine(TWide reduced, std::int32_t reducedExponent) {
   TWide sine = 0;
   TWide cosine = TWide{1} << 127;
   std::int32_t shift = 0;
-  // |r| below 2^-8 (in units of 2^-65 that is below 2^57): the short series
-  // on r itself, scaled so that its relative error stays near 2^-120 however
-  // small r is. With its top bit moved to bit 127, |r| = f * 2^-shift with
-  // f = top / 2^128 in [1/2, 1).
-  if (reducedExponent < -65 || reduced < (TWide{1} << 57)) {
-    if (reduced != 0) {
-      const auto high = static_cast<std::uint64_t>(reduced >> 64);
-      const int zeros = high != 0 ? std::countl_zero(high)
-                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(reduced));
-      const TWide top = reduced << zeros;
-      shift = zeros - reducedExponent - 128;
-      const TWide square = 2 * shift < 128 ? MultiplyHigh(top, top) >> (2 * shift) : 0;
-      sine = MultiplyHigh(top, AlternatingSeries(kShortSineTerms, square));
-      cosine = AlternatingSeries(kShortCosineTerms, square);
-    }
-  } else {
-    // r = a + b with a = j/128 the nearest grid point and |b| <= 2^-8:
-    // sin r = sin a cos b + cos a sin b, cos r = cos a cos b - sin a sin b.
-    // |r| >= 2^-8 keeps the sine's relative error near 2^-118.
-    const TWide fixed = reduced << 63;  // |r| in units of 2^-128
-    const auto j = static_cast<std::size_t>((fixed + (TWide{1} << 120)) >> 121);
-    const TWide a = TWide{j} << 121;
-    const bool bNegative = fixed < a;
-    const TWide b = bNegative ? a - fixed : fixed - a;
-    const TWide square = MultiplyHigh(b, b);
-    const TWide sineB = MultiplyHigh(b, AlternatingSeries(kShortSineTerms, square));
-    const TWide cosineB = AlternatingSeries(kShortCosineTerms, square);
-    const TGridPoint& g = kGrid[j];
-    // Products of two values in units of 2^-127 come out in units of 2^-126.
-    const TWide sc = MultiplyHigh(g.Sine, cosineB) << 1;
-    const TWide cs = MultiplyHigh(g.Cosine, sineB) << 1;
-    const TWide cc = MultiplyHigh(g.Cosine, cosineB) << 1;
-    const TWide ss = MultiplyHigh(g.Sine, sineB) << 1;
-    sine = bNegative ? sc - cs : sc + cs;
-    cosine = bNegative ? cc + ss : cc - ss;
+  if (reduced != 0) {
+    const auto high = static_cast<std::uint64_t>(reduced >> 64);
+    const int zeros = high != 0 ? std::countl_zero(high)
+                                : 64 + std::countl_zero(static_cast<std::uint64_t>(reduced));
+    const TWide top = reduced << zeros;
+    shift = zeros - reducedExponent - 128;
+    const TWide square = 2 * shift < 128 ? MultiplyHigh(top, top) >> (2 * shift) : 0;
+    sine = MultiplyHigh(top, AlternatingSeries(kShortSineTerms, square));
+    cosine = AlternatingSeries(kShortCosineTerms, square);
   }
-  const TExtended sineOfReduced =
-      sine != 0 ? ExtendedRound(reducedNegative, -shift, sine) : ExtendedFromDouble(0.0);
-  const TExtended cosineOfReduced = ExtendedRound(false, 0, cosine);
+  return {sine, cosine, shift};
+}
+
+// |r| from 2^-8 on, in units of 2^-65: r = a + b with a = j/128 the nearest
+// grid point and |b| <= 2^-8:
+// sin r = sin a cos b + cos a sin b, cos r = cos a cos b - sin a sin b.
+// |r| >= 2^-8 keeps the sine's relative error near 2^-118.
+QUEST_FORCED_INLINE TFixedSineCosine GridSineCosine(TWide reduced) {
+  const TWide fixed = reduced << 63;  // |r| in units of 2^-128
+  const auto j = static_cast<std::size_t>((fixed + (TWide{1} << 120)) >> 121);
+  const TWide a = TWide{j} << 121;
+  const bool bNegative = fixed < a;
+  const TWide b = bNegative ? a - fixed : fixed - a;
+  const TWide square = MultiplyHigh(b, b);
+  const TWide sineB = MultiplyHigh(b, AlternatingSeries(kShortSineTerms, square));
+  const TWide cosineB = AlternatingSeries(kShortCosineTerms, square);
+  const TGridPoint& g = kGrid[j];
+  // Products of two values in units of 2^-127 come out in units of 2^-126.
+  const TWide sc = MultiplyHigh(g.Sine, cosineB) << 1;
+  const TWide cs = MultiplyHigh(g.Cosine, sineB) << 1;
+  const TWide cc = MultiplyHigh(g.Cosine, cosineB) << 1;
+  const TWide ss = MultiplyHigh(g.Sine, sineB) << 1;
+  return {bNegative ? sc - cs : sc + cs, bNegative ? cc + ss : cc - ss, 0};
+}
+
+}  // namespace
+
+TSineCosine ExactReducedSineCosine(double argument) {
+  const auto bits = BitCast<std::uint64_t>(argument);
+  const bool negative = (bits >> 63) != 0;
+  const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const TExtended one = ExtendedFromInteger(1);
+  if (field == 0 && fraction == 0) return {ExtendedFromDouble(argument), one};
+  // 2^63 and beyond (and what is not finite): the unit refuses the argument.
+  if (field >= 1023 + 63) return {TExtended{}, TExtended{}};
+
+  // |argument| = mantissa * 2^exponent.
+  const std::uint64_t mantissa = field == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const std::int32_t exponent = (field == 0 ? 1 : field) - 1075;
+  const TReducedArgument r = ReduceArgument(negative, mantissa, exponent);
+
+  // |r| below 2^-8 is below 2^57 in units of 2^-65.
+  const TFixedSineCosine ofReduced = r.Exponent < -65 || r.Value < (TWide{1} << 57)
+                                         ? NearZeroSineCosine(r.Value, r.Exponent)
+                                         : GridSineCosine(r.Value);
+  const TExtended sineOfReduced = ofReduced.Sine != 0 ? ExtendedRound(r.Negative, -ofReduced.Shift, ofReduced.Sine)
+                                                      : ExtendedFromDouble(0.0);
+  const TExtended cosineOfReduced = ExtendedRound(false, 0, ofReduced.Cosine);
   const auto negate = [](TExtended x) {
     x.SignExponent ^= 0x8000;
     return x;
   };
 
   // sin(r + q pi/2) and cos(r + q pi/2).
-  switch (quadrant & 3) {
+  switch (r.Quadrant & 3) {
     case 0:
       return {sineOfReduced, cosineOfReduced};
     case 1:
@@ -347,12 +376,8 @@ TSineCosine ExactReducedSineCosine(double argument) {
 
 namespace {
 
-// The fast path's parts are inlined where they are called: as calls that
-// hand back optional records they cost a tenth of their arithmetic again.
-#define QUEST_FAST_PATH_INLINE [[gnu::always_inline]] inline
-
 // FastSineCosineApproximation into result; false outside its range.
-QUEST_FAST_PATH_INLINE bool Approximate(double argument, TFastSineCosine& result) {
+QUEST_FORCED_INLINE bool Approximate(double argument, TFastSineCosine& result) {
   const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
@@ -418,7 +443,7 @@ QUEST_FAST_PATH_INLINE bool Approximate(double argument, TFastSineCosine& result
 
 // The approximation's values rounded and moved to their quadrant; false
 // where either lies too near a rounding boundary.
-QUEST_FAST_PATH_INLINE bool RoundApproximation(const TFastSineCosine& fast, TSineCosine& result) {
+QUEST_FORCED_INLINE bool RoundApproximation(const TFastSineCosine& fast, TSineCosine& result) {
   TExtended sine, cosine;
   if (!RoundClear(fast.ReducedNegative, fast.Sine, sine) || !RoundClear(false, fast.Cosine, cosine)) [[unlikely]] {
     return false;
@@ -428,13 +453,13 @@ QUEST_FAST_PATH_INLINE bool RoundApproximation(const TFastSineCosine& fast, TSin
 }
 
 // FastReducedSineCosine into result; false where it gives nothing.
-QUEST_FAST_PATH_INLINE bool FastReduced(double argument, TSineCosine& result) {
+QUEST_FORCED_INLINE bool FastReduced(double argument, TSineCosine& result) {
   TFastSineCosine fast;
   if (!Approximate(argument, fast)) [[unlikely]] return false;
   return RoundApproximation(fast, result);
 }
 
-#undef QUEST_FAST_PATH_INLINE
+#undef QUEST_FORCED_INLINE
 
 }  // namespace
 

@@ -216,6 +216,100 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files,
   return file;
 }
 
+namespace {
+
+// A found sheet as it is compared. A sheet re-saved by an editor is compared
+// by its text, in UTF-8, line ends aside: the sheet the code gives is
+// converted there, never the found one to Windows-1251, which would drop
+// what it cannot hold.
+struct TComparedSheet {
+  std::string Bytes;  // a UTF-8 byte-order mark left out
+  std::string Surname;  // in Windows-1251, as the sheet is drawn again from them
+  std::string Code;
+  bool Unicode = false;
+  std::vector<std::string> Resaved;  // how an editor re-saved it, for the note
+};
+
+TComparedSheet ComparedSheet(const TSheetFile& file) {
+  TComparedSheet found{file.Bytes, file.Surname, file.TaskCode, file.Encoding != TSheetEncoding::Windows1251, {}};
+  if (!found.Unicode) return found;
+  std::string_view text = file.Bytes;
+  const bool bom = text.starts_with(kUtf8Bom);
+  if (bom) text.remove_prefix(kUtf8Bom.size());
+  found.Bytes = std::string(text);
+  found.Surname = Utf8ToWindows1251(file.Surname);
+  found.Code = Utf8ToWindows1251(file.TaskCode);
+  switch (file.Encoding) {
+    case TSheetEncoding::Utf16Le: found.Resaved.push_back(_("as UTF-16 (little-endian, Notepad's \"Unicode\")")); break;
+    case TSheetEncoding::Utf16Be: found.Resaved.push_back(_("as UTF-16 (big-endian)")); break;
+    default: found.Resaved.push_back(bom ? _("as UTF-8 with a byte-order mark") : _("as UTF-8")); break;
+  }
+  const std::string lacking = CharactersWindows1251Lacks(found.Bytes);
+  if (!lacking.empty()) {
+    found.Resaved.push_back(Format(_("with characters that Windows-1251 lacks and no sheet holds: %s"), lacking.c_str()));
+  }
+  return found;
+}
+
+bool SameText(const TSheetCheck& check) {
+  return check.Status == TCheckStatus::Matches || check.Differences.empty();
+}
+
+// Each rounding in turn until one gives the sheet; almost every code gives
+// the same sheet with all of them, so the first usually settles it. When
+// none does, the closest one's differences are reported: an Intel sheet
+// with one line changed shows that line, not the whole Intel variant.
+void CompareWithEachRounding(TSheetCheck& check, const TComparedSheet& found,
+                             const std::filesystem::path& dataFolder, TClock& clock,
+                             std::span<const TRounding> roundings, TFileSystem& files) {
+  // The printed code was already complete and cut; a malformed one was
+  // warned about when the sheet was issued.
+  TQuietReporter quiet;
+  for (const TRounding rounding : roundings) {
+    TSheetCheck attempt = check;
+    const std::string drawn = RedrawSheet(found.Surname, found.Code, dataFolder, clock, quiet, rounding, files);
+    CompareSheets(found.Unicode ? Windows1251ToUtf8(drawn) : drawn, found.Bytes, attempt, found.Unicode);
+    attempt.Rounding = rounding;
+    attempt.Tried = check.Tried;
+    attempt.Tried.push_back(rounding);
+    const bool first = check.Tried.empty();
+    if (first || SameText(attempt) || attempt.Differences.size() < check.Differences.size()) {
+      check = std::move(attempt);
+    } else {
+      check.Tried = std::move(attempt.Tried);
+    }
+    if (SameText(check)) break;
+  }
+}
+
+// How an editor re-saved the sheet goes into the note; a sheet whose text
+// is the issued one's matches.
+void NoteResaving(TSheetCheck& check, const TComparedSheet& found) {
+  const bool sameText = SameText(check);
+  std::vector<std::string> resaved = found.Resaved;
+  if (check.Status == TCheckStatus::Differs) {
+    // An issued sheet may hold line feeds of its own (drawn from reference
+    // files with LF line ends), so only a sheet without any CR LF counts as
+    // re-saved with LF ones.
+    if (found.Bytes.find("\r\n") == std::string::npos && found.Bytes.find('\n') != std::string::npos) {
+      resaved.push_back(_("with LF line ends"));
+    } else if (sameText) {
+      resaved.push_back(_("with another end of the file"));
+    }
+  }
+  if (resaved.empty()) return;
+  std::string how;
+  for (const std::string& part : resaved) how += (how.empty() ? "" : ", ") + part;
+  check.Note = sameText ? Format(_("re-saved %s; the text is the same"), how.c_str())
+                        : Format(_("re-saved %s"), how.c_str());
+  if (sameText) {
+    check.Status = TCheckStatus::Matches;
+    check.Cause.clear();
+  }
+}
+
+}  // namespace
+
 TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
                        TClock& clock, std::span<const TRounding> roundings, TFileSystem& files) {
   TSheetCheck check;
@@ -225,84 +319,16 @@ TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem
     check.NotASheet = file.Read;
     return check;
   }
-  // A sheet re-saved by an editor is compared by its text, in UTF-8, line
-  // ends aside: the sheet the code gives is converted there, never the
-  // found one to Windows-1251, which would drop what it cannot hold.
-  std::vector<std::string> resaved;
-  std::string bytes = file.Bytes;
-  std::string surname = file.Surname;
-  std::string code = file.TaskCode;
-  const bool unicode = file.Encoding != TSheetEncoding::Windows1251;
-  if (unicode) {
-    std::string_view text = file.Bytes;
-    const bool bom = text.starts_with(kUtf8Bom);
-    if (bom) text.remove_prefix(kUtf8Bom.size());
-    bytes = std::string(text);
-    surname = Utf8ToWindows1251(file.Surname);
-    code = Utf8ToWindows1251(file.TaskCode);
-    switch (file.Encoding) {
-      case TSheetEncoding::Utf16Le: resaved.push_back(_("as UTF-16 (little-endian, Notepad's \"Unicode\")")); break;
-      case TSheetEncoding::Utf16Be: resaved.push_back(_("as UTF-16 (big-endian)")); break;
-      default: resaved.push_back(bom ? _("as UTF-8 with a byte-order mark") : _("as UTF-8")); break;
-    }
-    const std::string lacking = CharactersWindows1251Lacks(bytes);
-    if (!lacking.empty()) {
-      resaved.push_back(Format(_("with characters that Windows-1251 lacks and no sheet holds: %s"), lacking.c_str()));
-    }
-  }
-  check.SurnameUtf8 = unicode ? ShownUtf8Line(file.Surname) : ShownWindows1251(surname);
-  check.TaskCodeUtf8 = unicode ? ShownUtf8Line(file.TaskCode) : ShownWindows1251(code);
-  if (code.empty()) {
+  const TComparedSheet found = ComparedSheet(file);
+  check.SurnameUtf8 = found.Unicode ? ShownUtf8Line(file.Surname) : ShownWindows1251(found.Surname);
+  check.TaskCodeUtf8 = found.Unicode ? ShownUtf8Line(file.TaskCode) : ShownWindows1251(found.Code);
+  if (found.Code.empty()) {
     check.Cause = Format(_("no task code on line %zu: nothing was drawn for this sheet"), file.TaskCodeLine);
     check.NotASheet = true;
     return check;
   }
-  // The printed code was already complete and cut; a malformed one was
-  // warned about when the sheet was issued.
-  TQuietReporter quiet;
-  const auto sameTextIn = [](const TSheetCheck& c) {
-    return c.Status == TCheckStatus::Matches || c.Differences.empty();
-  };
-  // Each rounding in turn until one gives the sheet; almost every code gives
-  // the same sheet with all of them, so the first usually settles it. When
-  // none does, the closest one's differences are reported: an Intel sheet
-  // with one line changed shows that line, not the whole Intel variant.
-  for (const TRounding rounding : roundings) {
-    TSheetCheck attempt = check;
-    const std::string drawn = RedrawSheet(surname, code, dataFolder, clock, quiet, rounding, files);
-    CompareSheets(unicode ? Windows1251ToUtf8(drawn) : drawn, bytes, attempt, unicode);
-    attempt.Rounding = rounding;
-    attempt.Tried = check.Tried;
-    attempt.Tried.push_back(rounding);
-    const bool first = check.Tried.empty();
-    if (first || sameTextIn(attempt) || attempt.Differences.size() < check.Differences.size()) {
-      check = std::move(attempt);
-    } else {
-      check.Tried = std::move(attempt.Tried);
-    }
-    if (sameTextIn(check)) break;
-  }
-  const bool sameText = sameTextIn(check);
-  if (check.Status == TCheckStatus::Differs) {
-    // An issued sheet may hold line feeds of its own (drawn from reference
-    // files with LF line ends), so only a sheet without any CR LF counts as
-    // re-saved with LF ones.
-    if (bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos) {
-      resaved.push_back(_("with LF line ends"));
-    } else if (sameText) {
-      resaved.push_back(_("with another end of the file"));
-    }
-  }
-  if (!resaved.empty()) {
-    std::string how;
-    for (const std::string& part : resaved) how += (how.empty() ? "" : ", ") + part;
-    check.Note = sameText ? Format(_("re-saved %s; the text is the same"), how.c_str())
-                          : Format(_("re-saved %s"), how.c_str());
-    if (sameText) {
-      check.Status = TCheckStatus::Matches;
-      check.Cause.clear();
-    }
-  }
+  CompareWithEachRounding(check, found, dataFolder, clock, roundings, files);
+  NoteResaving(check, found);
   return check;
 }
 

@@ -275,18 +275,20 @@ int Compare(const std::vector<TSineCosineCorrection>& found) {
   std::exit(2);
 }
 
-}  // namespace
+struct TSettings {
+  std::int32_t From = kFirstSeed;
+  std::int32_t To = kLastSeed;
+  unsigned Jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::string Output;  // empty: standard output
+  bool Compare = false;
+};
 
-int main(int argc, char** argv) {
-  std::int32_t from = kFirstSeed;
-  std::int32_t to = kLastSeed;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::string output;
-  bool compare = false;
+TSettings ParseArguments(int argc, char** argv) {
+  TSettings settings;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--compare") {
-      compare = true;
+      settings.Compare = true;
       continue;
     }
     if (i + 1 >= argc) Usage(("no value for " + option).c_str());
@@ -294,77 +296,100 @@ int main(int argc, char** argv) {
     char* end = nullptr;
     const long long number = option == "--output" ? 0 : std::strtoll(value, &end, 10);
     if (option != "--output" && (end == value || *end != '\0')) Usage(("not a number: " + std::string(value)).c_str());
-    if (option == "--from") from = static_cast<std::int32_t>(number);
-    else if (option == "--to") to = static_cast<std::int32_t>(number);
-    else if (option == "--jobs") jobs = static_cast<unsigned>(number);
-    else if (option == "--output") output = value;
+    if (option == "--from") settings.From = static_cast<std::int32_t>(number);
+    else if (option == "--to") settings.To = static_cast<std::int32_t>(number);
+    else if (option == "--jobs") settings.Jobs = static_cast<unsigned>(number);
+    else if (option == "--output") settings.Output = value;
     else Usage(("unknown option " + option).c_str());
   }
-  if (from > to) Usage("--from is above --to");
-  if (jobs == 0) Usage("--jobs must be at least 1");
+  if (settings.From > settings.To) Usage("--from is above --to");
+  if (settings.Jobs == 0) Usage("--jobs must be at least 1");
+  return settings;
+}
 
+// The seeds surveyed by jobs workers taking blocks in turn; the first
+// failure stops them all.
+std::vector<TFindings> SurveyInParallel(const TSettings& settings) {
   const bool showProgress = ::isatty(STDERR_FILENO) != 0;
-  const auto started = std::chrono::steady_clock::now();
-  std::atomic<std::int64_t> nextBlock{from};
-  std::vector<TFindings> findings(jobs);
+  std::atomic<std::int64_t> nextBlock{settings.From};
+  std::vector<TFindings> findings(settings.Jobs);
   std::vector<std::thread> workers;
   std::mutex failureLock;
   std::string failure;
-  for (unsigned j = 0; j < jobs; ++j) {
+  for (unsigned j = 0; j < settings.Jobs; ++j) {
     workers.emplace_back([&, j] {
       try {
-        Survey(from, to, nextBlock, showProgress, findings[j]);
+        Survey(settings.From, settings.To, nextBlock, showProgress, findings[j]);
       } catch (const TFailure& f) {
         const std::lock_guard lock(failureLock);
         failure = f.what();
-        nextBlock = std::int64_t{to} + 1;
+        nextBlock = std::int64_t{settings.To} + 1;
       }
     });
   }
   for (std::thread& w : workers) w.join();
   if (showProgress) std::fputc('\n', stderr);
-  if (!failure.empty()) {
-    std::fprintf(stderr, "make-sine-cosine-corrections: %s\n", failure.c_str());
-    return 1;
-  }
+  if (!failure.empty()) throw TFailure(failure);
+  return findings;
+}
 
-  std::vector<TFound> found;
-  std::uint64_t draws = 0;
-  std::uint64_t offRule = 0;
+// The workers' findings together, each argument and function once, in the
+// table's order.
+TFindings Merged(const std::vector<TFindings>& findings) {
+  TFindings all;
+  std::vector<TFound>& found = all.Corrections;
   for (const TFindings& f : findings) {
     found.insert(found.end(), f.Corrections.begin(), f.Corrections.end());
-    draws += f.Draws;
-    offRule += f.ValuesOffRule;
+    all.Draws += f.Draws;
+    all.ValuesOffRule += f.ValuesOffRule;
   }
   const auto key = [](const TFound& c) { return std::pair{c.Argument, c.Function}; };
   std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
   found.erase(std::unique(found.begin(), found.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
               found.end());
-  std::vector<TSineCosineCorrection> table;
-  try {
-    table = Entries(found);
-  } catch (const TFailure& f) {
-    std::fprintf(stderr, "make-sine-cosine-corrections: %s\n", f.what());
-    return 1;
-  }
-  if (compare) return Compare(table);
+  return all;
+}
 
+// The table to the output file, or to standard output; false (with the
+// reason on stderr) when it cannot be written.
+bool WriteTableTo(const std::string& output, const std::vector<TSineCosineCorrection>& table, std::int32_t from,
+                  std::int32_t to) {
   std::FILE* out = output.empty() ? stdout : std::fopen(output.c_str(), "w");
   if (out == nullptr) {
     std::perror(output.c_str());
-    return 1;
+    return false;
   }
   WriteTable(out, table, from, to);
   if (out != stdout && std::fclose(out) != 0) {
     std::perror(output.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const TSettings settings = ParseArguments(argc, argv);
+  const auto started = std::chrono::steady_clock::now();
+  TFindings findings;
+  std::vector<TSineCosineCorrection> table;
+  try {
+    findings = Merged(SurveyInParallel(settings));
+    table = Entries(findings.Corrections);
+  } catch (const TFailure& f) {
+    std::fprintf(stderr, "make-sine-cosine-corrections: %s\n", f.what());
     return 1;
   }
+  if (settings.Compare) return Compare(table);
+  if (!WriteTableTo(settings.Output, table, settings.From, settings.To)) return 1;
+
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::fprintf(stderr,
                "seeds %d..%d: %llu draws, %llu sines and cosines off the rule, %zu corrections; "
                "%.0f s on %u threads\n",
-               from, to, static_cast<unsigned long long>(draws),
-               static_cast<unsigned long long>(offRule), table.size(), seconds, jobs);
+               settings.From, settings.To, static_cast<unsigned long long>(findings.Draws),
+               static_cast<unsigned long long>(findings.ValuesOffRule), table.size(), seconds, settings.Jobs);
   return 0;
 }
