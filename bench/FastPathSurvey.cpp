@@ -114,6 +114,5 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(counts.DrawsRounded));
   std::printf("near a rounding boundary (the exact path): %llu, %zu distinct arguments\n",
               static_cast<unsigned long long>(counts.NearBoundary), counts.NearBoundaryArguments.size());
-  for (const std::uint64_t bits : counts.NearBoundaryArguments)
-    std::printf("%a\n", BitCast<double>(bits));
+  for (const std::uint64_t bits : counts.NearBoundaryArguments) std::printf("%a\n", BitCast<double>(bits));
 }

@@ -26,8 +26,7 @@ void BM_Draw(benchmark::State& run) {
   TGenerator generator(state);
   generator.SetSeed(kSeed);
   for (auto _ : run) benchmark::DoNotOptimize(generator.Draw(500, TAddOne::Yes));
-  run.counters["draws/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
-                                               benchmark::Counter::kIsRate);
+  run.counters["draws/s"] = benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
 }
 
 // One variant: the draw sequence on the generator.
@@ -40,8 +39,7 @@ void BM_Variant(benchmark::State& run) {
     DrawSeed(generator, kSeed, variant);
     benchmark::DoNotOptimize(variant);
   }
-  run.counters["variants/s"] = benchmark::Counter(static_cast<double>(run.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  run.counters["variants/s"] = benchmark::Counter(static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
 }
 
 // The emulated FSIN and FCOS of one argument: the portable generator's share
@@ -128,8 +126,8 @@ void BM_TwoVariantsInLanes(benchmark::State& run) {
     benchmark::DoNotOptimize(a);
     benchmark::DoNotOptimize(b);
   }
-  run.counters["variants/s"] = benchmark::Counter(2.0 * static_cast<double>(run.iterations()),
-                                                  benchmark::Counter::kIsRate);
+  run.counters["variants/s"] =
+      benchmark::Counter(2.0 * static_cast<double>(run.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TwoVariantsInLanes);
 #endif

@@ -38,8 +38,8 @@ long double Seed(std::int32_t seed) {
 int main(int argc, char** argv) {
   const std::int64_t from = argc > 2 ? std::atoll(argv[1]) : -999999;
   const std::int64_t to = argc > 2 ? std::atoll(argv[2]) : 16777215;
-  const unsigned jobs = argc > 3 ? static_cast<unsigned>(std::atoi(argv[3]))
-                                 : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned jobs =
+      argc > 3 ? static_cast<unsigned>(std::atoi(argv[3])) : std::max(1u, std::thread::hardware_concurrency());
   std::atomic<std::int64_t> next{from};
   std::vector<long double> sums(jobs);
   const auto start = std::chrono::steady_clock::now();

@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t kWidth = 79;
 constexpr std::size_t kColumn = 30;
 
-
 std::vector<std::string> Words(const std::string& paragraph) {
   std::vector<std::string> words;
   std::string word;

@@ -96,6 +96,7 @@ CLI::Option* AddRoundingOption(CLI::App& command, std::string& name, bool withPr
 
 std::string Footer(const std::string& about, const TExitCodes& codes) {
   // TRANSLATORS: each %s is what the exit code before it means.
-  const std::string exit = Format(_("Exit codes: 0 %s; 1 %s; 2 %s."), _(codes.Done), _(codes.Failed), _(codes.Unusable));
+  const std::string exit =
+      Format(_("Exit codes: 0 %s; 1 %s; 2 %s."), _(codes.Done), _(codes.Failed), _(codes.Unusable));
   return about.empty() ? exit : about + " " + exit;
 }

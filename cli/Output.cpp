@@ -17,8 +17,9 @@ std::string Explain(const std::exception& error) {
   if (dynamic_cast<const MissingReferenceFile*>(&error) == nullptr) return text;
   const std::filesystem::path samples = SampleDataFolder(OwnExecutable());
   if (TargetKind(samples / kCityFileName, SystemFileSystem()) == TTargetKind::RegularFile) {
-    return text + "; " + Format(_("give the folder of the four reference files with --data DIR (sample files are in %s)"),
-                                ShownPath(samples).c_str());
+    return text + "; " +
+           Format(_("give the folder of the four reference files with --data DIR (sample files are in %s)"),
+                  ShownPath(samples).c_str());
   }
   return text + "; " + _("give the folder of the four reference files with --data DIR");
 }

@@ -19,8 +19,7 @@ void Text(cairo_t* cr, const TPlanMark& mark) {
 
 }  // namespace
 
-void DrawPlan(cairo_t* cr, const TPlanFrame& frame, const TPlanNetwork& network,
-              const TAxisScale& scale) {
+void DrawPlan(cairo_t* cr, const TPlanFrame& frame, const TPlanNetwork& network, const TAxisScale& scale) {
   cairo_save(cr);
   cairo_select_font_face(cr, kPageFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
   // The labels are laid out by the font they are set in.

@@ -100,8 +100,8 @@ void RequirePageFont(cairo_t* cr) {
     }
   }
   if (!found) {
-    throw GroupError(Format(_("the font %s is not installed (Debian package fonts-dejavu-core); no PDF written"),
-                          kPageFont));
+    throw GroupError(
+        Format(_("the font %s is not installed (Debian package fonts-dejavu-core); no PDF written"), kPageFont));
   }
 }
 
@@ -113,9 +113,9 @@ void ShowLine(cairo_t* cr, double x, double y, const std::string& text) {
   if (text.empty()) return;
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
-  const cairo_status_t status = cairo_scaled_font_text_to_glyphs(
-      cairo_get_scaled_font(cr), x, y, text.data(), static_cast<int>(text.size()), &glyphs, &count,
-      nullptr, nullptr, nullptr);
+  const cairo_status_t status =
+      cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), x, y, text.data(), static_cast<int>(text.size()),
+                                       &glyphs, &count, nullptr, nullptr, nullptr);
   if (status == CAIRO_STATUS_SUCCESS) {
     const cairo_text_cluster_t whole{static_cast<int>(text.size()), count};
     cairo_show_text_glyphs(cr, text.data(), static_cast<int>(text.size()), glyphs, count, &whole, 1,
@@ -175,8 +175,8 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8) {
   return lines;
 }
 
-void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
-                    bool force, TFileSystem& files) {
+void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target, bool force,
+                    TFileSystem& files) {
   CheckTarget(target, force, files);
   std::filesystem::path temporary;
   TOutput output;

@@ -40,5 +40,5 @@ std::vector<std::string> PageLines(const std::string& bytes, bool utf8);
 // writing fails. Throws GroupError naming the file and the cause, or the font
 // when DejaVu Sans Mono is not installed; Interruption, with the temporary
 // file removed, when a signal is noted before a page or at the end.
-void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target,
-                    bool force, TFileSystem& files = SystemFileSystem());
+void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem::path& target, bool force,
+                    TFileSystem& files = SystemFileSystem());

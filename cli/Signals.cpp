@@ -12,14 +12,14 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 }  // namespace
 
 void CatchInterruptions() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
   // Calls restart: a step runs to its end and the signal is seen after it.
   action.sa_flags = SA_RESTART;
   for (const int sig : kSignals) {
     // A signal ignored from the start (nohup, a background job) stays so.
-    struct sigaction previous{};
+    struct sigaction previous {};
     if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     sigaction(sig, &action, nullptr);
   }

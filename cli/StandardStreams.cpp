@@ -26,8 +26,10 @@ void CloseStandardOutput() {
   errno = 0;
   if (CloseFails(stdout)) {
     const int error = errno;
-    if (error != 0) std::fprintf(stderr, "quest-cli: %s: %s\n", _("write error"), std::strerror(error));
-    else std::fprintf(stderr, "quest-cli: %s\n", _("write error"));
+    if (error != 0)
+      std::fprintf(stderr, "quest-cli: %s: %s\n", _("write error"), std::strerror(error));
+    else
+      std::fprintf(stderr, "quest-cli: %s\n", _("write error"));
     ::_exit(1);
   }
   errno = 0;

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 std::int32_t Seed(std::int64_t value, const char* option) {
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
     throw GroupUsageError(Format(_("%s %lld is outside the 32-bit seeds (-2147483648 to 2147483647)"), option,
-                               static_cast<long long>(value)));
+                                 static_cast<long long>(value)));
   }
   return static_cast<std::int32_t>(value);
 }
@@ -98,7 +98,8 @@ void CheckPlotsFolder(const fs::path& folder, bool force) {
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
     if (!force && Exists(folder / name, files)) {
-      throw GroupUsageError(Format(_("%s: already exists (--force replaces the pictures)"), ShownPath(folder / name).c_str()));
+      throw GroupUsageError(
+          Format(_("%s: already exists (--force replaces the pictures)"), ShownPath(folder / name).c_str()));
     }
     AsUsage([&] { CheckTarget(folder / name, force, files); });
   }
@@ -149,9 +150,9 @@ TPlotTexts PlotTexts(const TSurveyResult& result, std::vector<std::string> citie
   for (const TFieldStats& field : result.Fields) texts.FieldNames[field.Row->Target] = FieldWords(field.Row->Target);
   // TRANSLATORS: a picture's title; keep {field} and {seeds}, which the
   // field's name and the number of seeds replace.
-  texts.FieldTitle = ngettext("{field}: how often each value occurs ({seeds} seed)",
-                              "{field}: how often each value occurs ({seeds} seeds)",
-                              static_cast<unsigned long>(result.Seeds));
+  texts.FieldTitle =
+      ngettext("{field}: how often each value occurs ({seeds} seed)",
+               "{field}: how often each value occurs ({seeds} seeds)", static_cast<unsigned long>(result.Seeds));
   // TRANSLATORS: the count axis of a picture: how many times a value was drawn.
   texts.CountAxis = _("times drawn");
   texts.ValueAxis = _("value");
@@ -177,12 +178,12 @@ TSurveyRequest RequestOf(const TSurveyOptions& options) {
   const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
   if (seeds > kMaxSurveySeeds) {
     throw GroupUsageError(Format(_("the range holds %lld seeds; a survey takes at most %lld (8 bytes each are kept)"),
-                               static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
+                                 static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
   }
   if (options.Jobs) {
     if (*options.Jobs < 1 || *options.Jobs > kMaxSurveyJobs) {
       throw GroupUsageError(Format(_("--jobs %lld: must be 1 to %u"), static_cast<long long>(*options.Jobs),
-                                 static_cast<unsigned>(kMaxSurveyJobs)));
+                                   static_cast<unsigned>(kMaxSurveyJobs)));
     }
     request.Jobs = static_cast<unsigned>(*options.Jobs);
   } else {
@@ -260,7 +261,7 @@ void WriteReport(const TSurveyResult& result, std::FILE* stream, bool toStandard
   std::fputs(SurveyReport(result).c_str(), stream);
   if (std::fflush(stream) != 0 || std::ferror(stream)) {
     throw GroupError(DescribeErrno(toStandardError ? _("standard error") : _("standard output"),
-                                 _("cannot write the report"), errno == 0 ? EIO : errno));
+                                   _("cannot write the report"), errno == 0 ? EIO : errno));
   }
 }
 

@@ -16,10 +16,10 @@
 struct TSurveyOptions {
   std::int64_t From = kLowestCodeSeed;  // wider than a seed, so that a seed out of range can be named
   std::int64_t To = kHighestCodeSeed;
-  std::optional<std::int64_t> Jobs;     // one per core when not given
-  std::optional<std::string> List;      // "-": standard output
+  std::optional<std::int64_t> Jobs;  // one per core when not given
+  std::optional<std::string> List;   // "-": standard output
   std::optional<std::string> Plots;
-  std::optional<std::string> Data;      // the folder of gorod.txt, to name the cities in the pictures
+  std::optional<std::string> Data;  // the folder of gorod.txt, to name the cities in the pictures
   bool Force = false;
   TRounding Rounding = kDefaultRounding;
 };

@@ -28,8 +28,8 @@ std::string SeedList(const std::vector<std::int32_t>& seeds) {
   }
   if (seeds.size() > kExamplesShown) {
     text += ' ';
-    text += Format(ngettext("and %zu more", "and %zu more", seeds.size() - kExamplesShown),
-                   seeds.size() - kExamplesShown);
+    text +=
+        Format(ngettext("and %zu more", "and %zu more", seeds.size() - kExamplesShown), seeds.size() - kExamplesShown);
   }
   return text;
 }
@@ -60,8 +60,8 @@ TCells FieldCells(const TFieldStats& field, bool decimalComma) {
     if (count == 0) ++never;
   }
   const auto share = [&](std::int32_t v) {
-    const double percent = 100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) /
-                           static_cast<double>(total);
+    const double percent =
+        100.0 * static_cast<double>(field.Counts[static_cast<std::size_t>(v)]) / static_cast<double>(total);
     return Text("%4s ", ValueText(row, v).c_str()) + Decimal("%6.3f%%", percent, decimalComma);
   };
   const double evenness = Evenness(field);
@@ -74,9 +74,9 @@ TCells FieldCells(const TFieldStats& field, bool decimalComma) {
   // A top value that an ordinary draw also gives (the soil resistivity's 155)
   // cannot be told apart by its value.
   const bool topAlone = std::find(ordinary.begin(), ordinary.end(), top) == ordinary.end();
-  std::string topText = ValueText(row, top) + ": " +
-                        (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)])
-                                  : std::string(_("also drawn otherwise")));
+  std::string topText =
+      ValueText(row, top) + ": " +
+      (topAlone ? std::to_string(field.Counts[static_cast<std::size_t>(top)]) : std::string(_("also drawn otherwise")));
   if (field.Beyond != 0) {
     topText += "  " + Format(_("(%llu values beyond any draw)"), static_cast<unsigned long long>(field.Beyond));
   }
@@ -132,8 +132,8 @@ std::string SurveyReport(const TSurveyResult& result) { return SurveyReport(resu
 std::string SurveyReport(const TSurveyResult& r, bool decimalComma) {
   std::string report;
   // TRANSLATORS: the report's first three lines; keep their values lined up.
-  report += Format(_("seeds surveyed:     %llu (%d to %d)"), static_cast<unsigned long long>(r.Seeds), r.From, r.To) +
-            "\n";
+  report +=
+      Format(_("seeds surveyed:     %llu (%d to %d)"), static_cast<unsigned long long>(r.Seeds), r.From, r.To) + "\n";
   report += Format(_("distinct variants:  %llu"), static_cast<unsigned long long>(r.DistinctVariants)) + "\n";
   report += Format(_("sharing a variant:  %llu seeds"), static_cast<unsigned long long>(r.SharedSeeds));
   if (r.SharedGroups.empty()) {
@@ -150,12 +150,12 @@ std::string SurveyReport(const TSurveyResult& r, bool decimalComma) {
   for (const TFieldStats& field : r.Fields) rows.push_back(FieldCells(field, decimalComma));
   report += Table(rows, {false, false, true, true, true, false});
   report += "\n";
-  report += Format(_("most redraws of a substation letter: %d for the first (seed %d), %d for the second (seed %d)"),
-                   r.Letter1Redraws.Most, r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most,
-                   r.Letter2Redraws.FirstSeed) +
-            "\n";
-  report += Format(ngettext("city numbers beyond the city list: %llu seed", "city numbers beyond the city list: %llu seeds",
-                            r.CityOutsideList.Count),
+  report +=
+      Format(_("most redraws of a substation letter: %d for the first (seed %d), %d for the second (seed %d)"),
+             r.Letter1Redraws.Most, r.Letter1Redraws.FirstSeed, r.Letter2Redraws.Most, r.Letter2Redraws.FirstSeed) +
+      "\n";
+  report += Format(ngettext("city numbers beyond the city list: %llu seed",
+                            "city numbers beyond the city list: %llu seeds", r.CityOutsideList.Count),
                    static_cast<unsigned long long>(r.CityOutsideList.Count));
   report += r.CityOutsideList.First.empty() ? "\n" : " (" + SeedList(r.CityOutsideList.First) + ")\n";
   report += Format(_("listing SHA-256: %s"), r.Digest.c_str()) + "\n";

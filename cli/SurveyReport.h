@@ -20,4 +20,3 @@ double Evenness(const TFieldStats& field);
 // A field's name in words of the user's language ("house count"), where the
 // listing names it by its column ("house_count").
 std::string FieldWords(TDrawTarget target);
-

@@ -29,14 +29,13 @@ std::filesystem::path OwnExecutable() {
 void StartTranslation() {
   std::setlocale(LC_ALL, "");
   const std::lconv* numbers = std::localeconv();
-  DecimalComma = numbers != nullptr && numbers->decimal_point != nullptr &&
-                 std::string(numbers->decimal_point) == ",";
+  DecimalComma = numbers != nullptr && numbers->decimal_point != nullptr && std::string(numbers->decimal_point) == ",";
   std::setlocale(LC_NUMERIC, "C");
   const std::filesystem::path executable = OwnExecutable();
   // Without its own path the program still finds catalogues installed where
   // it was configured to go.
-  const std::filesystem::path folder = executable.empty() ? std::filesystem::path(QUEST_INSTALLED_LOCALE_FOLDER)
-                                                          : LocaleFolder(executable);
+  const std::filesystem::path folder =
+      executable.empty() ? std::filesystem::path(QUEST_INSTALLED_LOCALE_FOLDER) : LocaleFolder(executable);
   bindtextdomain(kTextDomain, folder.c_str());
   textdomain(kTextDomain);
   // The teacher's operations speak through the same catalogue.

@@ -20,7 +20,6 @@
 // The catalogues' name: share/locale/<language>/LC_MESSAGES/quest-cli.mo.
 inline constexpr const char* kTextDomain = "quest-cli";
 
-
 // Where the catalogues lie for a program installed at executable: the same
 // place relative to it in the build tree and under any install prefix
 // (bin/quest-cli beside share/locale).

@@ -22,9 +22,8 @@ std::string Action(std::string_view operation) {
 // holds them: the window shows them untranslated, quest-cli in the user's
 // language.
 const TIoMessage kIoErrorMessages[7] = {
-    {2, N_("File not found")},         {3, N_("Invalid filename")},
-    {4, N_("Too many open files")},    {5, N_("File access denied")},
-    {100, N_("Read beyond end of file")}, {101, N_("Disk full")},
+    {2, N_("File not found")},          {3, N_("Invalid filename")},          {4, N_("Too many open files")},
+    {5, N_("File access denied")},      {100, N_("Read beyond end of file")}, {101, N_("Disk full")},
     {106, N_("Invalid numeric input")},
 };
 

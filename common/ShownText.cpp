@@ -33,9 +33,9 @@ bool IsFormat(char32_t c) {
   return c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F || c == 0x890 ||
          c == 0x891 || c == 0x8E2 || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
          (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF ||
-         c == 0xFFA0 || (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x110BD || c == 0x110CD ||
-         (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+         (c >= 0xFFF9 && c <= 0xFFFB) || c == 0x110BD || c == 0x110CD || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+         (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
 // What a reader cannot see, or cannot tell from a space.
@@ -105,8 +105,10 @@ std::string CharactersWindows1251Lacks(std::string_view utf8) {
     std::string shown;
     AppendShown(shown, bytes, character, character.Valid && IsInvisible(character.CodePoint));
     if (std::find(listed.begin(), listed.end(), shown) != listed.end()) continue;
-    if (listed.size() < kListed) listed.push_back(std::move(shown));
-    else ++more;
+    if (listed.size() < kListed)
+      listed.push_back(std::move(shown));
+    else
+      ++more;
   }
   std::string text;
   for (const std::string& shown : listed) text += (text.empty() ? "" : ", ") + shown;
@@ -120,8 +122,7 @@ std::string ShownUtf8Line(std::string_view utf8) {
     const TUtf8Character character = DecodeUtf8(utf8);
     const std::string_view bytes = utf8.substr(0, character.Length);
     utf8.remove_prefix(character.Length);
-    AppendShown(shown, bytes, character,
-                character.Valid && IsInvisible(character.CodePoint) && !InWindows1251(bytes));
+    AppendShown(shown, bytes, character, character.Valid && IsInvisible(character.CodePoint) && !InWindows1251(bytes));
   }
   return shown;
 }

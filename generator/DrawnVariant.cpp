@@ -21,9 +21,7 @@ std::uint64_t Mix(std::uint64_t h) {
 
 }  // namespace
 
-bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) {
-  return std::memcmp(&a, &b, kValueBytes) == 0;
-}
+bool SameVariant(const TDrawnVariant& a, const TDrawnVariant& b) { return std::memcmp(&a, &b, kValueBytes) == 0; }
 
 std::uint64_t VariantHash(const TDrawnVariant& variant) {
   // 35 words into four independent sums, so the multiplications overlap;
@@ -31,8 +29,7 @@ std::uint64_t VariantHash(const TDrawnVariant& variant) {
   std::uint64_t words[(kValueBytes + 7) / 8];
   if constexpr (kValueBytes % 8 != 0) words[std::size(words) - 1] = 0;
   std::memcpy(words, &variant, kValueBytes);
-  std::uint64_t h[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL,
-                        0xA54FF53A5F1D36F1ULL};
+  std::uint64_t h[4] = {0x6A09E667F3BCC908ULL, 0xBB67AE8584CAA73BULL, 0x3C6EF372FE94F82BULL, 0xA54FF53A5F1D36F1ULL};
   for (std::size_t i = 0; i < std::size(words); ++i) {
     h[i % 4] = (h[i % 4] ^ words[i]) * 0x9E3779B97F4A7C15ULL;
     h[i % 4] ^= h[i % 4] >> 32;

@@ -18,8 +18,8 @@ using TWide = unsigned __int128;
 constexpr TWide kHalfPi65 = (TWide{0x3} << 64) | 0x243F6A8885A308D3u;
 // 2^129 / kHalfPi65, rounded down (between 2^63 and 2^64), as
 // 4 (2^127 div p) + (4 (2^127 mod p)) div p, each step within 128 bits.
-constexpr std::uint64_t kInverseHalfPi65 = static_cast<std::uint64_t>(
-    4 * ((TWide{1} << 127) / kHalfPi65) + 4 * ((TWide{1} << 127) % kHalfPi65) / kHalfPi65);
+constexpr std::uint64_t kInverseHalfPi65 =
+    static_cast<std::uint64_t>(4 * ((TWide{1} << 127) / kHalfPi65) + 4 * ((TWide{1} << 127) % kHalfPi65) / kHalfPi65);
 
 // The upper 128 bits of the 256-bit product a * b, exactly.
 constexpr TWide MultiplyHigh(TWide a, TWide b) {
@@ -31,8 +31,7 @@ constexpr TWide MultiplyHigh(TWide a, TWide b) {
   const TWide middle1 = TWide{aHigh} * bLow;
   const TWide middle2 = TWide{aLow} * bHigh;
   const TWide low = TWide{aLow} * bLow;
-  const TWide carry = (low >> 64) + static_cast<std::uint64_t>(middle1) +
-                      static_cast<std::uint64_t>(middle2);
+  const TWide carry = (low >> 64) + static_cast<std::uint64_t>(middle1) + static_cast<std::uint64_t>(middle2);
   return high + (middle1 >> 64) + (middle2 >> 64) + (carry >> 64);
 }
 
@@ -81,8 +80,7 @@ constexpr std::array<TGridPoint, Points> MakeGrid(int stepBits) {
     const TWide a = TWide{j} << (128 - stepBits);  // in units of 2^-128
     const TWide square = MultiplyHigh(a, a);
     // sin a = a * S(a^2): a in units of 2^-128 times S in units of 2^-127.
-    grid[j] = {MultiplyHigh(a, AlternatingSeries(longSine, square)),
-               AlternatingSeries(longCosine, square)};
+    grid[j] = {MultiplyHigh(a, AlternatingSeries(longSine, square)), AlternatingSeries(longCosine, square)};
   }
   return grid;
 }
@@ -134,7 +132,8 @@ constexpr bool HalvesMultiplyExactly() {
   if (ExtendedProductByHalves(~std::uint64_t{0}, ~std::uint64_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint64_t{0})
     return false;
   std::uint64_t a = 0x243F6A8885A308D3u, b = 0x13198A2E03707344u;
-  if (ExtendedProductBySmallByHalves(~std::uint64_t{0}, ~std::uint32_t{0}) != TWide{~std::uint64_t{0}} * ~std::uint32_t{0})
+  if (ExtendedProductBySmallByHalves(~std::uint64_t{0}, ~std::uint32_t{0}) !=
+      TWide{~std::uint64_t{0}} * ~std::uint32_t{0})
     return false;
   for (int i = 0; i < 1000; ++i) {
     if (ExtendedProductByHalves(a, b) != TWide{a} * b) return false;
@@ -197,7 +196,8 @@ inline bool RoundClear(bool negative, TWide value, TExtended& rounded) {
   const auto high = High(value);
   const int zeros = high != 0 ? std::countl_zero(high) : 128;
   // Below 2^-16 the error could pass a quarter of the last place.
-  if (zeros > 16) [[unlikely]] return false;
+  if (zeros > 16) [[unlikely]]
+    return false;
   const TWide top = ExtendedShiftLeft(value, zeros);
   std::uint64_t significand = High(top);
   const std::uint64_t rest = Low(top);
@@ -206,7 +206,8 @@ inline bool RoundClear(bool negative, TWide value, TExtended& rounded) {
   const std::uint64_t difference = rest - kHalf;
   const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < 1/2
   const std::uint64_t distance = (difference ^ below) - below;
-  if (distance <= (kFastSineCosineError << zeros)) [[unlikely]] return false;
+  if (distance <= (kFastSineCosineError << zeros)) [[unlikely]]
+    return false;
   significand += rest > kHalf;
   // A carry out leaves 0: 2^64 is 2^63 one exponent up.
   const bool carried = significand == 0;
@@ -224,13 +225,12 @@ inline TSineCosine InQuadrant(std::uint64_t quadrant, TExtended sine, TExtended 
   // records: (s ^ c) & odd turns s into c and c into s for an odd quadrant.
   const std::uint64_t odd = 0 - (quadrant & 1);
   const std::uint64_t significands = (sine.Significand ^ cosine.Significand) & odd;
-  const std::uint32_t signExponents = (static_cast<std::uint32_t>(sine.SignExponent) ^ cosine.SignExponent) &
-                                      static_cast<std::uint32_t>(odd);
+  const std::uint32_t signExponents =
+      (static_cast<std::uint32_t>(sine.SignExponent) ^ cosine.SignExponent) & static_cast<std::uint32_t>(odd);
   TSineCosine result;
   result.Sine.Significand = sine.Significand ^ significands;
   result.Cosine.Significand = cosine.Significand ^ significands;
-  result.Sine.SignExponent =
-      static_cast<std::uint16_t>((sine.SignExponent ^ signExponents) ^ ((quadrant & 2) << 14));
+  result.Sine.SignExponent = static_cast<std::uint16_t>((sine.SignExponent ^ signExponents) ^ ((quadrant & 2) << 14));
   result.Cosine.SignExponent =
       static_cast<std::uint16_t>((cosine.SignExponent ^ signExponents) ^ (((quadrant + 1) & 2) << 14));
   return result;
@@ -299,8 +299,7 @@ QUEST_FORCED_INLINE TFixedSineCosine NearZeroSineCosine(TWide reduced, std::int3
   std::int32_t shift = 0;
   if (reduced != 0) {
     const auto high = static_cast<std::uint64_t>(reduced >> 64);
-    const int zeros = high != 0 ? std::countl_zero(high)
-                                : 64 + std::countl_zero(static_cast<std::uint64_t>(reduced));
+    const int zeros = high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(reduced));
     const TWide top = reduced << zeros;
     shift = zeros - reducedExponent - 128;
     const TWide square = 2 * shift < 128 ? MultiplyHigh(top, top) >> (2 * shift) : 0;
@@ -353,8 +352,8 @@ TSineCosine ExactReducedSineCosine(double argument) {
   const TFixedSineCosine ofReduced = r.Exponent < -65 || r.Value < (TWide{1} << 57)
                                          ? NearZeroSineCosine(r.Value, r.Exponent)
                                          : GridSineCosine(r.Value);
-  const TExtended sineOfReduced = ofReduced.Sine != 0 ? ExtendedRound(r.Negative, -ofReduced.Shift, ofReduced.Sine)
-                                                      : ExtendedFromDouble(0.0);
+  const TExtended sineOfReduced =
+      ofReduced.Sine != 0 ? ExtendedRound(r.Negative, -ofReduced.Shift, ofReduced.Sine) : ExtendedFromDouble(0.0);
   const TExtended cosineOfReduced = ExtendedRound(false, 0, ofReduced.Cosine);
   const auto negate = [](TExtended x) {
     x.SignExponent ^= 0x8000;
@@ -363,14 +362,10 @@ TSineCosine ExactReducedSineCosine(double argument) {
 
   // sin(r + q pi/2) and cos(r + q pi/2).
   switch (r.Quadrant & 3) {
-    case 0:
-      return {sineOfReduced, cosineOfReduced};
-    case 1:
-      return {cosineOfReduced, negate(sineOfReduced)};
-    case 2:
-      return {negate(sineOfReduced), negate(cosineOfReduced)};
-    default:
-      return {negate(cosineOfReduced), sineOfReduced};
+    case 0: return {sineOfReduced, cosineOfReduced};
+    case 1: return {cosineOfReduced, negate(sineOfReduced)};
+    case 2: return {negate(sineOfReduced), negate(cosineOfReduced)};
+    default: return {negate(cosineOfReduced), sineOfReduced};
   }
 }
 
@@ -381,7 +376,8 @@ QUEST_FORCED_INLINE bool Approximate(double argument, TFastSineCosine& result) {
   const auto bits = BitCast<std::uint64_t>(argument);
   const bool negative = (bits >> 63) != 0;
   const auto field = static_cast<std::int32_t>((bits >> 52) & 0x7FF);
-  if (field < 1023 - 12 || field >= 1023 + 24) [[unlikely]] return false;
+  if (field < 1023 - 12 || field >= 1023 + 24) [[unlikely]]
+    return false;
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   // |x| in units of 2^-65: below 2^89.
   const TWide scaled = ExtendedShiftLeft(TWide{mantissa}, field - 1075 + 65);
@@ -392,8 +388,7 @@ QUEST_FORCED_INLINE bool Approximate(double argument, TFastSineCosine& result) {
   auto k = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::fabs(argument) * 0x1.45F306DC9C883p-1 + 0.5));
   using TSigned = __int128;
   constexpr auto kP = static_cast<TSigned>(kHalfPi65);
-  TSigned rest = static_cast<TSigned>(scaled) -
-                 static_cast<TSigned>((TWide{k * kHalfPiHigh} << 32) + k * kHalfPiLow);
+  TSigned rest = static_cast<TSigned>(scaled) - static_cast<TSigned>((TWide{k * kHalfPiHigh} << 32) + k * kHalfPiLow);
   if (2 * rest > kP) {
     rest -= kP;
     ++k;
@@ -401,7 +396,8 @@ QUEST_FORCED_INLINE bool Approximate(double argument, TFastSineCosine& result) {
     rest += kP;
     --k;
   }
-  if (2 * rest > kP || 2 * rest < -kP) [[unlikely]] return false;  // never: the estimate is closer
+  if (2 * rest > kP || 2 * rest < -kP) [[unlikely]]
+    return false;  // never: the estimate is closer
 
   result.ReducedNegative = (rest < 0) != negative;
   result.Quadrant = negative ? ~k + 1 : k;
@@ -413,12 +409,11 @@ QUEST_FORCED_INLINE bool Approximate(double argument, TFastSineCosine& result) {
   const bool bNegative = b < 0;
   const std::uint64_t offset = bNegative ? ~static_cast<std::uint64_t>(b) + 1 : static_cast<std::uint64_t>(b);
 
-  const TWide square = MultiplyFull(offset, offset);          // b^2, units of 2^-130
-  const auto q = static_cast<std::uint64_t>(square >> 47);    // b^2, units of 2^-83
-  const std::uint64_t q2 = MultiplyUpper(q, q);               // b^4, units of 2^-102
+  const TWide square = MultiplyFull(offset, offset);        // b^2, units of 2^-130
+  const auto q = static_cast<std::uint64_t>(square >> 47);  // b^2, units of 2^-83
+  const std::uint64_t q2 = MultiplyUpper(q, q);             // b^4, units of 2^-102
   const std::uint64_t cosinePolynomial = kCosineC0 - MultiplyUpper(q, kCosineC1);
-  const std::uint64_t sinePolynomial =
-      kSineC0 - MultiplyUpper(q, kSineC1 - MultiplyUpper(q, kSineC2));
+  const std::uint64_t sinePolynomial = kSineC0 - MultiplyUpper(q, kSineC1 - MultiplyUpper(q, kSineC2));
   // u = 1 - cos b and v = |b| - sin |b|, in units of 2^-85 and 2^-96: b^2/2
   // alone may reach 2^64 units, u stays below.
   const auto u = static_cast<std::uint64_t>((square >> 46) - (MultiplyUpper(q2, cosinePolynomial) >> 21));
@@ -455,7 +450,8 @@ QUEST_FORCED_INLINE bool RoundApproximation(const TFastSineCosine& fast, TSineCo
 // FastReducedSineCosine into result; false where it gives nothing.
 QUEST_FORCED_INLINE bool FastReduced(double argument, TSineCosine& result) {
   TFastSineCosine fast;
-  if (!Approximate(argument, fast)) [[unlikely]] return false;
+  if (!Approximate(argument, fast)) [[unlikely]]
+    return false;
   return RoundApproximation(fast, result);
 }
 
@@ -475,7 +471,8 @@ bool ApproximateSineCosine(double argument, TFastSineCosine& approximation) {
 
 TSineCosine RoundedSineCosine(const TFastSineCosine& fast, double argument) {
   TSineCosine result;
-  if (RoundApproximation(fast, result)) [[likely]] return result;
+  if (RoundApproximation(fast, result)) [[likely]]
+    return result;
   return ExactReducedSineCosine(argument);
 }
 
@@ -497,7 +494,8 @@ std::optional<TSineCosine> FastReducedSineCosine(double argument) {
 // counts them.
 TSineCosine ReducedSineCosine(double argument) {
   TSineCosine result;
-  if (FastReduced(argument, result)) [[likely]] return result;
+  if (FastReduced(argument, result)) [[likely]]
+    return result;
   return ExactReducedSineCosine(argument);
 }
 

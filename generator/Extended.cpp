@@ -104,4 +104,3 @@ double ExtendedToDoubleOutsideNormal(TExtended value) {
   const auto field = static_cast<std::uint64_t>(exponent + 1023);
   return BitCast<double>(sign | (field << 52) | (kept & ((std::uint64_t{1} << 52) - 1)));
 }
-

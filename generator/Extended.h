@@ -142,8 +142,7 @@ inline TExtended RoundAnywhere(bool negative, std::int32_t exponent, unsigned __
   }
   const int zeros = std::countl_zero(high);
   wide = ExtendedShiftLeft(wide, zeros);
-  return RoundTop(negative, exponent - zeros, static_cast<std::uint64_t>(wide >> 64),
-                  static_cast<std::uint64_t>(wide));
+  return RoundTop(negative, exponent - zeros, static_cast<std::uint64_t>(wide >> 64), static_cast<std::uint64_t>(wide));
 }
 
 }  // namespace extended_detail
@@ -173,8 +172,7 @@ inline TExtended ExtendedFromInteger(std::int64_t value) {
   using namespace extended_detail;
   if (value == 0) return {};
   const bool negative = value < 0;
-  const std::uint64_t magnitude =
-      negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
   const int shift = std::countl_zero(magnitude);
   return Pack(negative, 63 - shift, magnitude << shift);
 }
@@ -183,7 +181,8 @@ inline TExtended ExtendedFromInteger(std::int64_t value) {
 inline TExtended ExtendedMultiply(TExtended a, TExtended b) {
   using namespace extended_detail;
   const bool negative = ((a.SignExponent ^ b.SignExponent) & 0x8000) != 0;
-  if (a.Significand == 0 || b.Significand == 0) [[unlikely]] return Pack(negative, 0, 0);
+  if (a.Significand == 0 || b.Significand == 0) [[unlikely]]
+    return Pack(negative, 0, 0);
   // The product of two 64-bit significands is exact in 128 bits; both have
   // their leading bit set, so the product's is bit 127 or 126.
   const unsigned __int128 product = ExtendedProduct(a.Significand, b.Significand);
@@ -246,7 +245,8 @@ inline TExtended ExtendedMultiply(TExtended a, TExtended b) {
   const std::uint64_t opposite = ((a.SignExponent ^ b.SignExponent) >> 15) & 1;
   const unsigned __int128 flip = static_cast<unsigned __int128>(0) - opposite;  // all ones or zero
   const unsigned __int128 sum = large + ((small ^ flip) + opposite);
-  if (sum == 0) [[unlikely]] return Pack(false, 0, 0);
+  if (sum == 0) [[unlikely]]
+    return Pack(false, 0, 0);
   return RoundAnywhere(negative, xExponent - kBias + 1, sum);
 }
 
@@ -284,7 +284,8 @@ inline double ExtendedToDouble(TExtended value) {
 inline std::int64_t ExtendedTruncate(TExtended value) {
   using namespace extended_detail;
   const std::int32_t exponent = (value.SignExponent & 0x7FFF) - kBias;
-  if (exponent >= 63) [[unlikely]] return std::numeric_limits<std::int64_t>::min();
+  if (exponent >= 63) [[unlikely]]
+    return std::numeric_limits<std::int64_t>::min();
   // Without branches, as a draw's sign and size are as good as random: below
   // 1 (a zero too) the shift takes every bit out, in two steps, since one
   // shift by 64 would not.

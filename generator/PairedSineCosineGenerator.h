@@ -76,7 +76,7 @@ class TPairedSineCosineLanes {
 
   X87::TControlWordGuard Guard;  // first, so it is set before any arithmetic
   double State[N] = {};
-  long double Sine[N] = {};      // FSIN and FCOS of State
+  long double Sine[N] = {};  // FSIN and FCOS of State
   long double Cosine[N] = {};
 };
 

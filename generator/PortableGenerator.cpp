@@ -45,22 +45,23 @@ std::uint32_t Weight(float coefficient) {
   const TWide signs = TWide{0} - negative;
   const TWide magnitude = (static_cast<TWide>(sum) ^ signs) - signs;
   // Below 2^-36 the bound is more than the last place anyway.
-  if (High(magnitude) == 0) [[unlikely]] return false;
+  if (High(magnitude) == 0) [[unlikely]]
+    return false;
   // The double keeps the top 53 bits: the last kept one is bit `drop`
   // (12 to 62, as the magnitude is below 2^115).
   const int drop = 64 - std::countl_zero(High(magnitude)) + 63 - 52;
   const std::uint64_t rest = Low(magnitude) & ((std::uint64_t{1} << drop) - 1);
   const std::uint64_t half = std::uint64_t{1} << (drop - 1);
-  const std::uint64_t difference = rest - half;  // both below 2^63
+  const std::uint64_t difference = rest - half;        // both below 2^63
   const std::uint64_t below = 0 - (difference >> 63);  // all ones when rest < half
   const std::uint64_t distance = (difference ^ below) - below;
-  if (distance <= bound || bound >= (half >> 1)) [[unlikely]] return false;
+  if (distance <= bound || bound >= (half >> 1)) [[unlikely]]
+    return false;
   // kept is 2^52 to 2^53; a carry into bit 53 adds one to the exponent's
   // field, as the field's addition takes it. rest is not half here.
   const std::uint64_t kept = Low(ExtendedShiftRight(magnitude, drop)) + (1 - (difference >> 63));
   // magnitude = kept 2^(drop - 100), kept's leading bit 2^52.
-  const std::uint64_t bits = (negative << 63) +
-                             (static_cast<std::uint64_t>(drop - 100 + 52 + 1022) << 52) + kept;
+  const std::uint64_t bits = (negative << 63) + (static_cast<std::uint64_t>(drop - 100 + 52 + 1022) << 52) + kept;
   next = BitCast<double>(bits);
   return true;
 }
@@ -82,7 +83,8 @@ std::uint32_t Weight(float coefficient) {
   const std::int32_t sineExponent = ExponentOf(sc.Sine);
   const std::int32_t cosineExponent = ExponentOf(sc.Cosine);
   // Below 2^-18 (zeros too) the shifts below would not fit: very rare.
-  if (k.SineWeight == 0 || sineExponent < -18 || cosineExponent < -18) [[unlikely]] return false;
+  if (k.SineWeight == 0 || sineExponent < -18 || cosineExponent < -18) [[unlikely]]
+    return false;
   const std::uint64_t cosine = sc.Cosine.Significand;
   // s = significand 2^(e - 63): in units of 2^-100 shifted left by e + 37.
   const TWide t1 = ExtendedShiftLeft(ExtendedProductBySmall(sc.Sine.Significand, k.SineWeight), sineExponent + 37);
@@ -95,8 +97,7 @@ std::uint32_t Weight(float coefficient) {
   const TWide sineFlip = TWide{0} - ((sc.Sine.SignExponent >> 15) & 1);
   const TWide cosineFlip = TWide{0} - ((sc.Cosine.SignExponent >> 15) & 1);
   const auto sum = static_cast<TSignedWide>(((t1 ^ sineFlip) - sineFlip) + t2 + ((t3 ^ cosineFlip) - cosineFlip));
-  const std::uint64_t bound =
-      2 * (3 * High(t1) + 4 * High(t2) + 2 * High(t3) + 9) + k.SquaredCosineWeight + 1;
+  const std::uint64_t bound = 2 * (3 * High(t1) + 4 * High(t2) + 2 * High(t3) + 9) + k.SquaredCosineWeight + 1;
   return RoundStep(sum, bound, next);
 }
 
@@ -116,7 +117,8 @@ std::uint32_t Weight(float coefficient) {
 // of 0, where the bound passes the last place.
 [[gnu::always_inline]] inline bool FastStepFromRule(const TFastSineCosine& rule, const TDrawConstants& k,
                                                     double& next) {
-  if (k.SineWeight == 0) [[unlikely]] return false;
+  if (k.SineWeight == 0) [[unlikely]]
+    return false;
   // sin and cos of r + q pi/2 from sin r and cos r, as InQuadrant turns
   // them, on magnitudes and signs: an odd quadrant swaps the two, the
   // sine is negative for q = 2 and 3 (less r's own sign when even), the
@@ -157,14 +159,16 @@ std::uint32_t Weight(float coefficient) {
 [[gnu::always_inline]] inline bool FastDraw(const TExtended& sine, const TDrawConstants& k, TAddOne addOne,
                                             std::int64_t& drawn) {
   const std::int32_t exponent = ExponentOf(sine);
-  if (exponent < -18) [[unlikely]] return false;  // and a zero
+  if (exponent < -18) [[unlikely]]
+    return false;  // and a zero
   // v = significand scale 2^(e - 63): (2 significand scale) >> -e holds v
   // in units of 2^-64, its whole part in the upper half.
   const TWide v = ExtendedShiftRight(ExtendedProductBySmall(sine.Significand, k.ScaleMagnitude) << 1, -exponent);
   const std::uint64_t whole = High(v);
   const std::uint64_t fraction = Low(v);
   // 1 - fraction (in units of 2^-64, the fraction floored) > 2 (whole + 2).
-  if (~fraction <= 2 * whole + 4) [[unlikely]] return false;
+  if (~fraction <= 2 * whole + 4) [[unlikely]]
+    return false;
   drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
   return true;
 }
@@ -183,7 +187,8 @@ std::uint32_t Weight(float coefficient) {
   const std::uint64_t whole = static_cast<std::uint64_t>(v >> 63);
   const std::uint64_t fraction = Low(v) & ((std::uint64_t{1} << 63) - 1);
   const std::uint64_t margin = 2 * std::uint64_t{k.ScaleMagnitude} + 3 * whole + 4;
-  if (fraction <= margin || (std::uint64_t{1} << 63) - fraction <= margin) [[unlikely]] return false;
+  if (fraction <= margin || (std::uint64_t{1} << 63) - fraction <= margin) [[unlikely]]
+    return false;
   drawn = static_cast<std::int64_t>(whole) + (addOne == TAddOne::Yes ? 1 : 0);
   return true;
 }
@@ -226,7 +231,8 @@ std::optional<double> FastStepFromSineCosine(const TSineCosine& sc, const TDrawC
 
 double StepFromSineCosine(const TSineCosine& sc, const TDrawConstants& constants) {
   double next;
-  if (FastStep(sc, constants, next)) [[likely]] return next;
+  if (FastStep(sc, constants, next)) [[likely]]
+    return next;
   return ExtendedStepFromSineCosine(sc, constants);
 }
 
@@ -237,8 +243,7 @@ void ApproximateRule(double state, TSineCosineApproximation& rule) {
 namespace {
 
 // The family's sine and cosine of the State, the long way.
-TSineCosine FamilySineCosine(const TSineCosineApproximation& rule, double state,
-                             const TSineCosineCorrections& family) {
+TSineCosine FamilySineCosine(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family) {
   const TSineCosine values = rule.Given ? RoundedSineCosine(rule.Values, state) : ReducedSineCosine(state);
   return CorrectedSineCosine(values, state, family);
 }
@@ -254,7 +259,8 @@ std::optional<double> FastStepFromApproximation(const TFastSineCosine& rule, con
 double StepFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                     const TDrawConstants& constants) {
   double next;
-  if (rule.Given && FastStepFromRule(rule.Values, constants, next)) [[likely]] return next;
+  if (rule.Given && FastStepFromRule(rule.Values, constants, next)) [[likely]]
+    return next;
   return StepFromSineCosine(FamilySineCosine(rule, state, family), constants);
 }
 
@@ -269,8 +275,7 @@ std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& c
   return ExtendedTruncate(v);
 }
 
-std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne) {
+std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
   if (!FastDraw(sine, constants, addOne, drawn)) return std::nullopt;
   return drawn;
@@ -278,7 +283,8 @@ std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawC
 
 std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
-  if (FastDraw(sine, constants, addOne, drawn)) [[likely]] return drawn;
+  if (FastDraw(sine, constants, addOne, drawn)) [[likely]]
+    return drawn;
   return ExtendedDrawFromSine(sine, constants, addOne);
 }
 
@@ -292,7 +298,8 @@ std::optional<std::int64_t> FastDrawFromApproximation(const TFastSineCosine& rul
 std::int64_t DrawFromRule(const TSineCosineApproximation& rule, double state, const TSineCosineCorrections& family,
                           const TDrawConstants& constants, TAddOne addOne) {
   std::int64_t drawn;
-  if (rule.Given && FastDrawFromRule(rule.Values, constants, addOne, drawn)) [[likely]] return drawn;
+  if (rule.Given && FastDrawFromRule(rule.Values, constants, addOne, drawn)) [[likely]]
+    return drawn;
   return DrawFromSine(FamilySineCosine(rule, state, family).Sine, constants, addOne);
 }
 
@@ -316,8 +323,7 @@ void TPortableGenerator::NextState(const TCoefficients& coefficients) {
   State = StepFromRule(RuleOf(State), State, *Family, Constants.Of(coefficients, 0));
 }
 
-std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne,
-                                      const TCoefficients& coefficients) {
+std::int64_t TPortableGenerator::Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
   const TDrawConstants& constants = Constants.Of(coefficients, scale);
   State = StepFromRule(RuleOf(State), State, *Family, constants);
   return DrawFromRule(RuleOf(State), State, *Family, constants, addOne);

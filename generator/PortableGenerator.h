@@ -51,8 +51,7 @@ std::int64_t DrawFromSine(const TExtended& sine, const TDrawConstants& constants
 double ExtendedStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
 std::int64_t ExtendedDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
 std::optional<double> FastStepFromSineCosine(const TSineCosine& sineCosine, const TDrawConstants& constants);
-std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants,
-                                             TAddOne addOne);
+std::optional<std::int64_t> FastDrawFromSine(const TExtended& sine, const TDrawConstants& constants, TAddOne addOne);
 
 // The step and the draw need a family's sine and cosine only to within a
 // bound, so they start from the fast path's approximation of the rule's

@@ -19,9 +19,9 @@ struct TFamilyTrial {
 };
 
 struct TProcessorTrial {
-  bool HasUnit = false;               // false: nothing was tried
-  std::vector<TFamilyTrial> Families; // in the order of kRoundingFamilies
-  std::optional<TRounding> Family;    // the family whose every value the unit gives
+  bool HasUnit = false;                // false: nothing was tried
+  std::vector<TFamilyTrial> Families;  // in the order of kRoundingFamilies
+  std::optional<TRounding> Family;     // the family whose every value the unit gives
 };
 
 TProcessorTrial TryProcessorRounding();

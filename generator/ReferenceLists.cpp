@@ -4,8 +4,7 @@
 // starts and whether the file has ended, the bounded read decides where it
 // stops. Everything about line ends, byte 26 and blanks is the channel's.
 template <std::size_t W>
-void LoadReferenceList(TTextChannel& channel, std::span<TBoundedText<W>> list,
-                       std::string_view endDefault,
+void LoadReferenceList(TTextChannel& channel, std::span<TBoundedText<W>> list, std::string_view endDefault,
                        std::optional<std::string_view> zeroReplacement) {
   for (TBoundedText<W>& entry : list) {
     if (channel.SkipBlanksAtEnd()) {

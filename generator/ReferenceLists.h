@@ -17,8 +17,7 @@ inline constexpr std::string_view kDefaultCity = "\xC8\xF0\xEA\xF3\xF2\xF1\xEA";
 // endDefault once the file's end is reached; zeroReplacement for an entry that
 // is exactly "0". Raises IoError from the channel and stops at that entry.
 template <std::size_t W>
-void LoadReferenceList(TTextChannel& channel, std::span<TBoundedText<W>> list,
-                       std::string_view endDefault,
+void LoadReferenceList(TTextChannel& channel, std::span<TBoundedText<W>> list, std::string_view endDefault,
                        std::optional<std::string_view> zeroReplacement);
 
 // The four lists of the run, each from its own channel.

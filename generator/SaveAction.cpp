@@ -54,9 +54,9 @@ class TProgramStateSink {
   void Drawn(TDrawTarget target, std::int32_t entry, std::int32_t value) {
     switch (target) {
 #define QUEST_STORE_FIELD(Target, DrawnMember, Entries, Text, ...) \
-  case TDrawTarget::Target:                                         \
-    DrawnRecord.Drawn(target, entry, value);                        \
-    StoreText<TFieldText::Text>(State.Target, entry, value);        \
+  case TDrawTarget::Target:                                        \
+    DrawnRecord.Drawn(target, entry, value);                       \
+    StoreText<TFieldText::Text>(State.Target, entry, value);       \
     return;
       QUEST_VARIANT_FIELDS(QUEST_STORE_FIELD)
 #undef QUEST_STORE_FIELD
@@ -115,12 +115,13 @@ std::string ScientificText(double value) {
   const char* last = std::to_chars(std::begin(figures), std::end(figures), std::abs(exponent)).ptr;
   std::string result = text[0] == '-' ? "" : " ";
   result.append(text.substr(0, e)).append(exponent < 0 ? "E-" : "E+");
-  result.append(4 - static_cast<std::size_t>(last - figures), '0').append(figures, static_cast<std::size_t>(last - figures));
+  result.append(4 - static_cast<std::size_t>(last - figures), '0')
+      .append(figures, static_cast<std::size_t>(last - figures));
   return result;
 }
 
-bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
-                   TClock& clock, TReporter& reporter, TRounding rounding) {
+bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode, TClock& clock,
+                   TReporter& reporter, TRounding rounding) {
   try {
     state.SurnameText.assign(surname);
     state.TaskCodeText.assign(taskCode);

@@ -26,6 +26,5 @@ std::string ScientificText(double value);
 // Windows-1251) unchanged, derives the code, seeds the generator and draws the
 // variant. An IoError is shown in the error box and abandons the action.
 // Returns true when the action ran to its end.
-bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode,
-                   TClock& clock, TReporter& reporter,
-                   TRounding rounding = kDefaultRounding);
+bool RunSaveAction(TProgramState& state, std::string_view surname, std::string_view taskCode, TClock& clock,
+                   TReporter& reporter, TRounding rounding = kDefaultRounding);

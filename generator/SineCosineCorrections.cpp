@@ -68,8 +68,8 @@ constexpr TPacked<Size> Pack(const std::uint64_t (&arguments)[N], const char (&s
     const std::uint64_t gap = arguments[i] - previous;
     const int length = std::bit_width(gap);
     // The step, the length and the gap's lower bits, at most 71 bits.
-    const std::uint64_t head = (steps[2 * i] == 'C' ? 1u : 0u) | (steps[2 * i + 1] == '+' ? 2u : 0u) |
-                               static_cast<std::uint64_t>(length) << 2;
+    const std::uint64_t head =
+        (steps[2 * i] == 'C' ? 1u : 0u) | (steps[2 * i + 1] == '+' ? 2u : 0u) | static_cast<std::uint64_t>(length) << 2;
     const int headBits = 2 + kGapLengthBits;
     const int tailBits = length > 1 ? length - 1 : 0;
     const std::uint64_t tail = tailBits > 0 ? gap & ((std::uint64_t{1} << tailBits) - 1) : 0;

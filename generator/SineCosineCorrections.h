@@ -51,7 +51,8 @@ class TSineCosineCorrections {
   TRange Of(double argument) const {
     const auto bits = BitCast<std::uint64_t>(argument);
     const std::uint32_t i = FilterIndex(bits);
-    if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) [[likely]] return {};
+    if ((Filter[i / 64] & (std::uint64_t{1} << (i % 64))) == 0) [[likely]]
+      return {};
     return Search(bits);
   }
 

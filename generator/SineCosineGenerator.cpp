@@ -36,8 +36,7 @@ void TSineCosineGenerator::NextState(const TCoefficients& coefficients) {
   Step(State, coefficients);
 }
 
-std::int64_t TSineCosineGenerator::Draw(std::int32_t scale, TAddOne addOne,
-                                        const TCoefficients& coefficients) {
+std::int64_t TSineCosineGenerator::Draw(std::int32_t scale, TAddOne addOne, const TCoefficients& coefficients) {
   X87::TControlWordGuard guard;
   Step(State, coefficients);
   long double v = X87::Sin(State) * static_cast<long double>(scale);

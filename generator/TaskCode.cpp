@@ -119,6 +119,5 @@ void DeriveTaskCode(TProgramState& state, TClock& clock, TReporter& reporter) {
   const TConversion conversion = TextToInteger(state.TaskCodeText);
   state.Seed = conversion.Value;
   state.CodeErrorPosition = conversion.StopPosition;
-  if (state.CodeErrorPosition != 0)
-    reporter.Warning("Error at position: " + std::to_string(state.CodeErrorPosition));
+  if (state.CodeErrorPosition != 0) reporter.Warning("Error at position: " + std::to_string(state.CodeErrorPosition));
 }

@@ -7,7 +7,8 @@
 // rounding, bit for bit.
 
 #if !defined(__i386__) && !defined(__x86_64__)
-#error "generator/X87.h is for processors with the x87 unit (x86 and x86-64); elsewhere the build uses the portable generator, which includes none of it."
+#error \
+    "generator/X87.h is for processors with the x87 unit (x86 and x86-64); elsewhere the build uses the portable generator, which includes none of it."
 #endif
 
 #include <cstdint>

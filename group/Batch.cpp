@@ -59,8 +59,7 @@ std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count) {
   std::vector<std::string> codes;
   codes.reserve(count);
   for (std::size_t k = 0; k < count; ++k) {
-    codes.push_back(std::to_string((static_cast<std::int64_t>(first) + static_cast<std::int64_t>(k)) %
-                                   kCodeLimit));
+    codes.push_back(std::to_string((static_cast<std::int64_t>(first) + static_cast<std::int64_t>(k)) % kCodeLimit));
   }
   return codes;
 }
@@ -79,7 +78,8 @@ std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_vi
   std::string surname;
   for (char c : surnameUtf8) {
     const auto byte = static_cast<unsigned char>(c);
-    const bool refused = byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+    const bool refused =
+        byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
     surname += refused ? '_' : c;
   }
   if (surname.size() > kMaxSurnameBytes) {
@@ -125,8 +125,8 @@ std::vector<std::string> SameVariantWarnings(const std::vector<TRosterEntry>& en
       surnames += (k == 0 ? "" : ", ") + entries[group[k]].SurnameUtf8;
       groupCodes += separator + codes[group[k]];
     }
-    warnings.push_back(Format(_("roster lines %s (%s) get the same variant, codes %s"), lines.c_str(),
-                              surnames.c_str(), groupCodes.c_str()));
+    warnings.push_back(Format(_("roster lines %s (%s) get the same variant, codes %s"), lines.c_str(), surnames.c_str(),
+                              groupCodes.c_str()));
   }
   return warnings;
 }

@@ -56,7 +56,7 @@ using TPdfWriter = std::function<void(const std::vector<std::filesystem::path>& 
 
 struct TBatchRequest {
   std::filesystem::path Roster;
-  std::string RosterColumn;               // the surname's column of an export; empty for a plain list
+  std::string RosterColumn;  // the surname's column of an export; empty for a plain list
   std::filesystem::path DataFolder = ".";
   std::filesystem::path OutFolder;        // created when missing
   std::optional<std::int32_t> FirstCode;  // 0..9999999 for the first new code; the clock's when empty
@@ -71,28 +71,28 @@ struct TBatchRequest {
 };
 
 struct TBatchResult {
-  std::size_t Sheets = 0;     // students of the roster
-  bool Reissued = false;      // a register was there
-  std::size_t New = 0;        // students who got a code now
-  std::size_t Kept = 0;       // sheets already there as their codes give them
-  std::size_t Written = 0;    // sheets of registered students written again (they were missing)
-  std::size_t Rewritten = 0;  // sheets that differed, rewritten with their codes (Force)
-  std::size_t Renamed = 0;    // sheets renamed to their new number (Renumber)
-  std::size_t Respelled = 0;  // sheets written again with a corrected surname, the old file removed (Respell)
+  std::size_t Sheets = 0;               // students of the roster
+  bool Reissued = false;                // a register was there
+  std::size_t New = 0;                  // students who got a code now
+  std::size_t Kept = 0;                 // sheets already there as their codes give them
+  std::size_t Written = 0;              // sheets of registered students written again (they were missing)
+  std::size_t Rewritten = 0;            // sheets that differed, rewritten with their codes (Force)
+  std::size_t Renamed = 0;              // sheets renamed to their new number (Renumber)
+  std::size_t Respelled = 0;            // sheets written again with a corrected surname, the old file removed (Respell)
   std::size_t RespelledWithoutOld = 0;  // of those, sheets whose old file was not there
   std::size_t RespelledOldLeft = 0;     // of those, sheets whose old file could not be removed (warned of)
-  std::size_t Left = 0;       // rows of students no longer in the roster, kept
-  std::size_t Recovered = 0;  // no register: codes read back from the sheets already there
+  std::size_t Left = 0;                 // rows of students no longer in the roster, kept
+  std::size_t Recovered = 0;            // no register: codes read back from the sheets already there
   // Those sheets, in roster order: each one's file name and the code read back from it.
   std::vector<std::pair<std::string, std::string>> RecoveredSheets;
   std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
   std::string FoundHeader;      // what the roster's first row calls it
-  std::string FirstCode;      // the first and last code given now; empty when none
+  std::string FirstCode;        // the first and last code given now; empty when none
   std::string LastCode;
-  std::string Fingerprint;              // of the reference files used
+  std::string Fingerprint;  // of the reference files used
   std::filesystem::path RegisterPath;
-  std::filesystem::path ListingPath;    // the reference files' checksums beside the register
-  std::filesystem::path PdfPath;        // empty without Pdf
+  std::filesystem::path ListingPath;  // the reference files' checksums beside the register
+  std::filesystem::path PdfPath;      // empty without Pdf
 };
 
 // The PDF of a batch, beside its register.

@@ -19,8 +19,8 @@ namespace {
 // the same. A file that is not a task sheet is left to the checks of files
 // in the way. Returns how many codes were read back.
 std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster, TSheetNumbering numbering,
-                         const std::filesystem::path& dataFolder, TRounding rounding,
-                         const std::filesystem::path& out, TClock& clock, TFileSystem& files) {
+                         const std::filesystem::path& dataFolder, TRounding rounding, const std::filesystem::path& out,
+                         TClock& clock, TFileSystem& files) {
   std::vector<TRounding> roundings{rounding};
   for (const TRounding family : kRoundingFamilies) {
     if (family != rounding) roundings.push_back(family);
@@ -47,7 +47,8 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
     const auto [other, fresh] = codes.emplace(check.TaskCodeUtf8, &sheet);
     if (!fresh) {
       problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), ShownPath(path).c_str(),
-                                ShownName(check.TaskCodeUtf8).c_str(), ShownName(other->second->Entry->SurnameUtf8).c_str()));
+                                ShownName(check.TaskCodeUtf8).c_str(),
+                                ShownName(other->second->Entry->SurnameUtf8).c_str()));
       continue;
     }
     sheet.Code = check.TaskCodeUtf8;
@@ -59,9 +60,9 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
   }
   if (!problems.empty()) {
     throw GroupError(ProblemList(problems, Format(_("nothing written: %s is missing, and a code already handed out "
-                                                  "never passes to another student; put the register back, or move "
-                                                  "these sheets away"),
-                                                kRegisterFileName)));
+                                                    "never passes to another student; put the register back, or move "
+                                                    "these sheets away"),
+                                                  kRegisterFileName)));
   }
   return recovered;
 }
@@ -75,9 +76,9 @@ namespace {
 TRounding NewStudentsRounding(const TBatchRun& run) {
   const TRegister& previous = run.Previous;
   if (run.Request.Rounding) return *run.Request.Rounding;
-  if (!previous.Rows.empty() &&
-      std::all_of(previous.Rows.begin(), previous.Rows.end(),
-                  [&](const TRegisterRow& row) { return row.Rounding == previous.Rows.front().Rounding; })) {
+  if (!previous.Rows.empty() && std::all_of(previous.Rows.begin(), previous.Rows.end(), [&](const TRegisterRow& row) {
+        return row.Rounding == previous.Rows.front().Rounding;
+      })) {
     return previous.Rows.front().Rounding;
   }
   return kDefaultRounding;

@@ -28,23 +28,25 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
   if (refused == 0) return;
   const std::size_t more = refused - 1;
   if (force) {
-    throw GroupError(more == 0 ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
-                                        "written"),
-                                      ShownPath(*first).c_str())
-                             : Format(WordingPlural("%s: not a regular file, and %zu more of the batch's files (--force "
-                                               "replaces regular files only); nothing written",
-                                               "%s: not a regular file, and %zu more of the batch's files (--force "
-                                               "replaces regular files only); nothing written",
-                                               more),
-                                      ShownPath(*first).c_str(), more));
+    throw GroupError(more == 0
+                         ? Format(_("%s: not a regular file (--force replaces regular files only); nothing "
+                                    "written"),
+                                  ShownPath(*first).c_str())
+                         : Format(WordingPlural("%s: not a regular file, and %zu more of the batch's files (--force "
+                                                "replaces regular files only); nothing written",
+                                                "%s: not a regular file, and %zu more of the batch's files (--force "
+                                                "replaces regular files only); nothing written",
+                                                more),
+                                  ShownPath(*first).c_str(), more));
   }
-  throw GroupError(more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), ShownPath(*first).c_str())
-                           : Format(WordingPlural("%s: already exists, and %zu more of the batch's files (--force "
-                                             "replaces them); nothing written",
-                                             "%s: already exists, and %zu more of the batch's files (--force "
-                                             "replaces them); nothing written",
-                                             more),
-                                    ShownPath(*first).c_str(), more));
+  throw GroupError(
+      more == 0 ? Format(_("%s: already exists (--force replaces them); nothing written"), ShownPath(*first).c_str())
+                : Format(WordingPlural("%s: already exists, and %zu more of the batch's files (--force "
+                                       "replaces them); nothing written",
+                                       "%s: already exists, and %zu more of the batch's files (--force "
+                                       "replaces them); nothing written",
+                                       more),
+                         ShownPath(*first).c_str(), more));
 }
 
 // "1, 4, 34"; past ten numbers, how many more.
@@ -134,18 +136,20 @@ void NameSheetFiles(TBatchRun& run) {
   for (const TPlannedSheet& sheet : plan) {
     const auto [at, fresh] = owners.emplace(sheet.FileName, sheet.Entry->SurnameUtf8);
     if (!fresh) {
-      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"), ShownPath(request.Roster).c_str(),
-                            ShownName(at->second).c_str(), ShownName(sheet.Entry->SurnameUtf8).c_str(), ShownName(sheet.FileName).c_str()));
+      throw GroupError(Format(_("%s: %s and %s would both be written to %s; nothing written"),
+                              ShownPath(request.Roster).c_str(), ShownName(at->second).c_str(),
+                              ShownName(sheet.Entry->SurnameUtf8).c_str(), ShownName(sheet.FileName).c_str()));
     }
   }
   for (const TRegisterRow* row : left) {
     if (owners.count(row->FileName) != 0) {
       throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
-                              "nothing written"),
-                            ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
-                            ShownName(row->SurnameUtf8).c_str()));
+                                "nothing written"),
+                              ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
+                              ShownName(row->SurnameUtf8).c_str()));
     }
-  }  WarnOfNamesakes(run.Roster, plan, run.Reporter);
+  }
+  WarnOfNamesakes(run.Roster, plan, run.Reporter);
 }
 
 namespace {
@@ -175,22 +179,23 @@ std::string ExpectedSheet(TBatchRun& run, const std::string& surname, const TPla
 bool DrawnOtherwise(TBatchRun& run, TWritingProblems& problems, const std::string& name, const TPlannedSheet& sheet,
                     const std::string& surnameUtf8) {
   const std::filesystem::path& out = run.Request.OutFolder;
-  const TSheetCheck check = CheckSheet(out / name, run.Request.DataFolder, run.Clock, kRoundingFamilies, DrawingFiles(run));
-  if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding ||
-      check.SurnameUtf8 != surnameUtf8 || check.TaskCodeUtf8 != sheet.Code) {
+  const TSheetCheck check =
+      CheckSheet(out / name, run.Request.DataFolder, run.Clock, kRoundingFamilies, DrawingFiles(run));
+  if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding || check.SurnameUtf8 != surnameUtf8 ||
+      check.TaskCodeUtf8 != sheet.Code) {
     return false;
   }
-  problems.OtherRounding.push_back(Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
-                                            "rounding"),
-                                          ShownName((out / name).string()).c_str(),
-                                          std::string(RoundingName(check.Rounding)).c_str(),
-                                          sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
+  problems.OtherRounding.push_back(
+      Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
+               "rounding"),
+             ShownName((out / name).string()).c_str(), std::string(RoundingName(check.Rounding)).c_str(),
+             sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
   return true;
 }
 
 void AddDiffering(TWritingProblems& problems, const std::filesystem::path& path, const TPlannedSheet& sheet) {
-  problems.Differing.push_back(Format(_("%s differs from the sheet its code %s gives now"), ShownPath(path).c_str(),
-                                      sheet.Code.c_str()));
+  problems.Differing.push_back(
+      Format(_("%s differs from the sheet its code %s gives now"), ShownPath(path).c_str(), sheet.Code.c_str()));
 }
 
 // A corrected surname's sheets: the old spelling's, to be removed, and the
@@ -206,8 +211,8 @@ void CheckRespelledSheet(TBatchRun& run, TWritingProblems& problems, const TPlan
     problems.Others.push_back(old);
   } else if (kind == TTargetKind::RegularFile) {
     const std::string expected = ExpectedSheet(run, Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet);
-    if (ReadBatchFile(out / old, files) != expected && !DrawnOtherwise(run, problems, old, sheet, sheet.Row->SurnameUtf8) &&
-        !run.Request.Force) {
+    if (ReadBatchFile(out / old, files) != expected &&
+        !DrawnOtherwise(run, problems, old, sheet, sheet.Row->SurnameUtf8) && !run.Request.Force) {
       AddDiffering(problems, out / old, sheet);
     }
   }
@@ -232,8 +237,8 @@ void CheckRegisteredSheet(TBatchRun& run, TWritingProblems& problems, TPlannedSh
   const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
   if (!sheet.RenamedFrom.empty() && ThereAfterRenames(run, sheet.FileName)) {
     throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
-                          ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
-                          ShownPath(target).c_str()));
+                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                            ShownPath(target).c_str()));
   }
   if (!Exists(out / current, files)) {
     sheet.Action = TSheetAction::Write;
@@ -300,15 +305,16 @@ void CheckBeforeWriting(TBatchRun& run) {
     }
   }
   if (!problems.OtherRounding.empty()) {
-    throw GroupError(ProblemList(
-        problems.OtherRounding,
-        Format(_("nothing written, forced or not, since a sheet handed out never changes its "
-                 "variant: was the register's column %s deleted? Put it back after the column of the "
-                 "file, each row with the rounding its sheet was drawn with (amd or intel)"),
-               kRoundingColumnName)));
+    throw GroupError(
+        ProblemList(problems.OtherRounding,
+                    Format(_("nothing written, forced or not, since a sheet handed out never changes its "
+                             "variant: was the register's column %s deleted? Put it back after the column of the "
+                             "file, each row with the rounding its sheet was drawn with (amd or intel)"),
+                           kRoundingColumnName)));
   }
   if (!problems.Differing.empty()) {
-    throw GroupError(ProblemList(problems.Differing, _("nothing written (--force writes them again with the same codes)")));
+    throw GroupError(
+        ProblemList(problems.Differing, _("nothing written (--force writes them again with the same codes)")));
   }
   CheckFilesInTheWay(run, problems);
 }

@@ -66,7 +66,7 @@ std::string Described(const std::string& surname, const std::vector<std::string>
 struct TSurnameMatch {
   std::vector<const TRegisterRow*> Rows;  // one per roster entry; none for a new student
   std::vector<std::string> Guesses;
-  std::set<std::size_t> UnsureEntries;    // the roster entries and register rows of the guesses
+  std::set<std::size_t> UnsureEntries;  // the roster entries and register rows of the guesses
   std::set<std::size_t> UnsureRows;
 };
 
@@ -112,16 +112,16 @@ std::vector<const TNamesakeColumn*> TellingColumns(const TSide& side, const std:
     const bool filled =
         std::all_of(side.Entries.begin(), side.Entries.end(),
                     [&](std::size_t i) { return !ValueAt(roster.Entries[i].ExtrasUtf8, column.InRoster).empty(); }) &&
-        std::all_of(side.Rows.begin(), side.Rows.end(), [&](std::size_t r) {
-          return !ValueAt(previous.Rows[r].ExtrasUtf8, column.InRegister).empty();
-        });
+        std::all_of(side.Rows.begin(), side.Rows.end(),
+                    [&](std::size_t r) { return !ValueAt(previous.Rows[r].ExtrasUtf8, column.InRegister).empty(); });
     if (filled) telling.push_back(&column);
   }
   return telling;
 }
 
 // A surname's students by the values of the columns that tell them apart.
-std::map<std::vector<std::string>, TSide> ByTellingValues(const TSide& side, const std::vector<TNamesakeColumn>& columns,
+std::map<std::vector<std::string>, TSide> ByTellingValues(const TSide& side,
+                                                          const std::vector<TNamesakeColumn>& columns,
                                                           const TRoster& roster, const TRegister& previous) {
   const std::vector<const TNamesakeColumn*> telling = TellingColumns(side, columns, roster, previous);
   std::map<std::vector<std::string>, TSide> byValues;
@@ -142,7 +142,8 @@ std::map<std::vector<std::string>, TSide> ByTellingValues(const TSide& side, con
   return byValues;
 }
 
-TPlaces PlacesAmongPaired(const TSurnameMatch& match, const TRegister& previous, const std::vector<std::size_t>& order) {
+TPlaces PlacesAmongPaired(const TSurnameMatch& match, const TRegister& previous,
+                          const std::vector<std::size_t>& order) {
   const std::size_t count = match.Rows.size();
   TPlaces places{std::vector<std::size_t>(count), std::vector<std::size_t>(previous.Rows.size())};
   std::vector<std::size_t> holder(previous.Rows.size(), kFirst);
@@ -198,11 +199,11 @@ void AddGuess(const TSide& same, const std::vector<TNamesakeColumn>& columns, co
     match.UnsureRows.insert(r);
   }
   const TRosterEntry& first = roster.Entries[same.Entries.front()];
-  match.Guesses.push_back(Format(WordingPlural("namesakes %s on line %s of the roster, in the register on %s",
-                                               "namesakes %s on lines %s of the roster, in the register on %s",
-                                               lines.size()),
-                                 Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(),
-                                 ShortList(lines).c_str(), ShortList(rows).c_str()));
+  match.Guesses.push_back(
+      Format(WordingPlural("namesakes %s on line %s of the roster, in the register on %s",
+                           "namesakes %s on lines %s of the roster, in the register on %s", lines.size()),
+             Described(first.SurnameUtf8, first.ExtrasUtf8, columns, true).c_str(), ShortList(lines).c_str(),
+             ShortList(rows).c_str()));
 }
 
 // A student whose surname and telling columns only one roster entry and
@@ -284,15 +285,15 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
     const TRegisterRow* row = match.Rows[i];
     if (match.UnsureEntries.count(i) != 0) continue;
     if (row == nullptr) {
-      lines.push_back(Format(_("%s, line %zu: a new student, a new code"), ShownName(entry.SurnameUtf8).c_str(),
-                             entry.LineNumber));
+      lines.push_back(
+          Format(_("%s, line %zu: a new student, a new code"), ShownName(entry.SurnameUtf8).c_str(), entry.LineNumber));
       continue;
     }
     // Renumbering numbers by place, also a folder numbered by line before.
     const std::string name = NumberedSheetName(TSheetNumbering::ByPlace, roster, entry);
     if (row->Place == entry.Place || name == row->FileName) continue;
-    lines.push_back(Format(_("%s, code %s: %s becomes %s"), ShownName(entry.SurnameUtf8).c_str(),
-                           row->TaskCode.c_str(), ShownName(row->FileName).c_str(), ShownName(name).c_str()));
+    lines.push_back(Format(_("%s, code %s: %s becomes %s"), ShownName(entry.SurnameUtf8).c_str(), row->TaskCode.c_str(),
+                           ShownName(row->FileName).c_str(), ShownName(name).c_str()));
   }
   for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
     if (used[r] || match.UnsureRows.count(r) != 0) continue;
@@ -306,8 +307,9 @@ std::vector<std::string> RenumberPreview(const TRoster& roster, const TRegister&
                            guess.c_str()));
   }
   if (lines.empty()) {
-    lines.push_back(_("every student keeps the code and the sheet's file; only the register's roster lines "
-                      "follow the roster"));
+    lines.push_back(
+        _("every student keeps the code and the sheet's file; only the register's roster lines "
+          "follow the roster"));
   }
   return lines;
 }
@@ -332,10 +334,10 @@ void CompareReferenceFiles(const TBatchRun& run) {
     const std::string before = ReadBatchFile(result.ListingPath, run.Files);
     if (before != run.Listing && !request.Force) {
       throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
-                              "from (%s changed), so the sheets handed out would change; nothing written "
-                              "(--force reissues them from these files with the same codes)"),
-                            result.RegisterPath.c_str(), request.DataFolder.c_str(),
-                            ChangedReferenceFiles(before, run.Listing).c_str()));
+                                "from (%s changed), so the sheets handed out would change; nothing written "
+                                "(--force reissues them from these files with the same codes)"),
+                              result.RegisterPath.c_str(), request.DataFolder.c_str(),
+                              ChangedReferenceFiles(before, run.Listing).c_str()));
     }
   } else {
     run.Reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
@@ -377,8 +379,8 @@ void MatchRespellings(TBatchRun& run, std::vector<bool>& used, const TSurnames& 
 
 // Refuses every line that holds another student than the register gives
 // it, with what --respell and --renumber would do instead.
-void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used, const std::vector<TNamesakeColumn>& columns,
-                        const TSurnames& surnames) {
+void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used,
+                        const std::vector<TNamesakeColumn>& columns, const TSurnames& surnames) {
   const TRegister& previous = run.Previous;
   std::vector<std::string> conflicts;
   bool respellings = false;
@@ -392,12 +394,11 @@ void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used, con
     // Namesakes are told by what tells them apart; other students by surname.
     const std::vector<TNamesakeColumn> none;
     const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
-    conflicts.push_back(Format(_("line %zu of the roster holds %s, but the register gave that line to %s "
-                                 "(code %s)"),
-                               sheet.Entry->LineNumber,
-                               Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
-                               Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(),
-                               other->TaskCode.c_str()));
+    conflicts.push_back(Format(
+        _("line %zu of the roster holds %s, but the register gave that line to %s "
+          "(code %s)"),
+        sheet.Entry->LineNumber, Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
+        Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(), other->TaskCode.c_str()));
     if (RespelledRow(*sheet.Entry, previous, used, surnames.Roster, surnames.Register) != nullptr) respellings = true;
   }
   if (conflicts.empty()) return;
@@ -412,13 +413,15 @@ void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used, con
   for (const std::string& conflict : conflicts) text += "\n  " + conflict;
   if (respellings) {
     text += "\n";
-    text += _("Where only the spelling of a surname was corrected, --respell keeps the student's code, writes "
-              "the sheet again with the new spelling under its new name, removes the old file and corrects "
-              "the register's row.");
+    text +=
+        _("Where only the spelling of a surname was corrected, --respell keeps the student's code, writes "
+          "the sheet again with the new spelling under its new name, removes the old file and corrects "
+          "the register's row.");
   }
   text += "\n";
-  text += _("If lines were added, removed or moved, --renumber matches the students by surname; here it "
-            "would do this:");
+  text +=
+      _("If lines were added, removed or moved, --renumber matches the students by surname; here it "
+        "would do this:");
   for (const std::string& line : RenumberPreview(run.Roster, previous)) text += "\n  " + line;
   throw GroupError(text);
 }

@@ -11,9 +11,9 @@
 // once for both, so that a wrong one is refused before the roster is read.
 
 struct TBatchOptions {
-  std::string Column;     // the surname's column, as typed; empty: a plain list or the header's
-  std::string FirstCode;  // as typed; empty: from the clock
-  std::string Separator;  // ";", "," or a tab ("tab" or "\t" as typed in a shell); empty: none given
+  std::string Column;           // the surname's column, as typed; empty: a plain list or the header's
+  std::string FirstCode;        // as typed; empty: from the clock
+  std::string Separator;        // ";", "," or a tab ("tab" or "\t" as typed in a shell); empty: none given
   char DefaultSeparator = ',';  // the separator when none is given and no register keeps its own
   bool Renumber = false;
   bool Respell = false;

@@ -71,13 +71,14 @@ void DraftRegister(TBatchRun& run) {
   if (result.Left > 0) {
     std::string names;
     for (const TRegisterRow* row : left) {
-      names += (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber);
+      names +=
+          (names.empty() ? "" : ", ") + Format(_("%s, line %zu"), ShownName(row->SurnameUtf8).c_str(), row->LineNumber);
     }
     reporter.Warning(Format(WordingPlural("%zu student of the register is no longer in the roster: the row and the "
-                                     "sheet stay (%s)",
-                                     "%zu students of the register are no longer in the roster: their rows and "
-                                     "sheets stay (%s)",
-                                     result.Left),
+                                          "sheet stay (%s)",
+                                          "%zu students of the register are no longer in the roster: their rows and "
+                                          "sheets stay (%s)",
+                                          result.Left),
                             result.Left, names.c_str()));
   }
   const char separator = request.SeparatorGiven || !result.Reissued ? request.Separator : previous.Separator;

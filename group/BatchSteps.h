@@ -30,11 +30,11 @@ struct TPlannedSheet {
   const TRegisterRow* Row = nullptr;  // the register's row; none for a new student
   std::string Code;
   TRounding Rounding = kDefaultRounding;
-  std::size_t Number = 0;             // the number its file's name starts with
-  std::string FileName;               // where the sheet is to be
-  std::string RenamedFrom;            // its registered name, when Renumber moves it
-  std::string RespelledFrom;          // the old spelling's file, removed once this one is in place
-  bool Recovered = false;             // no register: the code read back from the sheet already there
+  std::size_t Number = 0;     // the number its file's name starts with
+  std::string FileName;       // where the sheet is to be
+  std::string RenamedFrom;    // its registered name, when Renumber moves it
+  std::string RespelledFrom;  // the old spelling's file, removed once this one is in place
+  bool Recovered = false;     // no register: the code read back from the sheet already there
   TSheetAction Action = TSheetAction::Write;
 };
 
@@ -48,15 +48,15 @@ struct TBatchRun {
   TFileSystem& Files;
   TBatchResult Result{};
   TRoster Roster{};
-  std::string Listing{};                  // what sha256sum prints of the reference files
+  std::string Listing{};  // what sha256sum prints of the reference files
   // The reference files as read for the listing, in front of Files: every
   // sheet is drawn from them.
   std::unique_ptr<TReferenceFilesInMemory> References{};
-  TRegister Previous{};                   // the register found; empty without one
+  TRegister Previous{};                                  // the register found; empty without one
   TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine: a folder an earlier version issued
-  std::vector<TPlannedSheet> Plan{};      // one per student, in roster order
-  std::vector<const TRegisterRow*> Left{};  // rows of students no longer in the roster
-  std::set<std::string> RenamedAway{};    // registered names renumbering moves away from
+  std::vector<TPlannedSheet> Plan{};                     // one per student, in roster order
+  std::vector<const TRegisterRow*> Left{};               // rows of students no longer in the roster
+  std::set<std::string> RenamedAway{};                   // registered names renumbering moves away from
   std::string RegisterText{};
 };
 

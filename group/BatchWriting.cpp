@@ -27,8 +27,8 @@ class TFolderLock {
       const int error = errno;
       Files.Close(Fd);
       if (error == EAGAIN) {
-        throw GroupError(Format(_("%s: another batch is writing into this folder; run this one when it has ended"),
-                              folder.c_str()));
+        throw GroupError(
+            Format(_("%s: another batch is writing into this folder; run this one when it has ended"), folder.c_str()));
       }
       throw GroupError(DescribeErrno(folder.string(), _("cannot lock the folder"), error));
     }
@@ -96,7 +96,7 @@ void RenameSheets(const std::filesystem::path& out, const std::vector<const TPla
       Discard(aside, files);
       rollBack();
       throw GroupError(DescribeErrno((out / sheet->RenamedFrom).string(), _("cannot rename"), failure) + "; " +
-                     _("nothing written"));
+                       _("nothing written"));
     }
     hidden.push_back(aside);
   }
@@ -105,7 +105,7 @@ void RenameSheets(const std::filesystem::path& out, const std::vector<const TPla
       const int failure = errno;
       rollBack();
       throw GroupError(DescribeErrno((out / sheets[placed]->FileName).string(), _("cannot rename into"), failure) +
-                     "; " + _("nothing written"));
+                       "; " + _("nothing written"));
     }
   }
 }
@@ -192,8 +192,8 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
       WriteFileAtomically(result.RegisterPath, run.RegisterText, true, files);
     } catch (const GroupError& failure) {
       undo();
-      throw GroupError(Format(_("%s; the sheets of the corrected surnames and the register are as they were"),
-                              failure.what()));
+      throw GroupError(
+          Format(_("%s; the sheets of the corrected surnames and the register are as they were"), failure.what()));
     }
     for (std::size_t k = 0; k < respelled.size(); ++k) {
       const TPlannedSheet* sheet = respelled[k];
@@ -220,7 +220,8 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
 
 // The sheets to write, drafted and made durable a chunk at a time; a
 // failure part way says how many were written.
-void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<void(std::size_t, std::size_t)>& progress) {
+void WriteSheets(TBatchRun& run, const TFolderLock& folder,
+                 const std::function<void(std::size_t, std::size_t)>& progress) {
   const TBatchRequest& request = run.Request;
   TClock& clock = run.Clock;
   TReporter& reporter = run.Reporter;
@@ -244,14 +245,15 @@ void WriteSheets(TBatchRun& run, const TFolderLock& folder, const std::function<
   std::size_t placed = 0;
   const auto failed = [&](const GroupError& failure) {
     for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
-    Rethrow(failure, std::string(failure.what()) + "; " +
-                         (result.Reissued ? Format(WordingPlural("%zu of %zu sheet was written, the register is as it was",
-                                                            "%zu of %zu sheets were written, the register is as it was",
-                                                            pending.size()),
-                                                   written, pending.size())
-                                          : Format(WordingPlural("%zu of %zu sheet was written, no register",
-                                                            "%zu of %zu sheets were written, no register", count),
-                                                   written, count)));
+    Rethrow(failure,
+            std::string(failure.what()) + "; " +
+                (result.Reissued ? Format(WordingPlural("%zu of %zu sheet was written, the register is as it was",
+                                                        "%zu of %zu sheets were written, the register is as it was",
+                                                        pending.size()),
+                                          written, pending.size())
+                                 : Format(WordingPlural("%zu of %zu sheet was written, no register",
+                                                        "%zu of %zu sheets were written, no register", count),
+                                          written, count)));
   };
   for (std::size_t start = 0; start < pending.size(); start += kSheetsPerSync) {
     const std::size_t end = std::min(pending.size(), start + kSheetsPerSync);
@@ -310,14 +312,14 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
     Rethrow(failure, std::string(failure.what()) + "; " +
                          (result.Reissued ? std::string(_("the sheets were written, but the register is as it was"))
                                           : Format(WordingPlural("the sheet was written, but no register",
-                                                            "all %zu sheets were written, but no register", count),
+                                                                 "all %zu sheets were written, but no register", count),
                                                    count)));
   }
   try {
     folder.Sync();
   } catch (const GroupError& failure) {
-    throw GroupError(Format(_("%s; the sheets and the register are in place, but a power cut may undo that"),
-                          failure.what()));
+    throw GroupError(
+        Format(_("%s; the sheets and the register are in place, but a power cut may undo that"), failure.what()));
   }
   if (request.Pdf) {
     std::vector<std::filesystem::path> sheets;
@@ -336,8 +338,7 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
 }  // namespace
 
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
-                        const std::function<void(std::size_t, std::size_t)>& progress,
-                        TFileSystem& files) {
+                        const std::function<void(std::size_t, std::size_t)>& progress, TFileSystem& files) {
   TBatchRun run{request, clock, reporter, files};
   ReadBatchInputs(run);
   MakeFolders(request.OutFolder, files);

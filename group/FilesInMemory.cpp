@@ -19,8 +19,7 @@ TReferenceFilesInMemory::TReferenceFilesInMemory(const std::filesystem::path& da
     : TFilesInFront(behind) {
   // The names as the sheet's run opens them.
   const TProgramFileNames names = ProgramFileNames(dataFolder, kSheetFileName);
-  const std::string* paths[] = {&names.ConsumerFile1, &names.ConsumerFile2, &names.HouseTypeFile,
-                                &names.CityFile};
+  const std::string* paths[] = {&names.ConsumerFile1, &names.ConsumerFile2, &names.HouseTypeFile, &names.CityFile};
   const char* fileNames[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName};
   for (std::size_t i = 0; i < Held.size(); ++i) {
     THeld& held = Held[i];

@@ -25,16 +25,12 @@ class TFilesInFront : public TFileSystem {
   int Lock(int fd, bool exclusive) override { return Behind.Lock(fd, exclusive); }
   int Truncate(int fd) override { return Behind.Truncate(fd); }
   ssize_t Read(int fd, void* buffer, std::size_t size) override { return Behind.Read(fd, buffer, size); }
-  ssize_t Write(int fd, const void* buffer, std::size_t size) override {
-    return Behind.Write(fd, buffer, size);
-  }
+  ssize_t Write(int fd, const void* buffer, std::size_t size) override { return Behind.Write(fd, buffer, size); }
   int Close(int fd) override { return Behind.Close(fd); }
   int Sync(int fd) override { return Behind.Sync(fd); }
   int SyncAll(int fd) override { return Behind.SyncAll(fd); }
   int CreateUnique(std::string& path) override { return Behind.CreateUnique(path); }
-  int Rename(const char* from, const char* to, bool replace) override {
-    return Behind.Rename(from, to, replace);
-  }
+  int Rename(const char* from, const char* to, bool replace) override { return Behind.Rename(from, to, replace); }
   int Remove(const char* path) override { return Behind.Remove(path); }
   int MakeFolder(const char* path) override { return Behind.MakeFolder(path); }
   int OpenFolder(const char* path) override { return Behind.OpenFolder(path); }

@@ -43,9 +43,7 @@ std::string ReferenceListing(const std::filesystem::path& dataFolder, TFileSyste
   return listing;
 }
 
-std::string TextSha256(std::string_view bytes) {
-  return Sha256Hex(bytes);
-}
+std::string TextSha256(std::string_view bytes) { return Sha256Hex(bytes); }
 
 std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files) {
   return TextSha256(ReferenceListing(dataFolder, files));
@@ -66,4 +64,3 @@ std::string ChangedReferenceFiles(std::string_view before, std::string_view now)
   }
   return changed.empty() ? std::string(_("the listing")) : changed;
 }
-

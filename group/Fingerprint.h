@@ -25,8 +25,7 @@ std::string TextSha256(std::string_view bytes);
 
 // The fingerprint of the reference files in dataFolder: the SHA-256 of their
 // listing. Throws GroupError naming the first file that cannot be read.
-std::string ReferenceFingerprint(const std::filesystem::path& dataFolder,
-                                 TFileSystem& files = SystemFileSystem());
+std::string ReferenceFingerprint(const std::filesystem::path& dataFolder, TFileSystem& files = SystemFileSystem());
 
 // The files whose checksums differ between two listings, as "gorod.txt" or
 // "massiv1.txt, gorod.txt", for telling which reference file changed.

@@ -33,7 +33,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 }
 
 TTargetKind TargetKind(const std::filesystem::path& path, TFileSystem& files) {
-  struct stat status{};
+  struct stat status {};
   if (files.Status(path.c_str(), status) == 0) {
     return S_ISREG(status.st_mode) ? TTargetKind::RegularFile : TTargetKind::Other;
   }
@@ -50,12 +50,12 @@ void CheckTarget(const std::filesystem::path& target, bool force, TFileSystem& f
   if (kind == TTargetKind::Missing) return;
   if (!force) throw GroupError(AlreadyExists(target));
   if (kind != TTargetKind::RegularFile) {
-    throw GroupError(Format(_("%s: not a regular file (--force replaces regular files only)"), ShownPath(target).c_str()));
+    throw GroupError(
+        Format(_("%s: not a regular file (--force replaces regular files only)"), ShownPath(target).c_str()));
   }
 }
 
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
-                          TFileSystem& files) {
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary, TFileSystem& files) {
   const std::filesystem::path folder = FolderOf(target);
   std::string hidden = ".";
   hidden += target.filename().string();
@@ -80,9 +80,7 @@ bool WriteAll(int fd, std::string_view bytes, TFileSystem& files) {
   return true;
 }
 
-void Discard(const std::filesystem::path& temporary, TFileSystem& files) {
-  files.Remove(temporary.c_str());
-}
+void Discard(const std::filesystem::path& temporary, TFileSystem& files) { files.Remove(temporary.c_str()); }
 
 void SyncFolder(const std::filesystem::path& folder, TFileSystem& files) {
   const int fd = files.OpenFolder(folder.c_str());
@@ -106,8 +104,7 @@ void PlaceFile(const std::filesystem::path& source, const std::filesystem::path&
   }
 }
 
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force,
-                         TFileSystem& files) {
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force, TFileSystem& files) {
   CheckTarget(target, force, files);
   std::filesystem::path temporary;
   const int fd = CreateTemporaryBeside(target, temporary, files);

@@ -31,8 +31,7 @@ void CheckTarget(const std::filesystem::path& target, bool force, TFileSystem& f
 // Creates the hidden temporary file beside target (".name.XXXXXX") and
 // returns it open for writing; temporary receives its name. Whatever is
 // written to the file by any descriptor, syncing this one makes it durable.
-int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary,
-                          TFileSystem& files);
+int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary, TFileSystem& files);
 
 // Writes all of bytes to fd; false with errno set when a write fails.
 bool WriteAll(int fd, std::string_view bytes, TFileSystem& files);
@@ -51,8 +50,7 @@ void PlaceFile(const std::filesystem::path& source, const std::filesystem::path&
 
 // Writes bytes to target: check, temporary file, sync, place. The caller
 // syncs the folder.
-void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force,
-                         TFileSystem& files);
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool force, TFileSystem& files);
 
 // The folder a file named path lies in, "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& path);

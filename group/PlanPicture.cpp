@@ -88,8 +88,8 @@ std::vector<TPlanMark> PlanMarks(const TPlanFrame& frame, const TPlanNetwork& ne
   const auto at = [&](double x, double y) { return PlanToPage(plot, scale, {x, y}); };
 
   marks.push_back(Rectangle(frame.Left, frame.Top, frame.Width, frame.Height, 0.8));
-  marks.push_back(Text(plot.Left + plot.Side / 2, frame.Top + 14, network.LabelUtf8, kPlanTitleSize,
-                       TTextAlign::Centre));
+  marks.push_back(
+      Text(plot.Left + plot.Side / 2, frame.Top + 14, network.LabelUtf8, kPlanTitleSize, TTextAlign::Centre));
 
   // The grid, one line per step, with its figures below and to the left.
   for (int i = 0; i <= steps; ++i) {
@@ -114,8 +114,7 @@ std::vector<TPlanMark> PlanMarks(const TPlanFrame& frame, const TPlanNetwork& ne
   // The labels stay within a marker's radius of the plot square, clear of
   // the axis figures, the title and the frame, as the markers of its edges do.
   const TLabelMetrics metrics{kPointRadius, kLabelDistance, figures.CharWidth, figures.Ascent, figures.Descent};
-  const TPageBox bounds{plot.Left - kPointRadius, plot.Top - kPointRadius, right + kPointRadius,
-                        bottom + kPointRadius};
+  const TPageBox bounds{plot.Left - kPointRadius, plot.Top - kPointRadius, right + kPointRadius, bottom + kPointRadius};
   const std::vector<TPointLabel> labels = LayOutPointLabels(network.Points, plot, scale, bounds, metrics);
   // Markers first, so that a label that found no free place is still read
   // over the marker it lies on.

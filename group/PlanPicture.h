@@ -28,7 +28,7 @@ struct TPlanFrame {
   double Top = 0;
   double Width = 0;
   double Height = 0;
-  TPlotArea Plot;   // inside the frame
+  TPlotArea Plot;  // inside the frame
 };
 
 // The frames of the two networks, in the sheet's order.

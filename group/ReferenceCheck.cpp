@@ -73,7 +73,8 @@ std::string LineList(const std::vector<std::size_t>& lines) {
   }
   if (lines.size() > kListedLines) {
     text += ' ';
-    text += Format(WordingPlural("and %zu more", "and %zu more", lines.size() - kListedLines), lines.size() - kListedLines);
+    text +=
+        Format(WordingPlural("and %zu more", "and %zu more", lines.size() - kListedLines), lines.size() - kListedLines);
   }
   return text;
 }
@@ -109,8 +110,8 @@ const TReferenceFileLayout kReferenceFileLayouts[4] = {
 };
 
 std::string TooLargeForAReferenceFile(const std::string& name) {
-  return Format(_("%s: not a reference file (larger than %ju MiB; a reference file is a few kilobytes)"),
-                name.c_str(), static_cast<std::uintmax_t>(kLargestReferenceFile >> 20));
+  return Format(_("%s: not a reference file (larger than %ju MiB; a reference file is a few kilobytes)"), name.c_str(),
+                static_cast<std::uintmax_t>(kLargestReferenceFile >> 20));
 }
 
 namespace {
@@ -144,9 +145,8 @@ TReferenceEntry ReadEntry(const TReferenceFileLayout& layout, std::string_view b
   }
   // Cut: the editor's line holds more text after the entry.
   if (!entry.RunsOn) {
-    for (std::size_t next = position; next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed &&
-                                      bytes[next] != kEndMark;
-         ++next) {
+    for (std::size_t next = position;
+         next < size && bytes[next] != kCarriageReturn && bytes[next] != kLineFeed && bytes[next] != kEndMark; ++next) {
       if (!Skipped(bytes[next])) {
         entry.Cut = true;
         break;
@@ -262,12 +262,13 @@ void AddLineFindings(const TReferenceFileLayout& layout, std::string_view bytes,
   if (report.LooksUtf8) {
     WarnOfUtf8(layout, bytes, lines, found, report);
   } else if (!found.RunOn.empty()) {
-    Warn(report, Format(WordingPlural("line %s ends in LF alone, not CR LF, but only a carriage return ends an entry: the "
-                                      "entry there runs on across the line end and holds the line feed",
-                                      "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
-                                      "entries there run on across the line ends and hold the line feeds",
-                                      found.RunOn.size()),
-                        LineList(found.RunOn).c_str()));
+    Warn(report,
+         Format(WordingPlural("line %s ends in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                              "entry there runs on across the line end and holds the line feed",
+                              "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
+                              "entries there run on across the line ends and hold the line feeds",
+                              found.RunOn.size()),
+                LineList(found.RunOn).c_str()));
   }
   if (!harmlessLf.empty()) {
     Note(report, Format(WordingPlural("line %s ends in LF alone, not CR LF; that changes no entry",
@@ -275,18 +276,19 @@ void AddLineFindings(const TReferenceFileLayout& layout, std::string_view bytes,
                         LineList(harmlessLf).c_str()));
   }
   if (!found.Cut.empty()) {
-    Warn(report, Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
-                                      "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
-                                      found.Cut.size()),
-                        layout.Width, LineList(found.Cut).c_str()));
+    Warn(report,
+         Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
+                              "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
+                              found.Cut.size()),
+                layout.Width, LineList(found.Cut).c_str()));
   }
 }
 
 // The bytes no entry should hold: an end mark before the end, NUL bytes.
 void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t mark, std::size_t readable,
                      TReferenceFileReport& report) {
-  if (mark != std::string_view::npos &&
-      std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end(), [](char c) { return !Skipped(c) && c != kEndMark; })) {
+  if (mark != std::string_view::npos && std::any_of(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end(),
+                                                    [](char c) { return !Skipped(c) && c != kEndMark; })) {
     Warn(report, Format(_("line %zu: a byte 26 (end-of-file mark) stands before the end; nothing after it is read"),
                         lines.At(mark)));
   }
@@ -298,14 +300,15 @@ void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t ma
     if (bytes[i] == '\0') AddLine(nulls, lines.At(i));
   }
   if (!nulls.empty()) {
-    Warn(report, Format(WordingPlural("NUL bytes (0x00) on line %s, which the window skips as blanks: no editor writes "
-                                      "them, so the file was probably damaged (by a crash or a broken copy) and may have "
-                                      "lost what stood there",
-                                      "NUL bytes (0x00) on lines %s, which the window skips as blanks: no editor writes "
-                                      "them, so the file was probably damaged (by a crash or a broken copy) and may have "
-                                      "lost what stood there",
-                                      nulls.size()),
-                        LineList(nulls).c_str()));
+    Warn(report,
+         Format(WordingPlural("NUL bytes (0x00) on line %s, which the window skips as blanks: no editor writes "
+                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                              "lost what stood there",
+                              "NUL bytes (0x00) on lines %s, which the window skips as blanks: no editor writes "
+                              "them, so the file was probably damaged (by a crash or a broken copy) and may have "
+                              "lost what stood there",
+                              nulls.size()),
+                LineList(nulls).c_str()));
   }
 }
 
@@ -313,8 +316,8 @@ void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t ma
 void AddEntryFindings(const TReferenceFileLayout& layout, std::string_view bytes, std::size_t mark,
                       const TEntryLines& found, TReferenceFileReport& report) {
   if (!found.Zeros.empty()) {
-    Note(report, Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
-                                      found.Zeros.size()),
+    Note(report, Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s",
+                                      "entries \"0\" print as \"%s\": lines %s", found.Zeros.size()),
                         ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(found.Zeros).c_str()));
   }
   if (report.Read == 0) {
@@ -328,8 +331,8 @@ void AddEntryFindings(const TReferenceFileLayout& layout, std::string_view bytes
                         defaults, ShownWindows1251(layout.EndDefault).c_str(), report.Read));
   }
   if (report.Unread > 0) {
-    Note(report, Format(WordingPlural("%zu more entry follows that is never read", "%zu more entries follow that are never read",
-                                      report.Unread),
+    Note(report, Format(WordingPlural("%zu more entry follows that is never read",
+                                      "%zu more entries follow that are never read", report.Unread),
                         report.Unread));
   }
   std::string_view text = mark == std::string_view::npos ? bytes : bytes.substr(0, mark);
@@ -366,8 +369,9 @@ std::string FormatReferenceReport(const TReferenceFileReport& report, bool listE
   const TReferenceFileLayout& layout = *report.Layout;
   std::string text = Format(_("%s: %zu of %zu entries read"), layout.FileName, report.Read, layout.Entries) + "\n";
   for (const TReferenceFinding& finding : report.Findings) {
-    text += "  " + (finding.Warning ? Format(_("warning: %s"), finding.Text.c_str())
-                                    : Format(_("note: %s"), finding.Text.c_str())) +
+    text += "  " +
+            (finding.Warning ? Format(_("warning: %s"), finding.Text.c_str())
+                             : Format(_("note: %s"), finding.Text.c_str())) +
             "\n";
   }
   if (!listEntries) return text;
@@ -377,8 +381,9 @@ std::string FormatReferenceReport(const TReferenceFileReport& report, bool listE
     if (entry.Default) {
       text += "  " + Format(_("entry %zu: \"%s\" (the default)"), i + 1, printed.c_str()) + "\n";
     } else if (entry.Printed != entry.Read) {
-      text += "  " + Format(_("entry %zu, line %zu: \"%s\", printed as \"%s\""), i + 1, entry.Line,
-                            ShownWindows1251(entry.Read).c_str(), printed.c_str()) +
+      text += "  " +
+              Format(_("entry %zu, line %zu: \"%s\", printed as \"%s\""), i + 1, entry.Line,
+                     ShownWindows1251(entry.Read).c_str(), printed.c_str()) +
               "\n";
     } else {
       text += "  " + Format(_("entry %zu, line %zu: \"%s\""), i + 1, entry.Line, printed.c_str()) + "\n";
@@ -394,7 +399,7 @@ void RequireUsableReferenceFiles(const std::filesystem::path& folder, bool allow
     if (allowOdd || !IsCyrillicUtf8(bytes)) continue;
     const bool lfOnly = bytes.find("\r\n") == std::string::npos && bytes.find('\n') != std::string::npos;
     throw GroupError(Format(_("%s: UTF-8 text, but reference files are Windows-1251 and the sheets would print "
-                            "its names garbled; %s; or give --allow-odd-data to use it as it is"),
-                          ShownPath(path).c_str(), ConversionHint(ShownPath(path), lfOnly).c_str()));
+                              "its names garbled; %s; or give --allow-odd-data to use it as it is"),
+                            ShownPath(path).c_str(), ConversionHint(ShownPath(path), lfOnly).c_str()));
   }
 }

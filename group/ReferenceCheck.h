@@ -32,12 +32,12 @@ extern const TReferenceFileLayout kReferenceFileLayouts[4];
 
 // One entry of a list, as read and as the sheet prints it.
 struct TReferenceEntry {
-  std::string Read;          // Windows-1251 bytes taken from the file, empty for a default
-  std::string Printed;       // after the default and the "0" rules
-  std::size_t Line = 0;      // where it starts, as an editor counts lines; 0 for a default
-  bool Default = false;      // the file had ended
-  bool Cut = false;          // its line goes on past the width: the rest is the next entry
-  bool RunsOn = false;       // holds a line feed: an LF-only line end did not end it
+  std::string Read;      // Windows-1251 bytes taken from the file, empty for a default
+  std::string Printed;   // after the default and the "0" rules
+  std::size_t Line = 0;  // where it starts, as an editor counts lines; 0 for a default
+  bool Default = false;  // the file had ended
+  bool Cut = false;      // its line goes on past the width: the rest is the next entry
+  bool RunsOn = false;   // holds a line feed: an LF-only line end did not end it
 };
 
 // A finding. Warnings say that the file is not as the window expects;

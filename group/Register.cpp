@@ -10,15 +10,15 @@
 #include "common/Windows1251.h"
 #include "common/Wording.h"
 
-std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
-                         char separator, TSheetNumbering numbering) {
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras, char separator,
+                         TSheetNumbering numbering) {
   const bool places = numbering == TSheetNumbering::ByPlace;
   std::vector<std::string> header;
   if (places) header.emplace_back(kPlaceColumnName);
   // TRANSLATORS: the register's column names, as a spreadsheet shows them.
   header.insert(header.end(), {_("line"), _("surname"), _("code"), _("file")});
-  const bool roundings = std::any_of(rows.begin(), rows.end(),
-                                     [](const TRegisterRow& row) { return row.Rounding != kDefaultRounding; });
+  const bool roundings =
+      std::any_of(rows.begin(), rows.end(), [](const TRegisterRow& row) { return row.Rounding != kDefaultRounding; });
   if (roundings) header.push_back(kRoundingColumnName);
   header.insert(header.end(), extras.begin(), extras.end());
   const auto appendRow = [&](std::string& text, const std::vector<std::string>& fields) {
@@ -76,10 +76,10 @@ struct TRegisterFailure {
 
 // Which columns a register has, from its first row.
 struct TRegisterColumns {
-  bool Places = false;          // the first column is the sheet's number, "№"
-  std::size_t First = 0;        // where the line stands
-  bool Roundings = false;       // a column FSIN/FCOS follows the file's
-  std::size_t FirstExtra = 0;   // the first of the roster's further columns
+  bool Places = false;         // the first column is the sheet's number, "№"
+  std::size_t First = 0;       // where the line stands
+  bool Roundings = false;      // a column FSIN/FCOS follows the file's
+  std::size_t FirstExtra = 0;  // the first of the roster's further columns
 };
 
 // The first row: the columns the register has, and the names of the
@@ -89,14 +89,14 @@ TRegisterColumns ReadRegisterHeader(std::vector<TCsvRow>& rows, const std::strin
   TRegisterColumns columns;
   // A register written before places were kept starts with the line, under
   // its name in some language; "№" is never that name.
-  columns.Places = !rows.empty() && !rows.front().Fields.empty() &&
-                   TrimBlanks(rows.front().Fields.front().Text) == kPlaceColumnName;
+  columns.Places =
+      !rows.empty() && !rows.front().Fields.empty() && TrimBlanks(rows.front().Fields.front().Text) == kPlaceColumnName;
   const std::size_t first = columns.First = columns.Places ? 1 : 0;
   if (!columns.Places) reg.Numbering = TSheetNumbering::ByLine;
   if (rows.empty() || reg.Separator == 0 || rows.front().Fields.size() < first + 4) {
     throw GroupError(Format(_("%s: not a register of quest-cli: its first row does not name the four columns "
-                            "line, surname, code and file"),
-                          name.c_str()));
+                              "line, surname, code and file"),
+                            name.c_str()));
   }
   TCsvRow& header = rows.front();
   // A spreadsheet may pad the rows with empty cells past the last column.
@@ -119,15 +119,16 @@ std::vector<std::string> RowFields(const TCsvRow& row, const TCsvRow& header, co
   for (const TCsvField& field : row.Fields) fields.emplace_back(TrimBlanks(field.Text));
   while (fields.size() > header.Fields.size() && fields.back().empty()) fields.pop_back();
   if (fields.size() < columns.First + 4) {
-    throw fail(row.Line, columns.Places ? Format(_("%zu fields; a row of the register holds %s, line, surname, code and "
-                                                   "file"),
-                                                 fields.size(), kPlaceColumnName)
-                                        : Format(_("%zu fields; a row of the register holds line, surname, code and file"),
-                                                 fields.size()));
+    throw fail(row.Line,
+               columns.Places
+                   ? Format(_("%zu fields; a row of the register holds %s, line, surname, code and "
+                              "file"),
+                            fields.size(), kPlaceColumnName)
+                   : Format(_("%zu fields; a row of the register holds line, surname, code and file"), fields.size()));
   }
   if (fields.size() > header.Fields.size()) {
-    throw fail(row.Line, Format(_("%zu fields, but the first row names %zu columns"), fields.size(),
-                                header.Fields.size()));
+    throw fail(row.Line,
+               Format(_("%zu fields, but the first row names %zu columns"), fields.size(), header.Fields.size()));
   }
   return fields;
 }
@@ -139,15 +140,14 @@ void ReadRowNumbers(const std::vector<std::string>& fields, std::size_t line, co
     return AllDigits(field) && field.size() <= 9 && DigitsValue(field) != 0;
   };
   if (columns.Places && !number(fields[0])) {
-    throw fail(line, Format(_("\"%s\" in the column %s is not the number of a sheet"), fields[0].c_str(),
-                            kPlaceColumnName));
+    throw fail(line,
+               Format(_("\"%s\" in the column %s is not the number of a sheet"), fields[0].c_str(), kPlaceColumnName));
   }
   const std::string& lineField = fields[columns.First];
   if (!number(lineField)) {
-    throw fail(line, columns.Places ? Format(_("\"%s\" in the second column is not a roster line number"),
-                                             lineField.c_str())
-                                    : Format(_("\"%s\" in the first column is not a roster line number"),
-                                             lineField.c_str()));
+    throw fail(line, columns.Places
+                         ? Format(_("\"%s\" in the second column is not a roster line number"), lineField.c_str())
+                         : Format(_("\"%s\" in the first column is not a roster line number"), lineField.c_str()));
   }
   entry.LineNumber = DigitsValue(lineField);
   // Before places were kept, the line was the sheet file's number too.
@@ -181,8 +181,8 @@ TRegisterRow ReadRegisterRow(const TCsvRow& row, const TCsvRow& header, const TR
   entry.SurnameUtf8 = fields[1];
   if (entry.SurnameUtf8.empty()) throw fail(row.Line, _("no surname"));
   if (Windows1251ToUtf8(Utf8ToWindows1251(entry.SurnameUtf8)) != entry.SurnameUtf8) {
-    throw fail(row.Line, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                ShownName(entry.SurnameUtf8).c_str()));
+    throw fail(row.Line,
+               Format(_("\"%s\" has a character that Windows-1251 lacks"), ShownName(entry.SurnameUtf8).c_str()));
   }
   entry.TaskCode = fields[2];
   if (!IsBatchCode(entry.TaskCode)) {
@@ -261,7 +261,7 @@ TRegister ReadRegister(const std::filesystem::path& path, TFileSystem& files) {
     case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a register"), ShownPath(path).c_str()));
     case TReadOutcome::TooLarge:
       throw GroupError(Format(_("%s: not a register of quest-cli (larger than %ju MiB)"), ShownPath(path).c_str(),
-                            static_cast<std::uintmax_t>(kLargestRegister >> 20)));
+                              static_cast<std::uintmax_t>(kLargestRegister >> 20)));
     case TReadOutcome::Failed: throw GroupError(ShownPath(path) + ": " + file.Failure);
   }
   return ParseRegister(file.Bytes, ShownPath(path));

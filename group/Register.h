@@ -47,12 +47,12 @@ inline constexpr const char* kReferenceListingFileName = "reference-files.sha256
 struct TRegisterRow {
   std::size_t LineNumber = 0;  // the surname's line in the roster (the row a spreadsheet shows)
   std::string SurnameUtf8;
-  std::string TaskCode;        // as printed on the sheet
-  std::string FileName;        // the sheet's name in the output folder, UTF-8
+  std::string TaskCode;                   // as printed on the sheet
+  std::string FileName;                   // the sheet's name in the output folder, UTF-8
   std::vector<std::string> ExtrasUtf8{};  // the roster's further columns
   TRounding Rounding = kDefaultRounding;  // the FSIN and FCOS its sheet was drawn with
-  std::size_t FileLine = 0;    // read back: where the row stands in the register file
-  std::size_t Place = 0;       // the sheet file's number: the place in the list, or the line ByLine
+  std::size_t FileLine = 0;               // read back: where the row stands in the register file
+  std::size_t Place = 0;                  // the sheet file's number: the place in the list, or the line ByLine
 };
 
 // A register as read back, whatever a spreadsheet did to it on saving:
@@ -62,7 +62,7 @@ struct TRegisterRow {
 struct TRegister {
   char Separator = ',';
   TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine without a column "№"
-  std::vector<std::string> Extras;  // names of the roster's columns after the fixed ones
+  std::vector<std::string> Extras;                       // names of the roster's columns after the fixed ones
   std::vector<TRegisterRow> Rows;
   // Filled by ParseRegister: each code's place in Rows, so that checking a
   // group's sheets against it costs one look-up a sheet, not a search.
@@ -77,8 +77,8 @@ const TRegisterRow* RegisterRowOfCode(const TRegister& reg, const std::string& c
 // The whole register file: byte-order mark, header, rows; the roster's
 // further columns, named by extras, follow the fixed ones. ByLine writes no
 // column "№", so that the folder stays numbered by line.
-std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras,
-                         char separator, TSheetNumbering numbering);
+std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vector<std::string>& extras, char separator,
+                         TSheetNumbering numbering);
 
 // Reads a register and checks every row, so that a register edited by hand
 // is refused with the line at fault rather than acted on: a line number, a

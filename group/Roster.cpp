@@ -31,8 +31,10 @@ bool MeantAsUtf8(std::string_view text) {
   std::size_t broken = 0;
   while (!text.empty()) {
     const TUtf8Character character = DecodeUtf8(text);
-    if (!character.Valid) ++broken;
-    else if (character.Length > 1) ++multiByte;
+    if (!character.Valid)
+      ++broken;
+    else if (character.Length > 1)
+      ++multiByte;
     text.remove_prefix(character.Length);
   }
   return broken == 0 || multiByte > broken;
@@ -43,8 +45,6 @@ std::string Hex(unsigned char byte) {
   std::snprintf(text, sizeof text, "0x%02X", byte);
   return text;
 }
-
-
 
 // A class list's row is far shorter; a longer line is not a roster.
 constexpr std::size_t kLongestLine = 64 * 1024;
@@ -104,11 +104,28 @@ std::string HeaderWords(std::string_view utf8) {
 // it is one of these, so each is a name no student has.
 const std::vector<std::vector<const char*>> kSurnameHeaders = {
     {"Фамилия", "Surname", "Last name", "Family name", "Lastname", "Фамилия студента"},
-    {"ФИО", "Ф.И.О.", "Full name", "ФИО студента", "ФИО обучающегося", "Фамилия, имя", "Фамилия и имя",
-     "Фамилия И.О.", "Фамилия и инициалы", "Фамилия, инициалы", "Фамилия Имя Отчество",
-     "Фамилия, имя, отчество", "Фамилия Имя Отчество студента", "Имя Фамилия", "Surname Name",
-     "Surname, first name", "Last name, first name", "Last name First name", "First name Last name",
-     "Name Surname", "Surname and name", "Surname initials"},
+    {"ФИО",
+     "Ф.И.О.",
+     "Full name",
+     "ФИО студента",
+     "ФИО обучающегося",
+     "Фамилия, имя",
+     "Фамилия и имя",
+     "Фамилия И.О.",
+     "Фамилия и инициалы",
+     "Фамилия, инициалы",
+     "Фамилия Имя Отчество",
+     "Фамилия, имя, отчество",
+     "Фамилия Имя Отчество студента",
+     "Имя Фамилия",
+     "Surname Name",
+     "Surname, first name",
+     "Last name, first name",
+     "Last name First name",
+     "First name Last name",
+     "Name Surname",
+     "Surname and name",
+     "Surname initials"},
     {"Name", "Student", "Студент", "Обучающийся", "Имя студента", "Student name"},
 };
 
@@ -126,13 +143,47 @@ std::optional<std::size_t> SurnameHeaderRank(std::string_view utf8) {
 // The columns beside the surname that tell namesakes apart: names, a full
 // name, an e-mail, a number the university gives each student.
 const char* const kNamesakeColumns[] = {
-    "Имя", "First name", "Firstname", "Given name", "Name", "Отчество", "Middle name", "Patronymic",
-    "ФИО", "Ф.И.О.", "Full name", "ФИО студента", "Фамилия Имя Отчество", "Фамилия, имя", "Фамилия И.О.",
-    "E-mail", "Email", "Mail", "Почта", "Эл. почта", "Электронная почта", "Адрес электронной почты",
-    "ID", "Student ID", "Номер зачётки", "Номер зачетки", "№ зачётки", "№ зачетки", "Зачётка",
-    "Зачетка", "Номер зачётной книжки", "Номер зачетной книжки", "Зачётная книжка", "Зачетная книжка",
-    "Номер студенческого билета", "Студенческий билет", "Record book", "Record-book number",
-    "Record book number", "Login", "Логин",
+    "Имя",
+    "First name",
+    "Firstname",
+    "Given name",
+    "Name",
+    "Отчество",
+    "Middle name",
+    "Patronymic",
+    "ФИО",
+    "Ф.И.О.",
+    "Full name",
+    "ФИО студента",
+    "Фамилия Имя Отчество",
+    "Фамилия, имя",
+    "Фамилия И.О.",
+    "E-mail",
+    "Email",
+    "Mail",
+    "Почта",
+    "Эл. почта",
+    "Электронная почта",
+    "Адрес электронной почты",
+    "ID",
+    "Student ID",
+    "Номер зачётки",
+    "Номер зачетки",
+    "№ зачётки",
+    "№ зачетки",
+    "Зачётка",
+    "Зачетка",
+    "Номер зачётной книжки",
+    "Номер зачетной книжки",
+    "Зачётная книжка",
+    "Зачетная книжка",
+    "Номер студенческого билета",
+    "Студенческий билет",
+    "Record book",
+    "Record-book number",
+    "Record book number",
+    "Login",
+    "Логин",
 };
 
 }  // namespace
@@ -181,7 +232,7 @@ struct TRosterText {
 struct TRosterRows {
   std::vector<TCsvRow> Rows;
   std::size_t SurnameColumn = 0;
-  std::string ShownColumn;  // as typed, for messages
+  std::string ShownColumn;          // as typed, for messages
   const TCsvRow* Header = nullptr;  // in Rows
 };
 
@@ -206,8 +257,8 @@ void CheckRosterLines(const TRosterText& text) {
     const std::size_t lineNumber = index + 1;
     const std::string_view line = text.Lines[index];
     if (line.size() > kLongestLine) {
-      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"), ShownName(text.Name).c_str(),
-                            lineNumber, line.size(), kLongestLine));
+      throw GroupError(Format(_("%s: line %zu is %zu bytes long, not a line of a roster (at most %zu)"),
+                              ShownName(text.Name).c_str(), lineNumber, line.size(), kLongestLine));
     }
     // Columns count characters, as an editor's status bar does; in
     // Windows-1251 a character is one byte.
@@ -219,7 +270,8 @@ void CheckRosterLines(const TRosterText& text) {
       }
       if (text.Utf8) {
         const TUtf8Character character = DecodeUtf8(line.substr(i));
-        if (!character.Valid) throw text.FailAt(lineNumber, column, Format(_("byte %s is not UTF-8"), Hex(byte).c_str()));
+        if (!character.Valid)
+          throw text.FailAt(lineNumber, column, Format(_("byte %s is not UTF-8"), Hex(byte).c_str()));
         i += character.Length;
       } else {
         if (byte == 0x98) {
@@ -279,8 +331,10 @@ std::string ChooseColumn(const TRosterText& text, const std::string& requested, 
     roster.FoundColumn = found.front() + 1;
     const std::string cell = text.ToUtf8(TrimBlanks(first.front().Fields[found.front()].Text));
     roster.FoundHeader = std::string(TrimUnicodeBlanks(cell));
-    if (separator != 0) column = std::to_string(roster.FoundColumn);
-    else plainHeader = true;
+    if (separator != 0)
+      column = std::to_string(roster.FoundColumn);
+    else
+      plainHeader = true;
   }
   return column;
 }
@@ -312,12 +366,12 @@ void TakeNamedColumn(const TRosterText& text, const std::string& column, TRoster
     names += (names.empty() ? "\"" : ", \"") + cell + "\"";
   }
   if (found.empty()) {
-    throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"), ShownName(text.Name).c_str(),
-                          rows.Header->Line, column.c_str(), names.c_str()));
+    throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"),
+                            ShownName(text.Name).c_str(), rows.Header->Line, column.c_str(), names.c_str()));
   }
   if (found.size() > 1) {
     throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
-                          ShownName(text.Name).c_str(), rows.Header->Line, column.c_str()));
+                            ShownName(text.Name).c_str(), rows.Header->Line, column.c_str()));
   }
   rows.SurnameColumn = found.front();
   rows.ShownColumn = std::to_string(rows.SurnameColumn + 1);
@@ -330,7 +384,8 @@ void ReadExportRows(const TRosterText& text, const std::string& column, TRoster&
   rows.Rows = ReadCsvRows(text.Bytes, roster.Separator, text.Utf8, text.Failure());
   std::erase_if(rows.Rows, IsBlankCsvRow);
   if (rows.Rows.empty()) {
-    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(text.Name).c_str()));
+    throw GroupError(
+        Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(text.Name).c_str()));
   }
   if (column.find_first_not_of("0123456789") == std::string::npos) {
     TakeNumberedColumn(text, column, roster, rows);
@@ -361,8 +416,9 @@ void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& ro
                              header->Line, header->Fields.size()));
   }
   if (surnameColumn >= row.Fields.size()) {
-    throw text.FailAt(line, 1, Format(_("no surname: the row has %zu fields, the surname is in column %s"),
-                                      row.Fields.size(), rows.ShownColumn.c_str()));
+    throw text.FailAt(line, 1,
+                      Format(_("no surname: the row has %zu fields, the surname is in column %s"), row.Fields.size(),
+                             rows.ShownColumn.c_str()));
   }
   const TCsvField& field = row.Fields[surnameColumn];
   // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other
@@ -397,8 +453,9 @@ void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& ro
   entry.SurnameUtf8 = surname;
   entry.Surname = Utf8ToWindows1251(surname);
   if (Windows1251ToUtf8(entry.Surname) != entry.SurnameUtf8) {
-    throw text.FailAt(line, field.Column, Format(_("\"%s\" has a character that Windows-1251 lacks"),
-                                                 ShownName(entry.SurnameUtf8).c_str()));
+    throw text.FailAt(
+        line, field.Column,
+        Format(_("\"%s\" has a character that Windows-1251 lacks"), ShownName(entry.SurnameUtf8).c_str()));
   }
   for (std::size_t i = 0; i < roster.Extras.size() + 1 && !column.empty(); ++i) {
     if (i == surnameColumn) continue;
@@ -422,7 +479,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   if (column.empty()) {
     rows.Rows = PlainRows(text);
     if (plainHeader) {
-      rows.Header = &*std::find_if(rows.Rows.begin(), rows.Rows.end(), [](const TCsvRow& row) { return !IsBlankCsvRow(row); });
+      rows.Header =
+          &*std::find_if(rows.Rows.begin(), rows.Rows.end(), [](const TCsvRow& row) { return !IsBlankCsvRow(row); });
       roster.HasHeader = true;
     }
   } else {
@@ -432,7 +490,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
     if (&row != rows.Header) AddEntry(text, row, rows, column, roster);
   }
   if (roster.Entries.empty()) {
-    throw GroupError(Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
+    throw GroupError(
+        Format(_("%s: no surnames (the roster is empty or holds only blank lines)"), ShownName(name).c_str()));
   }
   return roster;
 }
@@ -444,7 +503,7 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
     case TReadOutcome::Folder: throw GroupError(Format(_("%s: is a folder, not a roster"), ShownPath(path).c_str()));
     case TReadOutcome::TooLarge:
       throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), ShownPath(path).c_str(),
-                            static_cast<std::uintmax_t>(kLargestRoster >> 20)));
+                              static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
   }
   return ParseRoster(file.Bytes, path.string(), column);

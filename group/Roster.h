@@ -24,11 +24,11 @@ enum class TRosterEncoding { Utf8, Utf8WithBom, Windows1251 };
 // One student: where in the roster, the surname in both encodings, and the
 // further columns of an export.
 struct TRosterEntry {
-  std::size_t LineNumber = 0;           // 1-based row as a spreadsheet shows it (a plain list's line)
-  std::string SurnameUtf8;              // for the register, file names and messages
-  std::string Surname;                  // Windows-1251, for the sheet
+  std::size_t LineNumber = 0;             // 1-based row as a spreadsheet shows it (a plain list's line)
+  std::string SurnameUtf8;                // for the register, file names and messages
+  std::string Surname;                    // Windows-1251, for the sheet
   std::vector<std::string> ExtrasUtf8{};  // the other columns, as many as Extras names
-  std::size_t Place = 0;                // 1-based among the students, whatever rows a header or blank lines take
+  std::size_t Place = 0;                  // 1-based among the students, whatever rows a header or blank lines take
 };
 
 struct TRoster {

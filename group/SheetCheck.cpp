@@ -200,8 +200,9 @@ TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files,
       }
       halfCause =
           lines.size() < missing.Line
-              ? Format(surname ? _("not a task sheet: line %zu holds the surname, but there is no line %zu for the code")
-                               : _("not a task sheet: line %zu holds the code, but there is no line %zu for the surname"),
+              ? Format(surname
+                           ? _("not a task sheet: line %zu holds the surname, but there is no line %zu for the code")
+                           : _("not a task sheet: line %zu holds the code, but there is no line %zu for the surname"),
                        found, missing.Line)
               : Format(surname ? _("not a task sheet: line %zu holds the surname, but line %zu begins with \"%s\" "
                                    "where a sheet has \"%s\" before the code")
@@ -223,7 +224,7 @@ namespace {
 // converted there, never the found one to Windows-1251, which would drop
 // what it cannot hold.
 struct TComparedSheet {
-  std::string Bytes;  // a UTF-8 byte-order mark left out
+  std::string Bytes;    // a UTF-8 byte-order mark left out
   std::string Surname;  // in Windows-1251, as the sheet is drawn again from them
   std::string Code;
   bool Unicode = false;
@@ -246,22 +247,20 @@ TComparedSheet ComparedSheet(const TSheetFile& file) {
   }
   const std::string lacking = CharactersWindows1251Lacks(found.Bytes);
   if (!lacking.empty()) {
-    found.Resaved.push_back(Format(_("with characters that Windows-1251 lacks and no sheet holds: %s"), lacking.c_str()));
+    found.Resaved.push_back(
+        Format(_("with characters that Windows-1251 lacks and no sheet holds: %s"), lacking.c_str()));
   }
   return found;
 }
 
-bool SameText(const TSheetCheck& check) {
-  return check.Status == TCheckStatus::Matches || check.Differences.empty();
-}
+bool SameText(const TSheetCheck& check) { return check.Status == TCheckStatus::Matches || check.Differences.empty(); }
 
 // Each rounding in turn until one gives the sheet; almost every code gives
 // the same sheet with all of them, so the first usually settles it. When
 // none does, the closest one's differences are reported: an Intel sheet
 // with one line changed shows that line, not the whole Intel variant.
-void CompareWithEachRounding(TSheetCheck& check, const TComparedSheet& found,
-                             const std::filesystem::path& dataFolder, TClock& clock,
-                             std::span<const TRounding> roundings, TFileSystem& files) {
+void CompareWithEachRounding(TSheetCheck& check, const TComparedSheet& found, const std::filesystem::path& dataFolder,
+                             TClock& clock, std::span<const TRounding> roundings, TFileSystem& files) {
   // The printed code was already complete and cut; a malformed one was
   // warned about when the sheet was issued.
   TQuietReporter quiet;
@@ -300,8 +299,8 @@ void NoteResaving(TSheetCheck& check, const TComparedSheet& found) {
   if (resaved.empty()) return;
   std::string how;
   for (const std::string& part : resaved) how += (how.empty() ? "" : ", ") + part;
-  check.Note = sameText ? Format(_("re-saved %s; the text is the same"), how.c_str())
-                        : Format(_("re-saved %s"), how.c_str());
+  check.Note =
+      sameText ? Format(_("re-saved %s; the text is the same"), how.c_str()) : Format(_("re-saved %s"), how.c_str());
   if (sameText) {
     check.Status = TCheckStatus::Matches;
     check.Cause.clear();
@@ -310,8 +309,8 @@ void NoteResaving(TSheetCheck& check, const TComparedSheet& found) {
 
 }  // namespace
 
-TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock, std::span<const TRounding> roundings, TFileSystem& files) {
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder, TClock& clock,
+                       std::span<const TRounding> roundings, TFileSystem& files) {
   TSheetCheck check;
   const TSheetFile file = ReadSheetFile(sheet, files, TSheetLookup::Anywhere);
   if (!file.IsSheet) {
@@ -339,9 +338,9 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
     check.RegisterProblem =
         Format(_("not in the register: no row holds the code %s"), ShownName(check.TaskCodeUtf8).c_str());
   } else if (row->SurnameUtf8 != check.SurnameUtf8) {
-    check.RegisterProblem = Format(_("the register gives the code %s to %s (line %zu), not to %s"),
-                                   row->TaskCode.c_str(), ShownName(row->SurnameUtf8).c_str(), row->LineNumber,
-                                   ShownName(check.SurnameUtf8).c_str());
+    check.RegisterProblem =
+        Format(_("the register gives the code %s to %s (line %zu), not to %s"), row->TaskCode.c_str(),
+               ShownName(row->SurnameUtf8).c_str(), row->LineNumber, ShownName(check.SurnameUtf8).c_str());
   } else if (row->Rounding != check.Rounding && check.Status == TCheckStatus::Matches) {
     check.RegisterProblem = Format(_("the register issued the code %s with the %s rounding, but this is the "
                                      "sheet of the %s rounding"),
@@ -449,10 +448,8 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
                   : "; " + Format(_("drawn with the %s rounding"), std::string(RoundingName(check.Rounding)).c_str())) +
              (check.Note.empty() ? "" : "; " + check.Note) +
              (check.WithoutRegister ? "; " + std::string(_(kSurnameNotChecked)) : "") + "\n";
-    case TCheckStatus::Unreadable:
-      return Format("%s: %s\n", name, check.Cause.c_str());
-    case TCheckStatus::Differs:
-      break;
+    case TCheckStatus::Unreadable: return Format("%s: %s\n", name, check.Cause.c_str());
+    case TCheckStatus::Differs: break;
   }
   std::string report = Format(_("%s: DIFFERS (%s, code %s)"), name, surname, code) + "\n";
   if (!check.RegisterProblem.empty()) report += "  " + check.RegisterProblem + "\n";
@@ -460,8 +457,9 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
   if (!check.Note.empty()) report += "  " + check.Note + "\n";
   if (!check.Cause.empty()) report += "  " + check.Cause + "\n";
   if (check.Rounding != kDefaultRounding && !check.Differences.empty()) {
-    report += "  " + Format(_("compared with the sheet of the %s rounding, the closest"),
-                            std::string(RoundingName(check.Rounding)).c_str()) +
+    report += "  " +
+              Format(_("compared with the sheet of the %s rounding, the closest"),
+                     std::string(RoundingName(check.Rounding)).c_str()) +
               "\n";
   }
   // Lines missing or added first, in one line: they explain the rest.
@@ -483,8 +481,7 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
     }
     if (!extra.empty()) {
       what += (missing.empty() ? "" : "; ") +
-              Format(WordingPlural("line %s is extra", "lines %s are extra", extra.size()),
-                     NumberList(extra).c_str());
+              Format(WordingPlural("line %s is extra", "lines %s are extra", extra.size()), NumberList(extra).c_str());
     }
     report += "  " + what + "\n";
   }
@@ -500,8 +497,9 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
     // TRANSLATORS: the two lines are printed one above the other; keep the
     // quoted texts aligned.
     report += "  " + Format(_("line %zu expected: %s"), difference.Line, Quoted(difference.Expected).c_str()) + "\n";
-    report += "  " + Format(_("line %zu found:    %s"), difference.FoundLine != 0 ? difference.FoundLine : difference.Line,
-                            Quoted(difference.Found).c_str()) +
+    report += "  " +
+              Format(_("line %zu found:    %s"), difference.FoundLine != 0 ? difference.FoundLine : difference.Line,
+                     Quoted(difference.Found).c_str()) +
               "\n";
   }
   return report;

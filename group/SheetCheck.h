@@ -42,8 +42,8 @@ struct TSheetCheck {
   std::string SurnameUtf8;   // as printed on the sheet
   std::string TaskCodeUtf8;  // as printed on the sheet
   std::vector<TLineDifference> Differences;
-  std::string Cause;  // Unreadable: why; Differs without a differing line: what differs
-  std::string Note;   // how an editor re-saved the sheet (UTF-8, LF), when it did
+  std::string Cause;            // Unreadable: why; Differs without a differing line: what differs
+  std::string Note;             // how an editor re-saved the sheet (UTF-8, LF), when it did
   std::string RegisterProblem;  // with a register: how surname and code disagree with it
   // The rounding the sheet was compared with: the one that gives it when one
   // does, else the first tried, whose differences are reported.
@@ -73,8 +73,8 @@ void CompareSheets(std::string_view expected, std::string_view found, TSheetChec
 // compared by its text, and the Note says how it was re-saved: the same text
 // matches. A character that Windows-1251 lacks is part of the text: no sheet
 // holds one, so a sheet with one differs, and the Note names it.
-TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder,
-                       TClock& clock, std::span<const TRounding> roundings = kRoundingFamilies,
+TSheetCheck CheckSheet(const std::filesystem::path& sheet, const std::filesystem::path& dataFolder, TClock& clock,
+                       std::span<const TRounding> roundings = kRoundingFamilies,
                        TFileSystem& files = SystemFileSystem());
 
 // Checks that the register holds the pair of surname and code printed on a
@@ -138,12 +138,12 @@ struct TSheetFile {
   bool IsSheet = false;
   bool Read = false;  // the file could be read, sheet or not
   TSheetEncoding Encoding = TSheetEncoding::Windows1251;
-  std::string Bytes;     // the whole file, when it could be read; UTF-16 converted to UTF-8
-                         // (a lone surrogate kept as bytes that are not UTF-8)
-  std::string Surname;   // a sheet: as printed, in its encoding
-  std::string TaskCode;  // a sheet: as printed, in its encoding
+  std::string Bytes;             // the whole file, when it could be read; UTF-16 converted to UTF-8
+                                 // (a lone surrogate kept as bytes that are not UTF-8)
+  std::string Surname;           // a sheet: as printed, in its encoding
+  std::string TaskCode;          // a sheet: as printed, in its encoding
   std::size_t TaskCodeLine = 0;  // a sheet: 1-based
-  std::string Cause;     // not a sheet: why
+  std::string Cause;             // not a sheet: why
 };
 
 TSheetFile ReadSheetFile(const std::filesystem::path& sheet, TFileSystem& files = SystemFileSystem(),

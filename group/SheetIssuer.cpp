@@ -65,8 +65,7 @@ class TMemorySheetFileSystem : public TFilesInFront {
 
 }  // namespace
 
-TProgramFileNames ProgramFileNames(const std::filesystem::path& dataFolder,
-                                   const std::filesystem::path& sheetPath) {
+TProgramFileNames ProgramFileNames(const std::filesystem::path& dataFolder, const std::filesystem::path& sheetPath) {
   TProgramFileNames names;
   names.Sheet = sheetPath.string();
   names.ConsumerFile1 = (dataFolder / kConsumerFile1Name).string();
@@ -87,9 +86,8 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
   std::optional<IoError> failure;
   try {
     TProgramState state(files);
-    failure = RunWithoutWindow(state, ProgramFileNames(request.DataFolder, draft.Temporary),
-                               request.Surname, request.TaskCode, clock, reporter,
-                               request.Rounding);
+    failure = RunWithoutWindow(state, ProgramFileNames(request.DataFolder, draft.Temporary), request.Surname,
+                               request.TaskCode, clock, reporter, request.Rounding);
     draft.TaskCode = state.TaskCodeText;
   } catch (...) {
     files.Close(fd);
@@ -111,8 +109,7 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
   return draft;
 }
 
-std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& reporter,
-                       TFileSystem& files) {
+std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& reporter, TFileSystem& files) {
   const TDraftSheet draft = DraftSheet(request, true, clock, reporter, files);
   if (Interrupted()) {
     Discard(draft.Temporary, files);
@@ -127,15 +124,14 @@ std::string IssueSheet(const TSheetRequest& request, TClock& clock, TReporter& r
   return draft.TaskCode;
 }
 
-std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
-                        const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter, TRounding rounding, TFileSystem& files) {
+std::string RedrawSheet(std::string_view surname, std::string_view taskCode, const std::filesystem::path& dataFolder,
+                        TClock& clock, TReporter& reporter, TRounding rounding, TFileSystem& files) {
   TMemorySheetFileSystem memory(files);
   {
     TProgramState state(memory);
-    const std::optional<IoError> failure = RunWithoutWindow(
-        state, ProgramFileNames(dataFolder, TMemorySheetFileSystem::kName), surname, taskCode, clock,
-        reporter, rounding);
+    const std::optional<IoError> failure =
+        RunWithoutWindow(state, ProgramFileNames(dataFolder, TMemorySheetFileSystem::kName), surname, taskCode, clock,
+                         reporter, rounding);
     if (failure) throw GroupError(DescribeForUser(*failure, failure->FileName));
   }
   return memory.Contents();

@@ -18,8 +18,7 @@
 
 // The five names of one run: the four reference files in dataFolder and the
 // sheet at sheetPath.
-TProgramFileNames ProgramFileNames(const std::filesystem::path& dataFolder,
-                                   const std::filesystem::path& sheetPath);
+TProgramFileNames ProgramFileNames(const std::filesystem::path& dataFolder, const std::filesystem::path& sheetPath);
 
 // One sheet to issue. Surname and code are Windows-1251, as the window passes them.
 struct TSheetRequest {
@@ -27,7 +26,7 @@ struct TSheetRequest {
   std::string TaskCode;  // empty: a code from the clock
   std::filesystem::path DataFolder = ".";
   std::filesystem::path Target = kSheetFileName;
-  bool Force = false;  // replace an existing Target, if it is a regular file
+  bool Force = false;                     // replace an existing Target, if it is a regular file
   TRounding Rounding = kDefaultRounding;  // which FSIN and FCOS the variant is drawn with
 };
 
@@ -42,8 +41,7 @@ struct TDraftSheet {
 // Checks Target and writes the sheet to a temporary file beside it; with
 // sync, makes that file durable too. Throws GroupError naming the file and the
 // cause, and leaves no temporary file behind.
-TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, TReporter& reporter,
-                       TFileSystem& files);
+TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, TReporter& reporter, TFileSystem& files);
 
 // Writes the sheet to a temporary file beside Target, makes it durable and
 // renames it into place, so Target is either the whole sheet or untouched.
@@ -65,9 +63,8 @@ class TQuietReporter : public TReporter {
 // The sheet for surname and code (Windows-1251), drawn in memory: the bytes
 // IssueSheet would write, made in memory; the reference files are read
 // through files. Throws GroupError when a reference file fails.
-std::string RedrawSheet(std::string_view surname, std::string_view taskCode,
-                        const std::filesystem::path& dataFolder, TClock& clock,
-                        TReporter& reporter, TRounding rounding = kDefaultRounding,
+std::string RedrawSheet(std::string_view surname, std::string_view taskCode, const std::filesystem::path& dataFolder,
+                        TClock& clock, TReporter& reporter, TRounding rounding = kDefaultRounding,
                         TFileSystem& files = SystemFileSystem());
 
 // The sheet that --out names: a folder gets "Курсовая.txt" in it.

@@ -59,8 +59,7 @@ std::vector<std::string_view> Cells(std::string_view text) {
 
 // Reads the cells of one line into coordinates; an empty text when they are
 // readable, else the problem.
-std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t count,
-                     std::vector<double>& values) {
+std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t count, std::vector<double>& values) {
   if (!line.starts_with(prefix)) return Format(_("does not begin with %s"), Quoted(prefix).c_str());
   const std::vector<std::string_view> cells = Cells(line.substr(prefix.size()));
   if (cells.size() != count) {
@@ -72,8 +71,8 @@ std::string ReadLine(std::string_view line, std::string_view prefix, std::size_t
       return Format(_("cell %zu, %s, is not a number"), i + 1, Quoted(cells[i]).c_str());
     }
     if (std::fabs(value) > kFarthestCoordinate) {
-      return Format(_("cell %zu, %s, is more than %.0f away from 0, too far to draw"), i + 1,
-                    Quoted(cells[i]).c_str(), kFarthestCoordinate);
+      return Format(_("cell %zu, %s, is more than %.0f away from 0, too far to draw"), i + 1, Quoted(cells[i]).c_str(),
+                    kFarthestCoordinate);
     }
     values.push_back(value);
   }
@@ -209,8 +208,8 @@ std::vector<TPointLabel> LayOutPointLabels(const std::vector<TPlanPoint>& points
     const double x = label.Marker.X, y = label.Marker.Y;
     // Baselines: up-right first, where every label of an uncrowded plan goes.
     const TPagePoint tries[] = {
-        {x + d, y - d},          {x + d, y + a / 2},     {x - w / 2, y - d},     {x - d - w, y + a / 2},
-        {x - w / 2, y + d + a},  {x - d - w, y - d},     {x + d, y + d + a},     {x - d - w, y + d + a},
+        {x + d, y - d},         {x + d, y + a / 2}, {x - w / 2, y - d}, {x - d - w, y + a / 2},
+        {x - w / 2, y + d + a}, {x - d - w, y - d}, {x + d, y + d + a}, {x - d - w, y + d + a},
     };
     std::vector<TPointLabel> candidates;
     for (const TPagePoint& baseline : tries) {

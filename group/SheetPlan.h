@@ -99,10 +99,10 @@ struct TLabelMetrics {
 };
 
 struct TPointLabel {
-  std::string Text;      // "3" or "3,5"
-  TPagePoint Marker;     // the marker's centre
-  TPagePoint Baseline;   // where the label's text starts
-  TPageBox Box;          // what the label covers, as the metrics estimate it
+  std::string Text;     // "3" or "3,5"
+  TPagePoint Marker;    // the marker's centre
+  TPagePoint Baseline;  // where the label's text starts
+  TPageBox Box;         // what the label covers, as the metrics estimate it
 };
 
 // One label per place a point is drawn at, in the order of the points'

@@ -65,7 +65,7 @@ struct TVerifyRun {
   std::unique_ptr<TReferenceFilesInMemory> References;
   std::string Fingerprint;  // SHA-256 of the reference files' listing
   std::optional<TRegister> Register;
-  std::filesystem::path RegisterPath;  // as named, or kRegisterFileName; empty for none
+  std::filesystem::path RegisterPath;      // as named, or kRegisterFileName; empty for none
   bool RegisterFromCurrentFolder = false;  // taken from there, not named
   // The reference files changed since the register's batch, as
   // ChangedSinceRegister names them: a sheet may differ for that reason alone.

@@ -10,7 +10,7 @@ namespace {
 // Why the seam refused to open path for reading (EACCES): it is not a
 // regular file, or the permissions forbid it.
 std::string RefusedBecause(const std::filesystem::path& path, TFileSystem& files) {
-  struct stat status{};
+  struct stat status {};
   if (files.Status(path.c_str(), status) == 0) {
     if (S_ISFIFO(status.st_mode)) return _("is a FIFO, not a regular file");
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return _("is a device, not a regular file");
@@ -27,9 +27,12 @@ int OpenRegularFile(const std::filesystem::path& path, TFileSystem& files, std::
   const int fd = files.OpenForReading(path.c_str());
   if (fd >= 0) return fd;
   const int error = errno;
-  if (error == EISDIR) failure = _("is a folder");
-  else if (error == EACCES) failure = RefusedBecause(path, files);
-  else failure = Format("%s: %s", _("cannot open for reading"), std::strerror(error));
+  if (error == EISDIR)
+    failure = _("is a folder");
+  else if (error == EACCES)
+    failure = RefusedBecause(path, files);
+  else
+    failure = Format("%s: %s", _("cannot open for reading"), std::strerror(error));
   errno = error;
   return -1;
 }

@@ -28,9 +28,8 @@ void RunEndOfRunAction(TProgramState& state) {
   CloseProgramFiles(state);
 }
 
-std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
-                                        std::string_view surname, std::string_view taskCode,
-                                        TClock& clock, TReporter& reporter,
+std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names, std::string_view surname,
+                                        std::string_view taskCode, TClock& clock, TReporter& reporter,
                                         TRounding rounding) {
   try {
     OpenProgramFiles(state, names);

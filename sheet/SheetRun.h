@@ -20,7 +20,6 @@ void RunEndOfRunAction(TProgramState& state);
 // no sheet; the files still open are released with the state. Warnings go to
 // reporter; failures are only returned. The variant is drawn with the given
 // rounding, the one that defines the variants unless told otherwise.
-std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names,
-                                        std::string_view surname, std::string_view taskCode,
-                                        TClock& clock, TReporter& reporter,
+std::optional<IoError> RunWithoutWindow(TProgramState& state, const TProgramFileNames& names, std::string_view surname,
+                                        std::string_view taskCode, TClock& clock, TReporter& reporter,
                                         TRounding rounding = kDefaultRounding);

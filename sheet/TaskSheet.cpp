@@ -119,9 +119,12 @@ struct TFieldPlaces {
   std::array<TSheetRow, 5> Rows;
 };
 
-#define QUEST_SHEET_VALUE(line, before) TSheetRow{line, before, false, 1, 1, {}, {}}
+#define QUEST_SHEET_VALUE(line, before) \
+  TSheetRow {                           \
+    line, before, false, 1, 1, {}, {}   \
+  }
 #define QUEST_SHEET_CELLS(line, before, first, last, separator, after) \
-  TSheetRow{line, before, true, first, last, separator, after}
+  TSheetRow { line, before, true, first, last, separator, after }
 #define QUEST_FIELD_PLACES(Target, DrawnMember, Entries, Text, Width, Name, Columns, Listed, Words, Sheet, ...) \
   TFieldPlaces{TDrawTarget::Target, {{__VA_ARGS__}}},
 constexpr TFieldPlaces kFieldPlaces[] = {QUEST_VARIANT_FIELDS(QUEST_FIELD_PLACES)};

@@ -106,8 +106,8 @@ struct TPiece {
   // Where the next line goes, with room for the longest line there can be.
   char* Next() {
     if (Room - Size < kMaxListingLine) {
-      const std::size_t room = std::max({Room + Room / 2, Size + kMaxListingLine,
-                                         static_cast<std::size_t>(kChunkSeeds) * kUsualListingLine});
+      const std::size_t room = std::max(
+          {Room + Room / 2, Size + kMaxListingLine, static_cast<std::size_t>(kChunkSeeds) * kUsualListingLine});
       // Uninitialised, as make_unique_for_overwrite gives it (which libc++ 13 lacks).
       std::unique_ptr<char[]> bytes(new char[room]);
       std::copy(Bytes.get(), Bytes.get() + Size, bytes.get());
@@ -329,9 +329,11 @@ void FindSharedVariants(const TSurveyRequest& request, std::vector<std::uint64_t
       std::vector<std::pair<TDrawnVariant, std::vector<std::int32_t>>> classes;
       TDrawnVariant v;
       for (std::size_t i = begin; i < end; ++i) {
-        const auto seed = static_cast<std::int32_t>(request.From + static_cast<std::int64_t>(fingerprints[i] & kPlaceMask));
+        const auto seed =
+            static_cast<std::int32_t>(request.From + static_cast<std::int64_t>(fingerprints[i] & kPlaceMask));
         draw(&seed, &v, 1);
-        auto same = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return SameVariant(c.first, v); });
+        auto same =
+            std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return SameVariant(c.first, v); });
         if (same == classes.end()) {
           classes.push_back({v, {seed}});
         } else {
@@ -427,7 +429,7 @@ TSurveyResult RunSurvey(const TSurveyRequest& request) {
   const std::int64_t seeds = static_cast<std::int64_t>(request.To) - request.From + 1;
   if (seeds > kMaxSurveySeeds) {
     throw GroupError(Format(_("the range holds %lld seeds; one survey takes at most %lld"),
-                          static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
+                            static_cast<long long>(seeds), static_cast<long long>(kMaxSurveySeeds)));
   }
   if (request.Jobs < 1 || request.Jobs > kMaxSurveyJobs) {
     throw GroupError(Format(_("jobs must be 1 to %u"), static_cast<unsigned>(kMaxSurveyJobs)));

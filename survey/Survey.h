@@ -69,9 +69,9 @@ inline constexpr std::size_t kValueTableSize = 512;
 // row, over the ordinary values (a top value, drawn only when |sin| = 1,
 // counts in the last cell; the report names those).
 struct TPointGrid {
-  std::int32_t Low = 0;   // the first value of the first cell
-  std::size_t Cell = 1;   // values per cell along each axis
-  std::size_t Side = 0;   // cells per axis
+  std::int32_t Low = 0;               // the first value of the first cell
+  std::size_t Cell = 1;               // values per cell along each axis
+  std::size_t Side = 0;               // cells per axis
   std::vector<std::uint64_t> Counts;  // Side * Side, row y, column x
 };
 

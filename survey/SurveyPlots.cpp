@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 400;
-constexpr int kLeft = 80;   // room for the count axis
+constexpr int kLeft = 80;  // room for the count axis
 constexpr int kRight = 20;
-constexpr int kTop = 40;    // room for the title
-constexpr int kBottom = 50; // room for the value axis
+constexpr int kTop = 40;     // room for the title
+constexpr int kBottom = 50;  // room for the value axis
 
 std::string Format(const char* format, auto... values) {
   char text[512];
@@ -45,12 +45,13 @@ std::string Filled(std::string text, const std::string& name, const std::string&
 }
 
 std::string Begin(int width, int height, const std::string& title) {
-  return Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
-                "font-family=\"sans-serif\" font-size=\"12\">\n",
-                width, height, width, height) +
-         Format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", width, height) +
-         "<text x=\"" + std::to_string(width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">" +
-         SvgEscaped(title) + "</text>\n";
+  return Format(
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" viewBox=\"0 0 %d %d\" "
+             "font-family=\"sans-serif\" font-size=\"12\">\n",
+             width, height, width, height) +
+         Format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", width, height) + "<text x=\"" +
+         std::to_string(width / 2) + "\" y=\"22\" text-anchor=\"middle\" font-size=\"15\">" + SvgEscaped(title) +
+         "</text>\n";
 }
 
 std::string Label(double x, double y, const std::string& text, const char* anchor = "middle") {

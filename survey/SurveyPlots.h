@@ -28,7 +28,8 @@ struct TPlotTexts {
   std::string ValueAxisWithTop = "value (red: drawn only when |sin| = 1)";
   std::string LvPointsTitle = "low-voltage points: (lv_x i, lv_y i)";
   std::string HvPointsTitle = "high-voltage points: (hv_x i, hv_y i) as drawn";
-  std::string Cells = "cells of {cell} by {cell}, shaded by the square root of their points: white none, darkest {most}";
+  std::string Cells =
+      "cells of {cell} by {cell}, shaded by the square root of their points: white none, darkest {most}";
   // The cities by CityIdx, in UTF-8, to label the city chart; numbers when empty.
   std::vector<std::string> Cities;
 };

@@ -81,9 +81,7 @@ bool ReadWhole(const char* path, std::string& bytes) {
 
 // The name the user knows a file by: a reference file by its own name, the
 // sheet by "Курсовая.txt".
-std::string ShownName(const std::string& fileName) {
-  return std::filesystem::path(fileName).filename().string();
-}
+std::string ShownName(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
 // The characters of a UTF-8 text that the window's conversion turns into
 // "?", each once, in their order.
@@ -189,9 +187,8 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
     std::string code;
     {
       TProgramState state;
-      failure = RunWithoutWindow(state, ProgramFileNames(kDataFolder, kSheetPath),
-                                 Utf8ToWindows1251(surnameUtf8), Utf8ToWindows1251(codeUtf8),
-                                 SystemClock(), reporter);
+      failure = RunWithoutWindow(state, ProgramFileNames(kDataFolder, kSheetPath), Utf8ToWindows1251(surnameUtf8),
+                                 Utf8ToWindows1251(codeUtf8), SystemClock(), reporter);
       code = state.TaskCodeText;
     }
     Issued.Warning = reporter.Text;

@@ -70,7 +70,7 @@ std::string QuotedList(const std::vector<std::string>& texts) {
 class TPageFileSystem : public TFileSystem {
  public:
   int Rename(const char* from, const char* to, bool replace) override {
-    struct stat status{};
+    struct stat status {};
     if (!replace && ::lstat(to, &status) == 0) {
       errno = EEXIST;
       return -1;
@@ -99,7 +99,9 @@ std::string Failure(const std::string& what, const std::string& message,
 
 // The batch's result as the page words it.
 std::string BatchOutcome(const TBatchResult& result, const TCollectingReporter& reporter) {
-  const auto count = [](const char* name, std::size_t n) { return "\"" + std::string(name) + "\":" + std::to_string(n) + ","; };
+  const auto count = [](const char* name, std::size_t n) {
+    return "\"" + std::string(name) + "\":" + std::to_string(n) + ",";
+  };
   return "{\"ok\":true," + count("sheets", result.Sheets) + count("new", result.New) + count("kept", result.Kept) +
          count("written", result.Written) + count("rewritten", result.Rewritten) + count("renamed", result.Renamed) +
          count("respelled", result.Respelled) + count("left", result.Left) + count("recovered", result.Recovered) +
@@ -167,7 +169,7 @@ EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* colum
     request.DataFolder = kDataFolder;
     request.OutFolder = out;
     if (const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(options, request)) {
-      Outcome = fault->Option == TBatchOption::Column ? Failure("column", ColumnFromZero(fault->Typed))
+      Outcome = fault->Option == TBatchOption::Column      ? Failure("column", ColumnFromZero(fault->Typed))
                 : fault->Option == TBatchOption::FirstCode ? Failure("first-code", fault->Typed)
                                                            : Failure("separator", fault->Typed);
       return 1;
@@ -214,8 +216,8 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_begin(const char* registerPath) {
 EMSCRIPTEN_KEEPALIVE int quest_group_verify_sheet(const char* path, const char* shownName) {
   try {
     const TSheetCheck check = VerifyNext(*Verifying, path).Check;
-    Outcome = std::string("{\"ok\":true,\"status\":\"") + VerdictName(VerdictOf(check)) + "\",\"surname\":" +
-              Quoted(check.SurnameUtf8) + ",\"code\":" + Quoted(check.TaskCodeUtf8) +
+    Outcome = std::string("{\"ok\":true,\"status\":\"") + VerdictName(VerdictOf(check)) +
+              "\",\"surname\":" + Quoted(check.SurnameUtf8) + ",\"code\":" + Quoted(check.TaskCodeUtf8) +
               ",\"report\":" + Quoted(FormatCheck(shownName, check)) + "}";
     return 0;
   } catch (const std::exception& error) {

@@ -12,6 +12,8 @@
 #include "common/Wording.h"
 
 // Each digest under way is a js-sha256 object in a table, the handle its key.
+// The bodies are JavaScript, which clang-format would read as C++.
+// clang-format off
 EM_JS(int, quest_sha256_start, (), {
   if (typeof questSha256 !== "function") return 0;
   const handle = questSha256Digests.next++;
@@ -30,6 +32,7 @@ EM_JS(void, quest_sha256_finish, (int handle, char* hex), {
 });
 
 EM_JS(void, quest_sha256_drop, (int handle), { questSha256Digests.open.delete(handle); });
+// clang-format on
 
 namespace {
 

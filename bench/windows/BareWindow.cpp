@@ -32,9 +32,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                                       outer.bottom - outer.top, nullptr, nullptr, instance, nullptr);
   const HFONT labels = ::CreateFontW(-16, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
-  const HFONT controls = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                       VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
+  const HFONT controls =
+      ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
   struct {
     const wchar_t* Kind;
     const wchar_t* Text;
@@ -43,8 +43,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HFONT Font;
   } const kControls[] = {
       {L"STATIC", L"Фамилия", WS_VISIBLE | SS_RIGHT, 0, 104, 32, 80, 20, labels},
-      {L"EDIT", L"___________________", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 208, 32, 146,
-       21, controls},
+      {L"EDIT", L"___________________", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 208, 32, 146, 21,
+       controls},
       {L"BUTTON", L"Сохранить", WS_VISIBLE | WS_TABSTOP, 0, 48, 216, 76, 26, controls},
       {L"BUTTON", L"Выход", WS_VISIBLE | WS_TABSTOP, 0, 296, 216, 76, 26, controls},
       {L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 208, 88, 146, 21, controls},

@@ -105,17 +105,17 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
   const auto part = [](std::size_t n, const std::string& text) {
     if (n > 0) PrintLine("  " + text);
   };
-  part(result.Kept, Format(ngettext("%zu was there as its code gives it", "%zu were there as their codes give them",
-                                    result.Kept),
-                           result.Kept));
+  part(result.Kept,
+       Format(ngettext("%zu was there as its code gives it", "%zu were there as their codes give them", result.Kept),
+              result.Kept));
   part(result.Written, Format(ngettext("%zu was missing and is written again with its code",
                                        "%zu were missing and are written again with their codes", result.Written),
                               result.Written));
   part(result.Rewritten, Format(ngettext("%zu differed and is written again with its code",
                                          "%zu differed and are written again with their codes", result.Rewritten),
                                 result.Rewritten));
-  part(result.Renamed, Format(ngettext("%zu renamed to its new place in the list", "%zu renamed to their new places in the list",
-                                       result.Renamed),
+  part(result.Renamed, Format(ngettext("%zu renamed to its new place in the list",
+                                       "%zu renamed to their new places in the list", result.Renamed),
                               result.Renamed));
   TellRespelled(result);
   part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
@@ -131,7 +131,8 @@ int Batch(const TBatchRequest& request) {
   }
   if (!result.Reissued && result.RecoveredSheets.empty()) {
     PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
-                     result.Sheets, ShownPath(request.OutFolder).c_str(), result.FirstCode.c_str(), result.LastCode.c_str()));
+                     result.Sheets, ShownPath(request.OutFolder).c_str(), result.FirstCode.c_str(),
+                     result.LastCode.c_str()));
   } else if (!result.Reissued) {
     TellRecovered(request, result);
   } else {
@@ -156,9 +157,10 @@ int Run(TBatchValues& values) {
 }
 
 void AddOptions(CLI::App& batch, TBatchValues& values) {
-  batch.add_option("roster", values.Roster,
-                   _("read the surnames from this file: one a line, or a spreadsheet's CSV or TSV export; UTF-8 or "
-                     "Windows-1251"))
+  batch
+      .add_option("roster", values.Roster,
+                  _("read the surnames from this file: one a line, or a spreadsheet's CSV or TSV export; UTF-8 or "
+                    "Windows-1251"))
       ->type_name(_("ROSTER"))
       ->required();
   AddOption(batch, "--column", values.Options.Column);

@@ -29,8 +29,7 @@ int Check(const std::string& data, bool listEntries) {
   }
   if (warnings > 0) {
     PrintLine(Format(ngettext("%zu warning: the window will not read the files as they were probably meant",
-                              "%zu warnings: the window will not read the files as they were probably meant",
-                              warnings),
+                              "%zu warnings: the window will not read the files as they were probably meant", warnings),
                      warnings));
     exitCode = kExitFailed;
   } else if (exitCode == kExitOk) {
@@ -51,11 +50,11 @@ TCommand AddCheckCommand(CLI::App& app) {
   CLI::App* check = app.add_subcommand("check", _("tell how quest will read the reference files"));
   AddOption(*check, "--data", values->Data);
   AddSwitch(*check, "--entries", values->ListEntries);
-  check->footer(Footer(_("Reports, with line numbers, the entries read and the defaults that stand in for missing "
-                         "ones, entries cut at their width, files that look like UTF-8 or lack CR LF line ends, a "
-                         "byte 26 before the end, and entries that print otherwise than the file holds them (the "
-                         "\"0\" rules)."),
-                       {N_("the files are as the window expects"), N_("a warning, or a file is missing"),
-                        N_("wrong usage")}));
+  check->footer(
+      Footer(_("Reports, with line numbers, the entries read and the defaults that stand in for missing "
+               "ones, entries cut at their width, files that look like UTF-8 or lack CR LF line ends, a "
+               "byte 26 before the end, and entries that print otherwise than the file holds them (the "
+               "\"0\" rules)."),
+             {N_("the files are as the window expects"), N_("a warning, or a file is missing"), N_("wrong usage")}));
   return {check, [] {}, [values] { return Check(values->Data, values->ListEntries); }};
 }

@@ -23,8 +23,8 @@ int Print(const TPrintRequest& request) {
     std::fprintf(stderr, "quest-cli: %s\n", text.c_str());
   }
   if (result.Pages > 0) {
-    PrintLine(Format(ngettext("%s: %zu page", "%s: %zu pages", result.Pages), ShownPath(request.Out).c_str(),
-                     result.Pages));
+    PrintLine(
+        Format(ngettext("%s: %zu page", "%s: %zu pages", result.Pages), ShownPath(request.Out).c_str(), result.Pages));
   } else {
     std::fprintf(stderr, "quest-cli: %s\n",
                  Format(result.AnyRefused && request.Strict ? _("%s: not written, a file was refused (--strict)")
@@ -53,8 +53,10 @@ TCommand AddPrintCommand(CLI::App& app) {
   AddOption(*print, "--out", values->Out)->required();
   AddSwitch(*print, "--force", values->Request.Force);
   AddSwitch(*print, "--strict", values->Request.Strict);
-  print->footer(Footer("", {N_("done"), N_("failed"), N_("a file is not a task sheet (the others are printed unless --strict)")}));
-  return {print, [] {}, [values] {
+  print->footer(Footer(
+      "", {N_("done"), N_("failed"), N_("a file is not a task sheet (the others are printed unless --strict)")}));
+  return {print, [] {},
+          [values] {
             values->Request.Sheets.assign(values->Sheets.begin(), values->Sheets.end());
             values->Request.Out = values->Out;
             return Print(values->Request);

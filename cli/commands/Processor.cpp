@@ -33,11 +33,10 @@ int Processor(bool nameOnly) {
   for (const TFamilyTrial& family : trial.Families) {
     const std::string name(RoundingName(family.Family));
     const char* madeOn = SineCosineCorrections(family.Family).MadeOn().data();
-    PrintLine(family.Differ == 0
-                  ? Format(_("%s (%s): all %zu values of its table as this unit gives them"), name.c_str(), madeOn,
-                           family.Values)
-                  : Format(_("%s (%s): %zu of %zu values of its table otherwise than this unit"), name.c_str(),
-                           madeOn, family.Differ, family.Values));
+    PrintLine(family.Differ == 0 ? Format(_("%s (%s): all %zu values of its table as this unit gives them"),
+                                          name.c_str(), madeOn, family.Values)
+                                 : Format(_("%s (%s): %zu of %zu values of its table otherwise than this unit"),
+                                          name.c_str(), madeOn, family.Differ, family.Values));
   }
   if (trial.Family) {
     const std::string name(RoundingName(*trial.Family));
@@ -46,9 +45,10 @@ int Processor(bool nameOnly) {
                      name.c_str(), name.c_str()));
     return kExitOk;
   }
-  PrintLine(_("this x87 unit rounds FSIN and FCOS as no known family: a new family. Its sheets drawn with "
-              "--rounding x87 may differ from every known rounding's; make its table with "
-              "tools/make-sine-cosine-corrections (docs/developing.md, \"A new processor family\")"));
+  PrintLine(
+      _("this x87 unit rounds FSIN and FCOS as no known family: a new family. Its sheets drawn with "
+        "--rounding x87 may differ from every known rounding's; make its table with "
+        "tools/make-sine-cosine-corrections (docs/developing.md, \"A new processor family\")"));
   return kExitFailed;
 }
 

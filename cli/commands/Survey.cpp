@@ -24,8 +24,8 @@ struct TSurveyValues {
 TCommand AddSurveyCommand(CLI::App& app) {
   const auto values = std::make_shared<TSurveyValues>();
   TSurveyOptions& options = values->Options;
-  CLI::App* survey = app.add_subcommand(
-      "survey", _("draw the variant of every seed of a range: the listing's SHA-256 and a report"));
+  CLI::App* survey =
+      app.add_subcommand("survey", _("draw the variant of every seed of a range: the listing's SHA-256 and a report"));
   survey->group(kExpertGroup);
   AddOption(*survey, "--from", options.From);
   AddOption(*survey, "--to", options.To);
@@ -39,7 +39,8 @@ TCommand AddSurveyCommand(CLI::App& app) {
                           "16777215 (\"$FFFFFF\"). The report goes to standard output, or to standard error "
                           "when the listing does. With --data, the pictures name the cities from its gorod.txt."),
                         {N_("done"), N_("failed"), N_("wrong usage, nothing written")}));
-  return {survey, [] {}, [values] {
+  return {survey, [] {},
+          [values] {
             values->Options.Rounding = *RoundingNamed(values->Rounding);
             RunSurveyCommand(values->Options, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
             return kExitOk;

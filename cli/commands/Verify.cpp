@@ -66,8 +66,8 @@ void TellAbsent(const TVerifyRun& run) {
 // After many verdicts, the count the teacher is after.
 void TellCount(const TVerifyCounts& counts) {
   if (counts.Checked() <= 1) return;
-  std::string summary = Format(ngettext("%zu of %zu matches", "%zu of %zu match", counts.Matches), counts.Matches,
-                               counts.Checked());
+  std::string summary =
+      Format(ngettext("%zu of %zu matches", "%zu of %zu match", counts.Matches), counts.Matches, counts.Checked());
   const auto part = [&](std::size_t count, const std::string& text) {
     if (count > 0) summary += ", " + text;
   };
@@ -82,8 +82,8 @@ void TellCount(const TVerifyCounts& counts) {
 int Verify(const std::vector<std::string>& arguments, const TVerifyRequest& request) {
   try {
     TVerifyRun run = BeginVerify(request);
-    PrintLine(Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(),
-                     run.Fingerprint.c_str()));
+    PrintLine(
+        Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(), run.Fingerprint.c_str()));
     ChooseAndTellRegister(run);
     const TSheetsNamed named = SheetsNamed({arguments.begin(), arguments.end()});
     TellFolders(named);
@@ -131,11 +131,11 @@ TCommand AddVerifyCommand(CLI::App& app) {
   AddOption(*verify, "--data", values->Data);
   AddOption(*verify, "--register", values->Register);
   AddRoundingOption(*verify, values->Rounding, true);
-  verify->footer(Footer(_("A sheet re-saved as UTF-8 or UTF-16 or with LF line ends is compared by its text, and the "
-                          "report says so. With --rounding, a sheet is compared with that rounding only; without it, "
-                          "with amd, then with intel for a sheet amd does not give, or with --register with each "
-                          "student's as the register gives it."),
-                        {N_("all match"), N_("a sheet differs or disagrees with the register"),
-                         N_("a sheet could not be checked")}));
+  verify->footer(Footer(
+      _("A sheet re-saved as UTF-8 or UTF-16 or with LF line ends is compared by its text, and the "
+        "report says so. With --rounding, a sheet is compared with that rounding only; without it, "
+        "with amd, then with intel for a sheet amd does not give, or with --register with each "
+        "student's as the register gives it."),
+      {N_("all match"), N_("a sheet differs or disagrees with the register"), N_("a sheet could not be checked")}));
   return {verify, [] {}, [values] { return Run(*values); }};
 }

@@ -31,7 +31,7 @@ int OpenRegularFile(const char* path, int flags) {
     if (errno == ENXIO || errno == ENODEV) errno = EACCES;
     return -1;
   }
-  struct stat status{};
+  struct stat status {};
   int error = 0;
   if (::fstat(fd, &status) != 0) {
     error = errno;
@@ -65,7 +65,7 @@ constexpr int kWholeFileLock = F_SETLK;
 }  // namespace
 
 int TFileSystem::Lock(int fd, bool exclusive) {
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) != 0) return -1;
   if (S_ISDIR(status.st_mode)) {
     // A folder cannot be opened for writing, which a write lock needs;
@@ -77,7 +77,7 @@ int TFileSystem::Lock(int fd, bool exclusive) {
   // Open-file-description locks: they belong to this descriptor, so two
   // channels on one file conflict even inside one process, and closing an
   // unrelated descriptor of the same file does not drop them.
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
@@ -92,7 +92,7 @@ int TFileSystem::Truncate(int fd) {
   // one, makes its close start writing it out at once (the guard for files
   // rewritten in place), a disk request for every new sheet of a batch that
   // makes a thousand of them durable at once.
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size == 0) return 0;
   return ::ftruncate(fd, 0);
 }
@@ -158,21 +158,19 @@ int TFileSystem::Remove(const char* path) { return ::unlink(path); }
 
 int TFileSystem::MakeFolder(const char* path) { return ::mkdir(path, 0777); }
 
-int TFileSystem::OpenFolder(const char* path) {
-  return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-}
+int TFileSystem::OpenFolder(const char* path) { return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 int TFileSystem::Status(const char* path, struct stat& status) { return ::lstat(path, &status); }
 
 int TFileSystem::Identify(const char* path, TFileIdentity& identity) {
-  struct stat status{};
+  struct stat status {};
   if (::stat(path, &status) != 0) return -1;
   identity = {status.st_dev, status.st_ino};
   return 0;
 }
 
 int TFileSystem::IdentifyOpen(int fd, TFileIdentity& identity) {
-  struct stat status{};
+  struct stat status {};
   if (::fstat(fd, &status) != 0) return -1;
   identity = {status.st_dev, status.st_ino};
   return 0;

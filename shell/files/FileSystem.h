@@ -89,9 +89,7 @@ class TFileSystem {
   int Remove(const std::filesystem::path& path) { return Remove(PathText(path).c_str()); }
   int MakeFolder(const std::filesystem::path& path) { return MakeFolder(PathText(path).c_str()); }
   int OpenFolder(const std::filesystem::path& path) { return OpenFolder(PathText(path).c_str()); }
-  int Status(const std::filesystem::path& path, struct stat& status) {
-    return Status(PathText(path).c_str(), status);
-  }
+  int Status(const std::filesystem::path& path, struct stat& status) { return Status(PathText(path).c_str(), status); }
   int Identify(const std::filesystem::path& path, TFileIdentity& identity) {
     return Identify(PathText(path).c_str(), identity);
   }

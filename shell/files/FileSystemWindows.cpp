@@ -96,8 +96,8 @@ bool IsFolder(const std::wstring& name) {
 int OpenFile(const char* path, DWORD access, DWORD disposition) {
   std::wstring name;
   if (!WideName(path, name)) return FailWithLastError();
-  const HANDLE handle = ::CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE handle =
+      ::CreateFileW(name.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED && IsFolder(name)) return FailAs(EISDIR, code);
@@ -250,11 +250,11 @@ int TFileSystem::Status(const char* path, struct stat& status) {
   status = {};
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const bool readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  status.st_mode = static_cast<decltype(status.st_mode)>((folder ? S_IFDIR | 0111 : S_IFREG) |
-                                                         (readOnly ? 0444 : 0666));
+  status.st_mode =
+      static_cast<decltype(status.st_mode)>((folder ? S_IFDIR | 0111 : S_IFREG) | (readOnly ? 0444 : 0666));
   status.st_nlink = 1;
-  status.st_size = static_cast<decltype(status.st_size)>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                                         data.nFileSizeLow);
+  status.st_size =
+      static_cast<decltype(status.st_size)>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
   status.st_mtime = static_cast<decltype(status.st_mtime)>(UnixSeconds(data.ftLastWriteTime));
   status.st_atime = static_cast<decltype(status.st_atime)>(UnixSeconds(data.ftLastAccessTime));
   status.st_ctime = static_cast<decltype(status.st_ctime)>(UnixSeconds(data.ftCreationTime));
@@ -266,9 +266,8 @@ int TFileSystem::Identify(const char* path, TFileIdentity& identity) {
   if (!WideName(path, name)) return FailWithLastError();
   // No access asked: the identity is there even for a file that another
   // program holds without sharing.
-  const HANDLE handle =
-      ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
   const int result = IdentifyOpen(DescriptorOf(handle), identity);
   ::CloseHandle(handle);

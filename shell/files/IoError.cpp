@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-IoError::IoError(std::int32_t code, std::string operation, std::string fileName,
-                 std::uint32_t where)
+IoError::IoError(std::int32_t code, std::string operation, std::string fileName, std::uint32_t where)
     : Code(code),
       Operation(std::move(operation)),
       FileName(std::move(fileName)),

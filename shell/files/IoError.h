@@ -10,12 +10,11 @@
 // chosen by the code alone; how the failure is shown is up to the reporter.
 struct IoError : std::exception {
   std::int32_t Code = 0;
-  std::string Operation;  // the channel operation that failed, e.g. "OpenForReading"
-  std::string FileName;   // the channel's file name, as given when opening
+  std::string Operation;    // the channel operation that failed, e.g. "OpenForReading"
+  std::string FileName;     // the channel's file name, as given when opening
   std::uint32_t Where = 0;  // locates the failure in the program image
 
-  IoError(std::int32_t code, std::string operation, std::string fileName,
-          std::uint32_t where);
+  IoError(std::int32_t code, std::string operation, std::string fileName, std::uint32_t where);
   const char* what() const noexcept override { return Text.c_str(); }
 
  private:

@@ -9,7 +9,6 @@ void TReporter::LogFailure(const IoError& error) {
 
 std::string FatalReportText(std::uint32_t where) {
   char text[40];
-  std::snprintf(text, sizeof text, "Runtime error %d at %08X", kFatalExitCode,
-                static_cast<unsigned>(where));
+  std::snprintf(text, sizeof text, "Runtime error %d at %08X", kFatalExitCode, static_cast<unsigned>(where));
   return text;
 }

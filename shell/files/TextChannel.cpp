@@ -38,16 +38,14 @@ void TTextChannel::RaiseErrno(const char* operation, const void* caller) const {
 }
 
 [[gnu::noinline]] void TTextChannel::CreateForWriting(const std::string& name,
-                                                     std::span<const std::string> keepIntact) {
+                                                      std::span<const std::string> keepIntact) {
   Open(name, true, keepIntact, QUEST_CALLER);
 }
 
-[[gnu::noinline]] void TTextChannel::OpenForReading(const std::string& name) {
-  Open(name, false, {}, QUEST_CALLER);
-}
+[[gnu::noinline]] void TTextChannel::OpenForReading(const std::string& name) { Open(name, false, {}, QUEST_CALLER); }
 
-void TTextChannel::Open(const std::string& name, bool forWriting,
-                        std::span<const std::string> keepIntact, const void* caller) {
+void TTextChannel::Open(const std::string& name, bool forWriting, std::span<const std::string> keepIntact,
+                        const void* caller) {
   const char* operation = forWriting ? "CreateForWriting" : "OpenForReading";
   if (ChannelMode != TChannelMode::NotOpen) {
     Files->Close(Handle);
@@ -56,8 +54,7 @@ void TTextChannel::Open(const std::string& name, bool forWriting,
   FileName = name;
   BufferPos = BufferEnd = 0;
   PhysicalEnd = false;
-  const int fd = forWriting ? Files->OpenForWriting(name.c_str())
-                            : Files->OpenForReading(name.c_str());
+  const int fd = forWriting ? Files->OpenForWriting(name.c_str()) : Files->OpenForReading(name.c_str());
   if (fd < 0) RaiseErrno(operation, caller);
   // Lock before emptying: a sheet that another copy holds must stay whole.
   if (Files->Lock(fd, forWriting) != 0) {
@@ -100,8 +97,7 @@ bool TTextChannel::NameLeadsToOpenFile() const {
   if (ChannelMode == TChannelMode::NotOpen) return false;
   TFileIdentity opened;
   TFileIdentity named;
-  return Files->IdentifyOpen(Handle, opened) == 0 && Files->Identify(FileName.c_str(), named) == 0 &&
-         named == opened;
+  return Files->IdentifyOpen(Handle, opened) == 0 && Files->Identify(FileName.c_str(), named) == 0 && named == opened;
 }
 
 void TTextChannel::RequireReading(const char* operation, const void* caller) const {

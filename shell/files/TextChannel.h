@@ -66,8 +66,7 @@ class TTextChannel {
  private:
   [[noreturn]] void Raise(std::int32_t code, const char* operation, const void* caller) const;
   [[noreturn]] void RaiseErrno(const char* operation, const void* caller) const;
-  void Open(const std::string& name, bool forWriting, std::span<const std::string> keepIntact,
-            const void* caller);
+  void Open(const std::string& name, bool forWriting, std::span<const std::string> keepIntact, const void* caller);
   void RequireReading(const char* operation, const void* caller) const;
   void RequireWriting(const char* operation, const void* caller) const;
   int FetchByte(const char* operation, const void* caller);

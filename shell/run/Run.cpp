@@ -39,8 +39,8 @@ TRun::~TRun() {
 [[gnu::noinline]] void TRun::Unexpected(const char* step, const char* what, int error) {
   // Not a file's failure: lack of memory or a defect. It still ends in the
   // fatal report; the log line names what it was.
-  const IoError failure(kOtherErrnoBase + error, std::string(step) + ": " + what,
-                        State.SheetFile.Name(), LocateInImage(QUEST_RETURN_ADDRESS()));
+  const IoError failure(kOtherErrnoBase + error, std::string(step) + ": " + what, State.SheetFile.Name(),
+                        LocateInImage(QUEST_RETURN_ADDRESS()));
   Reporter.LogFailure(failure);
   if (!Failure) Failure = failure;
 }

@@ -6,8 +6,7 @@
 void OpenProgramFiles(TProgramState& state) { OpenProgramFiles(state, TProgramFileNames{}); }
 
 void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names) {
-  const std::string referenceFiles[] = {names.ConsumerFile1, names.ConsumerFile2,
-                                        names.HouseTypeFile, names.CityFile};
+  const std::string referenceFiles[] = {names.ConsumerFile1, names.ConsumerFile2, names.HouseTypeFile, names.CityFile};
   state.SheetFile.CreateForWriting(names.Sheet, referenceFiles);
   state.ConsumerFile1.OpenForReading(names.ConsumerFile1);
   state.ConsumerFile2.OpenForReading(names.ConsumerFile2);
@@ -16,8 +15,8 @@ void OpenProgramFiles(TProgramState& state, const TProgramFileNames& names) {
 }
 
 void CloseProgramFiles(TProgramState& state) {
-  for (TTextChannel* channel : {&state.CityFile, &state.HouseTypeFile, &state.ConsumerFile2,
-                                &state.ConsumerFile1, &state.SheetFile}) {
+  for (TTextChannel* channel :
+       {&state.CityFile, &state.HouseTypeFile, &state.ConsumerFile2, &state.ConsumerFile1, &state.SheetFile}) {
     if (channel->Mode() != TChannelMode::NotOpen) channel->Close();
   }
 }
@@ -28,8 +27,8 @@ void RecreateSheetIfGone(TProgramState& state) {
   if (state.SheetFile.Mode() != TChannelMode::Writing || state.SheetFile.NameLeadsToOpenFile()) return;
   // The reference files that were opened keep their names in their channels.
   std::vector<std::string> referenceFiles;
-  for (const TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2,
-                                      &state.HouseTypeFile, &state.CityFile}) {
+  for (const TTextChannel* channel :
+       {&state.ConsumerFile1, &state.ConsumerFile2, &state.HouseTypeFile, &state.CityFile}) {
     if (!channel->Name().empty()) referenceFiles.push_back(channel->Name());
   }
   state.SheetFile.CreateForWriting(state.SheetFile.Name(), referenceFiles);

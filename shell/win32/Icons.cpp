@@ -57,8 +57,8 @@ HICON IconFromXpm(const char* const* xpm) {
   header.bV5AlphaMask = 0xFF000000;
   void* bits = nullptr;
   const HDC screen = ::GetDC(nullptr);
-  const HBITMAP colour = ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
-                                            &bits, nullptr, 0);
+  const HBITMAP colour =
+      ::CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
   ::ReleaseDC(nullptr, screen);
   if (colour == nullptr) return nullptr;
   std::memcpy(bits, pixels.data(), pixels.size() * sizeof pixels[0]);

@@ -100,9 +100,8 @@ void TForm1::CreateControls() {
   // nearest font where it is missing.
   LabelFont = ::CreateFontW(-Scaled(16), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
-  ControlFont = ::CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS,
-                              L"MS Sans Serif");
+  ControlFont = ::CreateFontW(-Scaled(11), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, L"MS Sans Serif");
   auto make = [&](const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended, int id, TPlace place,
                   HFONT font) {
     const HWND control = ::CreateWindowExW(extended, kind, text, WS_CHILD | style, Scaled(place.Left),
@@ -123,8 +122,7 @@ void TForm1::CreateControls() {
   Button2 = make(L"BUTTON", L"Выход", button, 0, kButton2, {296, 216, 76, 26}, ControlFont);
   Edit2 = make(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, kEdit2, {208, 88, 146, 21}, ControlFont);
   Label2 = make(L"STATIC", L"Шифр задания", label, 0, kLabel2, {56, 88, 127, 20}, LabelFont);
-  Edit3 = make(L"EDIT", L"Курсовая", edit | WS_DISABLED, WS_EX_CLIENTEDGE, kEdit3, {208, 144, 146, 21},
-               ControlFont);
+  Edit3 = make(L"EDIT", L"Курсовая", edit | WS_DISABLED, WS_EX_CLIENTEDGE, kEdit3, {208, 144, 146, 21}, ControlFont);
   Label3 = make(L"STATIC", L"Сохранить в файле", label, 0, kLabel3, {16, 144, 168, 20}, LabelFont);
   Label4 = make(L"STATIC", L"Нажмите выход и откройте файл Курсовая.txt", SS_LEFT | SS_NOPREFIX, 0, kLabel4,
                 {13, 256, 394, 20}, LabelFont);
@@ -189,8 +187,7 @@ LRESULT TForm1::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         FocusControl(LastFocus != nullptr ? LastFocus : Edit1);
       }
       return 0;
-    case WM_QUERYENDSESSION:
-      return TRUE;
+    case WM_QUERYENDSESSION: return TRUE;
     case WM_ENDSESSION:
       // The process is ended once this returns: the run ends here.
       if (wParam != 0 && EndOfSession) {
@@ -198,14 +195,9 @@ LRESULT TForm1::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         EndOfSession();
       }
       return 0;
-    case WM_DESTROY:
-      ::PostQuitMessage(0);
-      return 0;
-    case WM_NCDESTROY:
-      Form = nullptr;
-      break;
-    default:
-      break;
+    case WM_DESTROY: ::PostQuitMessage(0); return 0;
+    case WM_NCDESTROY: Form = nullptr; break;
+    default: break;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
 }

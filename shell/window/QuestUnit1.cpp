@@ -23,8 +23,8 @@ const QColor kTeal(0, 128, 128);
 // missing, the nearest sans font of similar width stands in.
 QFont WindowFont(int pixelSize, bool bold) {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"),
-                    QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelSize);
   font.setBold(bold);
@@ -38,8 +38,8 @@ void Place(QWidget* widget, const char* name, int left, int top, int width, int 
 
 // White bold caption. With ownBackground the label fills its rectangle with
 // teal itself instead of letting the window's teal show through.
-QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, QRect rect,
-                  Qt::Alignment alignment, bool ownBackground) {
+QLabel* MakeLabel(QWidget* form, const char* name, const QString& caption, QRect rect, Qt::Alignment alignment,
+                  bool ownBackground) {
   auto* label = new QLabel(caption, form);
   Place(label, name, rect.left(), rect.top(), rect.width(), rect.height());
   label->setFont(WindowFont(16, true));
@@ -74,9 +74,8 @@ QPushButton* MakeButton(QWidget* form, const char* name, const QString& caption,
 }  // namespace
 
 TForm1::TForm1(TProgramState& state, TClock& clock, TReporter& reporter, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       State(state),
       Clock(clock),
       Reporter(reporter) {
@@ -100,14 +99,12 @@ TForm1::TForm1(TProgramState& state, TClock& clock, TReporter& reporter, QWidget
   Button1 = MakeButton(this, "Button1", QStringLiteral("Сохранить"), 48);
   Button2 = MakeButton(this, "Button2", QStringLiteral("Выход"), 296);
   Edit2 = MakeEdit(this, "Edit2", QString(), 208, 88);
-  Label2 = MakeLabel(this, "Label2", QStringLiteral("Шифр задания"), {56, 88, 127, 20}, right,
-                     true);
+  Label2 = MakeLabel(this, "Label2", QStringLiteral("Шифр задания"), {56, 88, 127, 20}, right, true);
   Edit3 = MakeEdit(this, "Edit3", QStringLiteral("Курсовая"), 208, 144);
   Edit3->setEnabled(false);
-  Label3 = MakeLabel(this, "Label3", QStringLiteral("Сохранить в файле"), {16, 144, 168, 20},
-                     right, false);
-  Label4 = MakeLabel(this, "Label4", QStringLiteral("Нажмите выход и откройте файл Курсовая.txt"),
-                     {13, 256, 394, 20}, Qt::AlignLeft | Qt::AlignTop, true);
+  Label3 = MakeLabel(this, "Label3", QStringLiteral("Сохранить в файле"), {16, 144, 168, 20}, right, false);
+  Label4 = MakeLabel(this, "Label4", QStringLiteral("Нажмите выход и откройте файл Курсовая.txt"), {13, 256, 394, 20},
+                     Qt::AlignLeft | Qt::AlignTop, true);
   Label4->hide();
 
   setTabOrder(Edit1, Button1);

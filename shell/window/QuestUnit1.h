@@ -21,15 +21,15 @@ class TForm1 : public QWidget {
   TForm1(TProgramState& state, TClock& clock, TReporter& reporter, QWidget* parent = nullptr);
   ~TForm1() override;
 
-  QLabel* Label1;       // "Фамилия"
-  TEdit* Edit1;         // the surname
-  QPushButton* Button1; // "Сохранить": the Save action
-  QPushButton* Button2; // "Выход": ends the run
-  TEdit* Edit2;         // the task code
-  QLabel* Label2;       // "Шифр задания"
-  TEdit* Edit3;         // the sheet's name, shown only
-  QLabel* Label3;       // "Сохранить в файле"
-  QLabel* Label4;       // the hint shown after a completed Save action
+  QLabel* Label1;        // "Фамилия"
+  TEdit* Edit1;          // the surname
+  QPushButton* Button1;  // "Сохранить": the Save action
+  QPushButton* Button2;  // "Выход": ends the run
+  TEdit* Edit2;          // the task code
+  QLabel* Label2;        // "Шифр задания"
+  TEdit* Edit3;          // the sheet's name, shown only
+  QLabel* Label3;        // "Сохранить в файле"
+  QLabel* Label4;        // the hint shown after a completed Save action
 
  protected:
   // Closing the window ends the run just as "Выход" does.

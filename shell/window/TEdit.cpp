@@ -12,10 +12,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     case Qt::ShortcutFocusReason:
     // QLineEdit selects on the first three by itself; activation of the
     // window (and so the first focus at start) must select as well.
-    case Qt::ActiveWindowFocusReason:
-      selectAll();
-      break;
-    default:
-      break;
+    case Qt::ActiveWindowFocusReason: selectAll(); break;
+    default: break;
   }
 }

@@ -26,8 +26,7 @@ TEST(CliCommandLine, WrapsAtWordsCountingCharactersNotBytes) {
 }
 
 TEST(CliCommandLine, LaysOutHelpAsGnuToolsDo) {
-  CLI::App app{"Does a thing to files, carefully and with a description long enough to be wrapped.",
-               "tool"};
+  CLI::App app{"Does a thing to files, carefully and with a description long enough to be wrapped.", "tool"};
   app.formatter(std::make_shared<TGnuFormatter>("bugs@example.org"));
   app.set_help_flag("-h,--help", "show this help and exit");
   std::string folder = ".", file;

@@ -212,7 +212,11 @@ TEST(CliPrint, DrawsEachPointWhereTheSheetPutsIt) {
     std::vector<std::pair<double, double>> Points;
   };
   const TNetwork networks[] = {
-      {86, 582, 190, 500, {{60, 40}, {180, 160}, {300, 280}, {420, 400}, {120, 440}, {240, 320}, {360, 200}, {480, 80}}},
+      {86,
+       582,
+       190,
+       500,
+       {{60, 40}, {180, 160}, {300, 280}, {420, 400}, {120, 440}, {240, 320}, {360, 200}, {480, 80}}},
       {336, 582, 190, 10, {{1.0, 1.5}, {3.0, 3.5}, {4.0, 5.5}, {7.0, 7.5}, {9.0, 9.5}, {2.0, 8.0}}},
   };
   for (const TNetwork& network : networks) {
@@ -375,15 +379,15 @@ TEST(CliPrint, AnInterruptionStopsThePdfBeforeItsNextPage) {
     const char* Name;
     std::function<void(TFileSystem&)> Run;
     const char* Message;
-    const char* Folder;                  // what is left there
+    const char* Folder;  // what is left there
     std::vector<std::string> Left;
   };
   const TCase cases[] = {
       {"print",
-       [](TFileSystem& files) {
-         PrintSheets(Request(std::vector<std::filesystem::path>(20, "golden.txt")), files);
-       },
-       "out.pdf: interrupted before it was written", ".", {"golden.txt", "group.txt"}},
+       [](TFileSystem& files) { PrintSheets(Request(std::vector<std::filesystem::path>(20, "golden.txt")), files); },
+       "out.pdf: interrupted before it was written",
+       ".",
+       {"golden.txt", "group.txt"}},
       {"batch --pdf",
        [](TFileSystem& files) {
          const TBatchRequest request = GroupWithPdf();
@@ -392,7 +396,8 @@ TEST(CliPrint, AnInterruptionStopsThePdfBeforeItsNextPage) {
          IssueBatch(request, clock, reporter, {}, files);
        },
        "out/sheets.pdf: interrupted before it was written; the sheets and the register were written, but no PDF",
-       "out", {"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt", "reference-files.sha256", "register.csv"}},
+       "out",
+       {"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt", "reference-files.sha256", "register.csv"}},
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
@@ -415,7 +420,7 @@ TEST(CliPrint, EachBrokenByteOfAUtf8SheetBecomesOneReplacementCharacter) {
   const std::pair<std::string, std::string> cases[] = {
       {"Ж\xFFЖ", "Ж" + replacement + "Ж"},
       {"a\xE0\x80\x80z", "a" + replacement + replacement + replacement + "z"},  // overlong
-      {"\xED\xA0\x80", replacement + replacement + replacement},               // surrogate
+      {"\xED\xA0\x80", replacement + replacement + replacement},                // surrogate
       {"cut \xD0", "cut " + replacement},
   };
   for (const auto& [bytes, line] : cases) {

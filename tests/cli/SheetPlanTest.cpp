@@ -40,8 +40,8 @@ TEST(CliPlan, ReadsTheNetworksAsTheSheetPrintsThem) {
   EXPECT_EQ(plan.ProblemLine, 0u);
   EXPECT_EQ(plan.Networks[0].LabelUtf8, "Н.В. сеть");
   EXPECT_EQ(Described(plan.Networks[0].Points),
-            (std::vector<std::string>{"(407, 166)", "(444, 243)", "(422, 500)", "(87, 81)", "(387, 361)",
-                                      "(333, 498)", "(26, 410)", "(243, 245)"}));
+            (std::vector<std::string>{"(407, 166)", "(444, 243)", "(422, 500)", "(87, 81)", "(387, 361)", "(333, 498)",
+                                      "(26, 410)", "(243, 245)"}));
   EXPECT_EQ(plan.Networks[1].LabelUtf8, "В. сеть");
   EXPECT_EQ(Described(plan.Networks[1].Points),
             (std::vector<std::string>{"(2.5, 1)", "(8.5, 2)", "(8.5, 7)", "(9, 7)", "(8.5, 8.5)", "(7, 7.5)"}));
@@ -49,7 +49,7 @@ TEST(CliPlan, ReadsTheNetworksAsTheSheetPrintsThem) {
 
 TEST(CliPlan, NamesTheLineThatCannotBeRead) {
   struct TCase {
-    std::size_t Line;         // replaced, 1-based
+    std::size_t Line;  // replaced, 1-based
     std::string Replacement;
     std::size_t ProblemLine;
     std::string Problem;
@@ -68,13 +68,16 @@ TEST(CliPlan, NamesTheLineThatCannotBeRead) {
       // the message there.
       {14, "          < Y > :166   243   \x1B[2J\x1B]0;owned\x07   81   361   498   410   245   ", 14,
        "cell 3, \"\\x1B[2J\\x1B]0;owned\\x07\", is not a number"},
-      {14, "          < Y > :166   243   5\0""00   81   361   498   410   245   "s, 14,
-       "cell 3, \"5\\x0000\", is not a number"},
+      {14,
+       "          < Y > :166   243   5\0"
+       "00   81   361   498   410   245   "s,
+       14, "cell 3, \"5\\x0000\", is not a number"},
       // Coordinates whose scale would overflow; a sheet holds up to 500.
       {14, "          < Y > :166   243   " + huge + "   81   361   498   410   245   ", 14,
        "cell 3, \"" + huge + "\", is more than 1000000 away from 0, too far to draw"},
-      {13, "Н.В. сеть < X > :407   -9" + std::string(307, '0') + "   422   87   387   333   9" + std::string(307, '0') +
-               "   243   ",
+      {13,
+       "Н.В. сеть < X > :407   -9" + std::string(307, '0') + "   422   87   387   333   9" + std::string(307, '0') +
+           "   243   ",
        13, "cell 2, \"-9" + std::string(307, '0') + "\", is more than 1000000 away from 0, too far to draw"},
       {13, "Н.В. сеть < X > :407   444   422   87   387   333   -1000000.5   243   ", 13,
        "cell 7, \"-1000000.5\", is more than 1000000 away from 0, too far to draw"},
@@ -141,7 +144,7 @@ TEST(CliPlan, PlanPointsGoUpAndRightInTheirSquare) {
   const TPlotArea area{86, 582, 190};
   const TAxisScale scale{0, 500, 50};
   const std::pair<TPlanPoint, TPagePoint> cases[] = {
-      {{0, 0}, {86, 772}},     {{500, 500}, {276, 582}}, {{500, 0}, {276, 772}},
+      {{0, 0}, {86, 772}},      {{500, 500}, {276, 582}},   {{500, 0}, {276, 772}},
       {{250, 100}, {181, 734}}, {{60, 40}, {108.8, 756.8}},
   };
   for (const auto& [point, expected] : cases) {
@@ -195,22 +198,24 @@ TEST(CliPlan, LabelsAreMergedKeptOffOtherMarkersAndInside) {
       // right, 9 left.
       {"no place free: the first place",
        {{50, 50}, {55, 55}, {55, 50}, {50, 55}, {45, 50}, {50, 44}, {45, 55}, {55, 44}, {45, 44}},
-       {{"1", {50, 50}, {53, 47}}, {"2", {55, 45}, {58, 42}}, {"3", {55, 50}, {58, 52.5}}, {"4", {50, 45}, {48, 42}},
-        {"5", {45, 50}, {38, 52.5}}, {"6", {50, 56}, {48, 64}}, {"7", {45, 45}, {43, 42}}, {"8", {55, 56}, {58, 58.5}},
+       {{"1", {50, 50}, {53, 47}},
+        {"2", {55, 45}, {58, 42}},
+        {"3", {55, 50}, {58, 52.5}},
+        {"4", {50, 45}, {48, 42}},
+        {"5", {45, 50}, {38, 52.5}},
+        {"6", {50, 56}, {48, 64}},
+        {"7", {45, 45}, {43, 42}},
+        {"8", {55, 56}, {58, 58.5}},
         {"9", {45, 56}, {38, 58.5}}}},
       // The top right corner: up and right, right and above, moved inside
       // the bounds (2 beyond the square), would all lie on the point itself.
       {"the corner of the range: moved inside, then to the left",
        {{100, 100}, {0, 0}},
        {{"1", {100, 0}, {93, 3}}, {"2", {0, 100}, {3, 97}}}},
-      {"a long label at the right edge: moved inside",
-       {{100, 60}, {100, 60}},
-       {{"1,2", {100, 40}, {90, 37}}}},
+      {"a long label at the right edge: moved inside", {{100, 60}, {100, 60}}, {{"1,2", {100, 40}, {90, 37}}}},
       // PlanScale takes in every point; a point beyond the axes is drawn at
       // their end all the same.
-      {"a marker beyond the bounds: moved inside",
-       {{110, -5}},
-       {{"1", {100, 100}, {98, 97}}}},
+      {"a marker beyond the bounds: moved inside", {{110, -5}}, {{"1", {100, 100}, {98, 97}}}},
   };
   const TPlotArea area{0, 0, 100};
   const TAxisScale scale{0, 100, 10};
@@ -256,9 +261,11 @@ TEST(CliPlan, NoLabelOnAMarkerInCrowdedNetworks) {
       {"В. сеть in a block", {{4, 4}, {4.5, 4}, {5, 4}, {4, 4.5}, {4.5, 4.5}, {5, 4.5}}, {0, 10, 1}},
       // A sheet's "В. сеть" goes up to 9.5.
       {"В. сеть in the top right block", {{8.5, 9}, {9, 9}, {9.5, 9}, {8.5, 9.5}, {9, 9.5}, {9.5, 9.5}}, {0, 10, 1}},
-      {"Н.В. сеть in the top right corner", {{500, 500}, {490, 500}, {500, 490}, {1, 1}, {1, 500}, {500, 1}},
+      {"Н.В. сеть in the top right corner",
+       {{500, 500}, {490, 500}, {500, 490}, {1, 1}, {1, 500}, {500, 1}},
        {0, 500, 50}},
-      {"Н.В. сеть in a row", {{200, 250}, {210, 250}, {220, 250}, {230, 250}, {240, 250}, {250, 250}, {260, 250}, {270, 250}},
+      {"Н.В. сеть in a row",
+       {{200, 250}, {210, 250}, {220, 250}, {230, 250}, {240, 250}, {250, 250}, {260, 250}, {270, 250}},
        {0, 500, 50}},
   };
   const TPlotArea area{86, 582, 190};

@@ -180,13 +180,20 @@ TEST(Survey, KnowsEachFieldsOrdinaryAndTopValues) {
     std::size_t Count;
   };
   const TCase cases[] = {
-      {TDrawTarget::LvCoords, 1, 500, 501, 500},         {TDrawTarget::LvConsumerIdx, 0, 254, 255, 255},
-      {TDrawTarget::HvCoords, 0, 17, 18, 18},            {TDrawTarget::HvConsumerIdx, 0, 336, 337, 337},
-      {TDrawTarget::VoltageDeviation2, 0, 4, 5, 5},      {TDrawTarget::VoltageDeviation1, 5, 9, 10, 5},
-      {TDrawTarget::CityIdx, 0, 19, 20, 20},             {TDrawTarget::HouseTypeIdx, 0, 16, 17, 17},
-      {TDrawTarget::HouseCount, 30, 99, 100, 70},        {TDrawTarget::ShortCircuitPower, 100, 299, 300, 200},
-      {TDrawTarget::SoilResistivity, 90, 179, 155, 90},  {TDrawTarget::SubstationLetter1, 'A', 'C', 'D', 3},
-      {TDrawTarget::SubstationLetter2, 'A', 'C', 'D', 3}, {TDrawTarget::DevelopmentProspect, 3, 8, 9, 6},
+      {TDrawTarget::LvCoords, 1, 500, 501, 500},
+      {TDrawTarget::LvConsumerIdx, 0, 254, 255, 255},
+      {TDrawTarget::HvCoords, 0, 17, 18, 18},
+      {TDrawTarget::HvConsumerIdx, 0, 336, 337, 337},
+      {TDrawTarget::VoltageDeviation2, 0, 4, 5, 5},
+      {TDrawTarget::VoltageDeviation1, 5, 9, 10, 5},
+      {TDrawTarget::CityIdx, 0, 19, 20, 20},
+      {TDrawTarget::HouseTypeIdx, 0, 16, 17, 17},
+      {TDrawTarget::HouseCount, 30, 99, 100, 70},
+      {TDrawTarget::ShortCircuitPower, 100, 299, 300, 200},
+      {TDrawTarget::SoilResistivity, 90, 179, 155, 90},
+      {TDrawTarget::SubstationLetter1, 'A', 'C', 'D', 3},
+      {TDrawTarget::SubstationLetter2, 'A', 'C', 'D', 3},
+      {TDrawTarget::DevelopmentProspect, 3, 8, 9, 6},
   };
   for (const TCase& c : cases) {
     const TDrawRow* row = nullptr;

@@ -54,8 +54,7 @@ std::map<std::string, std::string> Contents(const std::filesystem::path& folder)
 // first and the end-of-file marker last.
 bool LooksWhole(const std::string& pdf) { return pdf.starts_with("%PDF-") && pdf.ends_with("%%EOF\n"); }
 
-constexpr const char* kDataFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
-                                       kCityFileName};
+constexpr const char* kDataFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName};
 
 // A working folder with a copy of the sample reference files in data/.
 void CopyData(const TTempFolder& folder) {
@@ -141,8 +140,7 @@ TEST(CliSweep, IssueLeavesTheWholeSheetOrWhatWasThere) {
         EXPECT_EQ(found, issued);
       } else if (found != before) {
         EXPECT_EQ(found, issued);
-        EXPECT_NE(failure->find("the sheet is in place, but a power cut may undo that"), std::string::npos)
-            << *failure;
+        EXPECT_NE(failure->find("the sheet is in place, but a power cut may undo that"), std::string::npos) << *failure;
       }
       EXPECT_TRUE(DataUnchanged(folder));
     };
@@ -283,8 +281,7 @@ TEST(CliSweep, PrintLeavesTheWholePdfOrWhatWasThere) {
         EXPECT_EQ(found, printed);
       } else if (found != before) {
         EXPECT_EQ(found, printed);
-        EXPECT_NE(failure->find("the PDF is in place, but a power cut may undo that"), std::string::npos)
-            << *failure;
+        EXPECT_NE(failure->find("the PDF is in place, but a power cut may undo that"), std::string::npos) << *failure;
       }
       EXPECT_EQ(folder.Read("golden.txt"), golden);
     };

@@ -29,9 +29,13 @@ const TCsvFailure kFailAt = [](std::size_t line, std::size_t column, const std::
 
 TEST(Csv, TrimsBlanksAndTabsOnlyAtEitherEnd) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},           {"   ", ""},         {"\t a b \t", "a b"},
-      {"a", "a"},         {" a\tb ", "a\tb"},  {"\r a \n", "\r a \n"},  // line ends are not blanks
-      {"\xC2\xA0x", "\xC2\xA0x"},                                          // nor is a no-break space
+      {"", ""},
+      {"   ", ""},
+      {"\t a b \t", "a b"},
+      {"a", "a"},
+      {" a\tb ", "a\tb"},
+      {"\r a \n", "\r a \n"},      // line ends are not blanks
+      {"\xC2\xA0x", "\xC2\xA0x"},  // nor is a no-break space
   };
   for (const auto& [text, trimmed] : cases) {
     SCOPED_TRACE(text);
@@ -64,15 +68,15 @@ TEST(Csv, DetectsTheSeparatorTheFirstRowHoldsMost) {
   const std::pair<std::string, char> cases[] = {
       {"Фамилия", 0},
       {"", 0},
-      {"a;b;c\nx,y,z,w,v\n", ';'},     // only the first row counts
+      {"a;b;c\nx,y,z,w,v\n", ';'},  // only the first row counts
       {"a,b;c,d\n", ','},
       {"a,b;c;d\n", ';'},
-      {"a;b,c\n", ';'},                // a tie of ';' and ',' goes to ';'
-      {"a\tb;c\n", '\t'},              // a tie with a tab goes to the tab
-      {"a,b\tc,d\te\n", '\t'},         // two of each: the tab
-      {"\"a;b;c\",d\n", ','},          // separators in quotes do not count
-      {"\"a\nb;c;d\",e\n", ','},       // nor in quotes over a line end
-      {"\n\n  a;b\n", ';'},            // blank lines before the first row are skipped
+      {"a;b,c\n", ';'},           // a tie of ';' and ',' goes to ';'
+      {"a\tb;c\n", '\t'},         // a tie with a tab goes to the tab
+      {"a,b\tc,d\te\n", '\t'},    // two of each: the tab
+      {"\"a;b;c\",d\n", ','},     // separators in quotes do not count
+      {"\"a\nb;c;d\",e\n", ','},  // nor in quotes over a line end
+      {"\n\n  a;b\n", ';'},       // blank lines before the first row are skipped
       {"a\nb;c\n", 0},
   };
   for (const auto& [text, separator] : cases) {
@@ -97,7 +101,10 @@ TEST(Csv, ReadsFieldsWithTheirLinesRecordsAndColumns) {
       {"a blank line is a row", "a\n\nb\n", ';', true, {"1/1: a@1", "2/2: @1", "3/3: b@1"}},
       {"CR LF and CR", "a\r\nb\rc", ',', true, {"1/1: a@1", "2/2: b@1", "3/3: c@1"}},
       {"quoted separator and quote", "\"a;b\";\"say \"\"hi\"\"\"", ';', true, {"1/1: a;b@1 | say \"hi\"@7"}},
-      {"a line end in quotes is one LF, and the record does not count it", "\"a\r\nb\";c\nd\n", ';', true,
+      {"a line end in quotes is one LF, and the record does not count it",
+       "\"a\r\nb\";c\nd\n",
+       ';',
+       true,
        {"1/1: a\nb@1 | c@4", "3/2: d@1"}},
       {"blanks before an opening quote and after a closing one", "  \"a\"  ;b", ';', true, {"1/1: a@3 | b@9"}},
       {"blanks inside a plain field stay", " a b ;c", ';', true, {"1/1:  a b @1 | c@7"}},
@@ -171,12 +178,13 @@ TEST(Csv, QuotesOnlyWhatCsvNeedsQuoted) {
 // What CsvField writes, ReadCsvRows reads back as it was (a line end inside
 // a field as LF, the one line end a read field holds).
 TEST(Csv, ReadsBackWhatItQuotes) {
-  const std::vector<std::string> fields = {"Иванов", "", "Smith, Jr", "a;b", "say \"hi\"", " lead", "trail ",
-                                           "two\nlines", "\"", "\"\""};
+  const std::vector<std::string> fields = {"Иванов", "",       "Smith, Jr",  "a;b", "say \"hi\"",
+                                           " lead",  "trail ", "two\nlines", "\"",  "\"\""};
   for (const char separator : {';', ',', '\t'}) {
     SCOPED_TRACE(separator);
     std::string line;
-    for (std::size_t i = 0; i < fields.size(); ++i) line += (i == 0 ? "" : std::string(1, separator)) + CsvField(fields[i], separator);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      line += (i == 0 ? "" : std::string(1, separator)) + CsvField(fields[i], separator);
     const std::vector<TCsvRow> rows = ReadCsvRows(line + "\r\n", separator, true, kFailAt);
     ASSERT_EQ(rows.size(), 1u);
     std::vector<std::string> read;

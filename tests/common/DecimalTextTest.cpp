@@ -42,10 +42,9 @@ struct TParseCase {
 };
 
 constexpr TParseCase kParseCases[] = {
-    {"-12.5", true, -12.5}, {"0", true, 0},       {"1e3", true, 1000},   {".5", true, 0.5},
-    {"5.", true, 5},        {"12,5", false, 0},   {"", false, 0},        {" 1", false, 0},
-    {"1 ", false, 0},       {"+1", false, 0},     {"0x10", false, 0},    {"1.5x", false, 0},
-    {"abc", false, 0},      {"-", false, 0},
+    {"-12.5", true, -12.5}, {"0", true, 0},     {"1e3", true, 1000}, {".5", true, 0.5}, {"5.", true, 5},
+    {"12,5", false, 0},     {"", false, 0},     {" 1", false, 0},    {"1 ", false, 0},  {"+1", false, 0},
+    {"0x10", false, 0},     {"1.5x", false, 0}, {"abc", false, 0},   {"-", false, 0},
 };
 
 void ExpectParses() {

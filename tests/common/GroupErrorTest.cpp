@@ -21,7 +21,8 @@ TEST(GroupError, DescribesAChannelsFailureForTheUser) {
       {kFileAccessDenied, "CreateForWriting", "out/01.txt", "out/01.txt: cannot create: File access denied"},
       {kInvalidFilename, "SkipBlanksAtEnd", "x", "x: cannot read: Invalid filename"},
       {kTooManyOpenFiles, "ReadBoundedText", "x", "x: cannot read: Too many open files"},
-      {kSharingViolation, "Write", "Курсовая.txt", "Курсовая.txt: cannot write: I/O error 32 (held by another program)"},
+      {kSharingViolation, "Write", "Курсовая.txt",
+       "Курсовая.txt: cannot write: I/O error 32 (held by another program)"},
       {kDiskFull, "Flush", "x", "x: cannot write: I/O error 112 (disk full)"},
       {kOtherErrnoBase + EIO, "Close", "x", "x: cannot close: I/O error 1005 (Input/output error)"},
       // The name is shown so that it cannot forge a line of the message.

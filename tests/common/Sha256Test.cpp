@@ -26,7 +26,8 @@ TEST(Sha256, DigestsKnownTexts) {
 // Given in pieces of any size, at any boundary, the digest is the same.
 TEST(Sha256, DigestsTheSameInPieces) {
   for (const auto& [text, digest] : kDigests) {
-    for (const std::size_t piece : {std::size_t{1}, std::size_t{55}, std::size_t{64}, std::size_t{65}, std::size_t{4096}}) {
+    for (const std::size_t piece :
+         {std::size_t{1}, std::size_t{55}, std::size_t{64}, std::size_t{65}, std::size_t{4096}}) {
       if (text.size() > 1000 && piece < 64) continue;  // a million one-byte pieces tell nothing more
       SCOPED_TRACE(std::to_string(text.size()) + " bytes in pieces of " + std::to_string(piece));
       TSha256 sha;

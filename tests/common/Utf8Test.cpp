@@ -16,18 +16,24 @@ TEST(Utf8, DecodesOneCharacterOrSkipsOneIllFormedUnit) {
   const TDecodeCase cases[] = {
       {"ASCII", "Ab", true, U'A', 1},
       {"NUL", std::string(1, '\0'), true, 0, 1},
-      {"two bytes", "\xD0\x96x", true, 0x0416, 2},               // Ж
-      {"three bytes", "\xE2\x82\xAC", true, 0x20AC, 3},          // €
-      {"four bytes", "\xF0\x9F\x98\x80", true, 0x1F600, 4},      // 😀
+      {"two bytes", "\xD0\x96x", true, 0x0416, 2},           // Ж
+      {"three bytes", "\xE2\x82\xAC", true, 0x20AC, 3},      // €
+      {"four bytes", "\xF0\x9F\x98\x80", true, 0x1F600, 4},  // 😀
       {"last code point", "\xF4\x8F\xBF\xBF", true, 0x10FFFF, 4},
-      {"lone continuation byte", "\x80" "a", false, 0, 1},
+      {"lone continuation byte",
+       "\x80"
+       "a",
+       false, 0, 1},
       {"overlong two bytes", "\xC0\x80", false, 0, 1},
       {"overlong three bytes", "\xE0\x80\x80", false, 0, 3},
       {"surrogate", "\xED\xA0\x80", false, 0, 3},
       {"past U+10FFFF", "\xF4\x90\x80\x80", false, 0, 4},
       {"F5 starts nothing", "\xF5\x80", false, 0, 1},
       {"cut by the end", "\xD0", false, 0, 1},
-      {"cut by an ASCII byte", "\xE2\x82" "A", false, 0, 2},
+      {"cut by an ASCII byte",
+       "\xE2\x82"
+       "A",
+       false, 0, 2},
   };
   for (const TDecodeCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -42,7 +48,10 @@ TEST(Utf8, DecodesOneCharacterOrSkipsOneIllFormedUnit) {
 
 TEST(Utf8, EncodesEachLength) {
   const std::pair<char32_t, std::string> cases[] = {
-      {U'z', "z"}, {0x0416, "\xD0\x96"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
+      {U'z', "z"},
+      {0x0416, "\xD0\x96"},
+      {0x20AC, "\xE2\x82\xAC"},
+      {0x1F600, "\xF0\x9F\x98\x80"},
   };
   for (const auto& [codePoint, bytes] : cases) {
     std::string text = "<";
@@ -82,11 +91,13 @@ TEST(Utf8, TrimsUnicodeBlanksAtEitherEndOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {" \t Иванов \r\n", "Иванов"},
-      {"\xC2\xA0Иванов\xE2\x80\x8B", "Иванов"},            // no-break space, zero-width space
-      {"\xEF\xBB\xBF\xC2\xADx\xE3\x80\x80", "x"},           // byte-order mark, soft hyphen, ideographic space
-      {"\xE2\x80\xAF" "a b\xE2\x81\xA0", "a b"},               // inside blanks stay
-      {"\xC2\x85x\xE2\x80\xA8", "x"},                         // next line, line separator
-      {"\xFF x ", "\xFF x"},                                   // broken bytes stop the trimming
+      {"\xC2\xA0Иванов\xE2\x80\x8B", "Иванов"},    // no-break space, zero-width space
+      {"\xEF\xBB\xBF\xC2\xADx\xE3\x80\x80", "x"},  // byte-order mark, soft hyphen, ideographic space
+      {"\xE2\x80\xAF"
+       "a b\xE2\x81\xA0",
+       "a b"},                         // inside blanks stay
+      {"\xC2\x85x\xE2\x80\xA8", "x"},  // next line, line separator
+      {"\xFF x ", "\xFF x"},           // broken bytes stop the trimming
       {" x \xFF", "x \xFF"},
       {"\xE2\x80", "\xE2\x80"},
       {"\xE2\x80\x8B", ""},
@@ -110,8 +121,13 @@ TEST(Utf8, ReadsUtf16InEitherByteOrder) {
       {"Cyrillic", "\x18\x04\x32\x04", true, "Ив"},
       {"a pair of surrogates", std::string("\x3D\xD8\x00\xDE", 4), true, "\xF0\x9F\x98\x80"},
       {"a pair, big-endian", std::string("\xD8\x3D\xDE\x00", 4), false, "\xF0\x9F\x98\x80"},
-      {"a lone high surrogate stays visibly broken", std::string("\x00\xD8" "A\0", 4), true,
-       "\xED\xA0\x80" "A"},
+      {"a lone high surrogate stays visibly broken",
+       std::string("\x00\xD8"
+                   "A\0",
+                   4),
+       true,
+       "\xED\xA0\x80"
+       "A"},
       {"a lone low surrogate", std::string("\x00\xDC", 2), true, "\xED\xB0\x80"},
       {"a high surrogate at the end", "\x3D\xD8", true, "\xED\xA0\xBD"},
       {"an odd last byte", std::string("A\0B", 3), true, "A\xFF"},

@@ -24,9 +24,15 @@ TEST(Windows1251, ConvertsCyrillicAndMarksEachMissingCharacterOnce) {
       {"CJK character", "李Ли", "?\xCB\xE8"},
       {"emoji outside the basic plane", "Я😀я", "\xDF?\xFF"},
       {"several in a row", "éé漢", "???"},
-      {"broken UTF-8 byte", "a\xFF" "b", "a?b"},
+      {"broken UTF-8 byte",
+       "a\xFF"
+       "b",
+       "a?b"},
       {"truncated sequence at the end", "a\xD0", "a?"},
-      {"overlong form, one unit", "a\xE0\x80\x80" "b", "a?b"},
+      {"overlong form, one unit",
+       "a\xE0\x80\x80"
+       "b",
+       "a?b"},
       {"overlong two-byte form, two bytes", "\xC0\x80", "??"},
       {"flag: a black flag and invisible tags", "\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF", "?"},
       {"empty", "", ""},
@@ -98,9 +104,8 @@ TEST(Windows1251, AgreesWithTheCLibrarysCodePageOnEveryCharacterOfTheBasicPlane)
 [[noreturn]] void ConvertWithoutDescriptors() {
   const rlimit none{0, 0};
   if (setrlimit(RLIMIT_NOFILE, &none) != 0) std::_Exit(2);
-  const bool ok =
-      Utf8ToWindows1251("Шифр задания :  ") == "\xD8\xE8\xF4\xF0 \xE7\xE0\xE4\xE0\xED\xE8\xFF :  " &&
-      Windows1251ToUtf8("\xC3\xEE\xF0\xEE\xE4") == "Город";
+  const bool ok = Utf8ToWindows1251("Шифр задания :  ") == "\xD8\xE8\xF4\xF0 \xE7\xE0\xE4\xE0\xED\xE8\xFF :  " &&
+                  Windows1251ToUtf8("\xC3\xEE\xF0\xEE\xE4") == "Город";
   std::_Exit(ok ? 0 : 1);
 }
 

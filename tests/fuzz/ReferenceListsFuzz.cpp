@@ -59,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Each list shape reads the whole input through a channel of its own.
   TProgramState state;
-  for (TTextChannel* channel :
-       {&state.ConsumerFile1, &state.ConsumerFile2, &state.HouseTypeFile, &state.CityFile}) {
+  for (TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2, &state.HouseTypeFile, &state.CityFile}) {
     channel->OpenForReading(InputPath);
   }
   // Twice, as after an interrupted Save action: the second load reads on.

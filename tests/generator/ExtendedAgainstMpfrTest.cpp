@@ -23,7 +23,7 @@ class TRandomExtended {
   std::uint64_t Significand() {
     std::uint64_t bits = Random();
     switch (Random() % 5) {
-      case 0: bits &= ~std::uint64_t{0} << (Random() % 64); break;   // a run of zeros below
+      case 0: bits &= ~std::uint64_t{0} << (Random() % 64); break;     // a run of zeros below
       case 1: bits |= ~(~std::uint64_t{0} << (Random() % 64)); break;  // a run of ones below
       case 2: bits &= 0xF; break;  // a power of two and a few last bits: ties with a sticky bit
       default: break;
@@ -62,17 +62,16 @@ TEST(ExtendedAgainstMpfr, SumsProductsAndDoublesRoundAsMpfrRounds) {
 
     mpfr_add(*result, *a, *b, MPFR_RNDN);
     if (ExtendedAdd(x, y) != ToExtended(*result) && ++sums <= 5)
-      ADD_FAILURE() << std::hex << "sum of " << x.SignExponent << ":" << x.Significand << " and "
-                    << y.SignExponent << ":" << y.Significand;
+      ADD_FAILURE() << std::hex << "sum of " << x.SignExponent << ":" << x.Significand << " and " << y.SignExponent
+                    << ":" << y.Significand;
 
     mpfr_mul(*result, *a, *b, MPFR_RNDN);
     if (ExtendedMultiply(x, y) != ToExtended(*result) && ++products <= 5)
-      ADD_FAILURE() << std::hex << "product of " << x.SignExponent << ":" << x.Significand << " and "
-                    << y.SignExponent << ":" << y.Significand;
+      ADD_FAILURE() << std::hex << "product of " << x.SignExponent << ":" << x.Significand << " and " << y.SignExponent
+                    << ":" << y.Significand;
 
     const double expected = mpfr_get_d(*a, MPFR_RNDN);
-    if (BitCast<std::uint64_t>(ExtendedToDouble(x)) != BitCast<std::uint64_t>(expected) &&
-        ++doubles <= 5)
+    if (BitCast<std::uint64_t>(ExtendedToDouble(x)) != BitCast<std::uint64_t>(expected) && ++doubles <= 5)
       ADD_FAILURE() << std::hex << "double of " << x.SignExponent << ":" << x.Significand;
   }
   EXPECT_EQ(sums, 0);

@@ -11,9 +11,7 @@ namespace {
 
 // Expected values are written out as the unit stores them (sign and biased
 // exponent, significand), worked out from the exact rational results.
-constexpr TExtended X(std::uint16_t signExponent, std::uint64_t significand) {
-  return {signExponent, significand};
-}
+constexpr TExtended X(std::uint16_t signExponent, std::uint64_t significand) { return {signExponent, significand}; }
 
 std::uint64_t Bits(double d) { return BitCast<std::uint64_t>(d); }
 
@@ -25,16 +23,14 @@ struct TBinaryCase {
 };
 
 constexpr TBinaryCase kProducts[]{
-    {"3 x 5", X(0x4000, 0xC000000000000000), X(0x4001, 0xA000000000000000),
-     X(0x4002, 0xF000000000000000)},
+    {"3 x 5", X(0x4000, 0xC000000000000000), X(0x4001, 0xA000000000000000), X(0x4002, 0xF000000000000000)},
     {"(2 - 2^-63)^2 rounds down", X(0x3FFF, 0xFFFFFFFFFFFFFFFF), X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
      X(0x4000, 0xFFFFFFFFFFFFFFFE)},
-    {"(1 + 2^-63) x 1.5 is a tie, to even upwards", X(0x3FFF, 0x8000000000000001),
-     X(0x3FFF, 0xC000000000000000), X(0x3FFF, 0xC000000000000002)},
-    {"(1 + 3 2^-63) x 1.5 is a tie, to even downwards", X(0x3FFF, 0x8000000000000003),
-     X(0x3FFF, 0xC000000000000000), X(0x3FFF, 0xC000000000000004)},
-    {"-2 x 3", X(0xC000, 0x8000000000000000), X(0x4000, 0xC000000000000000),
-     X(0xC001, 0xC000000000000000)},
+    {"(1 + 2^-63) x 1.5 is a tie, to even upwards", X(0x3FFF, 0x8000000000000001), X(0x3FFF, 0xC000000000000000),
+     X(0x3FFF, 0xC000000000000002)},
+    {"(1 + 3 2^-63) x 1.5 is a tie, to even downwards", X(0x3FFF, 0x8000000000000003), X(0x3FFF, 0xC000000000000000),
+     X(0x3FFF, 0xC000000000000004)},
+    {"-2 x 3", X(0xC000, 0x8000000000000000), X(0x4000, 0xC000000000000000), X(0xC001, 0xC000000000000000)},
     {"1/3 rounded, times 3, is 1", X(0x3FFD, 0xAAAAAAAAAAAAAAAB), X(0x4000, 0xC000000000000000),
      X(0x3FFF, 0x8000000000000000)},
     {"0.1 as a double x 100", X(0x3FFB, 0xCCCCCCCCCCCCD000), X(0x4005, 0xC800000000000000),
@@ -43,24 +39,22 @@ constexpr TBinaryCase kProducts[]{
 };
 
 constexpr TBinaryCase kSums[]{
-    {"1 + 2^-64 is a tie, to even downwards", X(0x3FFF, 0x8000000000000000),
-     X(0x3FBF, 0x8000000000000000), X(0x3FFF, 0x8000000000000000)},
-    {"1 + 3 2^-64 is a tie, to even upwards", X(0x3FFF, 0x8000000000000000),
-     X(0x3FC0, 0xC000000000000000), X(0x3FFF, 0x8000000000000002)},
-    {"1 + (2^-64 + 2^-100) is just above a tie", X(0x3FFF, 0x8000000000000000),
-     X(0x3FBF, 0x8000000008000000), X(0x3FFF, 0x8000000000000001)},
-    {"1 - 2^-65 is a tie across the exponent", X(0x3FFF, 0x8000000000000000),
-     X(0xBFBE, 0x8000000000000000), X(0x3FFF, 0x8000000000000000)},
+    {"1 + 2^-64 is a tie, to even downwards", X(0x3FFF, 0x8000000000000000), X(0x3FBF, 0x8000000000000000),
+     X(0x3FFF, 0x8000000000000000)},
+    {"1 + 3 2^-64 is a tie, to even upwards", X(0x3FFF, 0x8000000000000000), X(0x3FC0, 0xC000000000000000),
+     X(0x3FFF, 0x8000000000000002)},
+    {"1 + (2^-64 + 2^-100) is just above a tie", X(0x3FFF, 0x8000000000000000), X(0x3FBF, 0x8000000008000000),
+     X(0x3FFF, 0x8000000000000001)},
+    {"1 - 2^-65 is a tie across the exponent", X(0x3FFF, 0x8000000000000000), X(0xBFBE, 0x8000000000000000),
+     X(0x3FFF, 0x8000000000000000)},
     {"1 - 3 2^-66 rounds below 1", X(0x3FFF, 0x8000000000000000), X(0xBFBE, 0xC000000000000000),
      X(0x3FFE, 0xFFFFFFFFFFFFFFFF)},
-    {"(1 + 2^-63) - 1 cancels exactly", X(0x3FFF, 0x8000000000000001),
-     X(0xBFFF, 0x8000000000000000), X(0x3FC0, 0x8000000000000000)},
-    {"2^70 + 1", X(0x4045, 0x8000000000000000), X(0x3FFF, 0x8000000000000000),
-     X(0x4045, 0x8000000000000000)},
-    {"-3 + 5", X(0xC000, 0xC000000000000000), X(0x4001, 0xA000000000000000),
+    {"(1 + 2^-63) - 1 cancels exactly", X(0x3FFF, 0x8000000000000001), X(0xBFFF, 0x8000000000000000),
+     X(0x3FC0, 0x8000000000000000)},
+    {"2^70 + 1", X(0x4045, 0x8000000000000000), X(0x3FFF, 0x8000000000000000), X(0x4045, 0x8000000000000000)},
+    {"-3 + 5", X(0xC000, 0xC000000000000000), X(0x4001, 0xA000000000000000), X(0x4000, 0x8000000000000000)},
+    {"(2 - 2^-63) + 2^-64 carries out of the significand", X(0x3FFF, 0xFFFFFFFFFFFFFFFF), X(0x3FBF, 0x8000000000000000),
      X(0x4000, 0x8000000000000000)},
-    {"(2 - 2^-63) + 2^-64 carries out of the significand", X(0x3FFF, 0xFFFFFFFFFFFFFFFF),
-     X(0x3FBF, 0x8000000000000000), X(0x4000, 0x8000000000000000)},
     {"123.456 + -0.001 (doubles)", X(0x4005, 0xF6E978D4FDF3B800), X(0xBFF5, 0x83126E978D4FE000),
      X(0x4005, 0xF6E8F5C28F5C2AB0)},
     {"5 + -5 is +0", X(0x4001, 0xA000000000000000), X(0xC001, 0xA000000000000000), X(0x0000, 0)},
@@ -103,8 +97,7 @@ constexpr TToDoubleCase kToDouble[]{
     {"2^-1022 (1 - 2^-60), up to the least normal", X(0x3C00, 0xFFFFFFFFFFFFFFF0), 0x1p-1022},
     {"2^-1080, to zero", X(0x3BC7, 0x8000000000000000), 0.0},
     {"-3 2^-1076, to minus the least denormal", X(0xBBCC, 0xC000000000000000), -0x0.0000000000001p-1022},
-    {"2^1024, beyond the doubles", X(0x43FF, 0x8000000000000000),
-     std::numeric_limits<double>::infinity()},
+    {"2^1024, beyond the doubles", X(0x43FF, 0x8000000000000000), std::numeric_limits<double>::infinity()},
     {"-0", X(0x8000, 0), -0.0},
 };
 
@@ -143,10 +136,9 @@ TEST(Extended, TakesIntegersExactly) {
     std::int64_t Value;
     TExtended Result;
   };
-  for (const TCase& c : {TCase{0, X(0x0000, 0)}, TCase{1, X(0x3FFF, 0x8000000000000000)},
-                         TCase{-500, X(0xC007, 0xFA00000000000000)},
-                         TCase{INT64_MAX, X(0x403D, 0xFFFFFFFFFFFFFFFE)},
-                         TCase{INT64_MIN, X(0xC03E, 0x8000000000000000)}}) {
+  for (const TCase& c :
+       {TCase{0, X(0x0000, 0)}, TCase{1, X(0x3FFF, 0x8000000000000000)}, TCase{-500, X(0xC007, 0xFA00000000000000)},
+        TCase{INT64_MAX, X(0x403D, 0xFFFFFFFFFFFFFFFE)}, TCase{INT64_MIN, X(0xC03E, 0x8000000000000000)}}) {
     SCOPED_TRACE(c.Value);
     EXPECT_EQ(ExtendedFromInteger(c.Value), c.Result);
   }

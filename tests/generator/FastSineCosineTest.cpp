@@ -154,8 +154,7 @@ TEST(FastReducedSineCosine, StaysWithinItsErrorBoundOfTheTrueValues) {
     }
   }
   EXPECT_EQ(outside, 0);
-  std::printf("largest error: 2^%.2f of the bound's 2^%.0f (units of 2^-127)\n", std::log2(largest),
-              std::log2(bound));
+  std::printf("largest error: 2^%.2f of the bound's 2^%.0f (units of 2^-127)\n", std::log2(largest), std::log2(bound));
 }
 
 TEST(FastReducedSineCosine, AgreesWithMpfrAndTheExactPathOverTheGeneratorsArguments) {

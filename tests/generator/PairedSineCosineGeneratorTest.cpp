@@ -14,8 +14,8 @@ namespace {
 
 // Seeds across the whole code space and beyond it, with the worked examples.
 std::vector<std::int32_t> SpreadSeeds() {
-  std::vector<std::int32_t> seeds = {0, 23, -5, 1, -1, 16777215, -999999, 9999999, 4783117, 2147483647,
-                                     -2147483647 - 1};
+  std::vector<std::int32_t> seeds = {
+      0, 23, -5, 1, -1, 16777215, -999999, 9999999, 4783117, 2147483647, -2147483647 - 1};
   for (std::int64_t seed = -999999; seed <= 16777215; seed += 9973) seeds.push_back(static_cast<std::int32_t>(seed));
   return seeds;
 }
@@ -97,8 +97,17 @@ TEST(X87, TruncatesTowardZeroWithoutTheControlWord) {
     std::int64_t Expected;
   };
   const TCase cases[] = {
-      {0.0L, 0},  {0.5L, 0},   {1.0L, 1},     {1.5L, 1},     {2.5L, 2},   {2.75L, 2},
-      {499.999L, 499}, {500.5L, 500}, {501.0L, 501}, {std::nextafter(5.0L, 0.0L), 4}, {std::nextafter(5.0L, 6.0L), 5},
+      {0.0L, 0},
+      {0.5L, 0},
+      {1.0L, 1},
+      {1.5L, 1},
+      {2.5L, 2},
+      {2.75L, 2},
+      {499.999L, 499},
+      {500.5L, 500},
+      {501.0L, 501},
+      {std::nextafter(5.0L, 0.0L), 4},
+      {std::nextafter(5.0L, 6.0L), 5},
   };
   for (const TCase& c : cases) EXPECT_EQ(X87::TruncateNonNegative(c.Value), c.Expected) << static_cast<double>(c.Value);
 }

@@ -32,8 +32,8 @@ class TSideBySide {
     const std::int64_t expected = X87.Draw(scale, addOne, coefficients);
     const std::int64_t got = Portable.Draw(scale, addOne, coefficients);
     if (got != expected || Bits(PortableState) != Bits(X87State)) {
-      ADD_FAILURE() << "draw " << Draws << ": " << got << " for " << expected << ", State "
-                    << std::hexfloat << PortableState << " for " << X87State;
+      ADD_FAILURE() << "draw " << Draws << ": " << got << " for " << expected << ", State " << std::hexfloat
+                    << PortableState << " for " << X87State;
       PortableState = X87State;  // report each seed's first parting only
     }
     return expected;

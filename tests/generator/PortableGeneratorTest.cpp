@@ -98,8 +98,8 @@ TExtended RandomUnitValue(std::mt19937_64& random) {
 
 // The step's formula before its last rounding, to aim the sweeps below.
 TExtended Formula(TExtended sine, TExtended cosine, const TDrawConstants& k) {
-  const TExtended a = ExtendedAdd(ExtendedMultiply(ExtendedMultiply(cosine, cosine), k.SquaredCosine),
-                                  ExtendedMultiply(sine, k.Sine));
+  const TExtended a =
+      ExtendedAdd(ExtendedMultiply(ExtendedMultiply(cosine, cosine), k.SquaredCosine), ExtendedMultiply(sine, k.Sine));
   return ExtendedAdd(ExtendedMultiply(cosine, k.Cosine), a);
 }
 
@@ -213,8 +213,12 @@ TEST(PortableStep, ShortWayTakesNearlyEveryStepAndAgreesWithTheLongWay) {
       // Now and then a small value (below 2^-18 the short way refuses), a
       // zero or exactly one.
       switch (i % 64) {
-        case 0: sc.Sine.SignExponent = static_cast<std::uint16_t>((sc.Sine.SignExponent & 0x8000) | (16383 - 1 - i % 40)); break;
-        case 1: sc.Cosine.SignExponent = static_cast<std::uint16_t>((sc.Cosine.SignExponent & 0x8000) | (16383 - 1 - i % 40)); break;
+        case 0:
+          sc.Sine.SignExponent = static_cast<std::uint16_t>((sc.Sine.SignExponent & 0x8000) | (16383 - 1 - i % 40));
+          break;
+        case 1:
+          sc.Cosine.SignExponent = static_cast<std::uint16_t>((sc.Cosine.SignExponent & 0x8000) | (16383 - 1 - i % 40));
+          break;
         case 2: sc.Sine = ExtendedFromInteger(i % 128 < 64 ? 1 : -1); break;
         case 3: sc.Cosine = ExtendedFromInteger(0); break;
         default: break;
@@ -258,8 +262,9 @@ TEST(PortableStep, FromTheRulesApproximationGivesTheStateOfEveryNeighbourOrNothi
 
 TEST(PortableStep, CoefficientsThatAreNotSmallWholeNumbersTakeTheLongWay) {
   const TSineCosine sc{ExtendedFromDouble(0.25), ExtendedFromDouble(0.5)};
-  for (const TCoefficients coefficients : {TCoefficients{100.5f, 200.0f, 150.0f}, TCoefficients{100.0f, 0.0f, 150.0f},
-                                            TCoefficients{100.0f, 200.0f, -150.0f}, TCoefficients{8192.0f, 1.0f, 1.0f}}) {
+  for (const TCoefficients coefficients :
+       {TCoefficients{100.5f, 200.0f, 150.0f}, TCoefficients{100.0f, 0.0f, 150.0f},
+        TCoefficients{100.0f, 200.0f, -150.0f}, TCoefficients{8192.0f, 1.0f, 1.0f}}) {
     const TDrawConstants constants = ExtendedDrawConstants(coefficients, 1);
     EXPECT_FALSE(FastStepFromSineCosine(sc, constants));
     EXPECT_EQ(StepFromSineCosine(sc, constants), ExtendedStepFromSineCosine(sc, constants));
@@ -300,7 +305,8 @@ TEST(PortableDraw, ShortWayGivesTheLongWaysIntegerOrNothingAcrossWholeNumbers) {
             ++longWays;
           }
           for (const int quarters : {-1, 0, 1}) {
-            const TFastSineCosine approximation = ApproximationOf({ExtendedAbs(sine), ExtendedFromInteger(1)}, quarters);
+            const TFastSineCosine approximation =
+                ApproximationOf({ExtendedAbs(sine), ExtendedFromInteger(1)}, quarters);
             ExpectDrawOfEveryNeighbour(approximation, sine, constants, addOne);
             ASSERT_FALSE(HasFailure()) << scale << " " << i << " " << j;
           }

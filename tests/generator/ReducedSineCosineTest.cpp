@@ -61,8 +61,7 @@ void ExpectAgreement(const std::vector<double>& arguments) {
 TEST(ReducedSineCosine, AgreesWithMpfrOnEverySeventeenThousandthSeed) {
   std::vector<double> arguments;
   for (std::int32_t seed = -999999; seed <= 16777215; seed += 997) arguments.push_back(seed);
-  for (std::int32_t seed : {1, 2, 3, 16777215, 16777214, 9999999, 4783117})
-    arguments.push_back(seed);
+  for (std::int32_t seed : {1, 2, 3, 16777215, 16777214, 9999999, 4783117}) arguments.push_back(seed);
   ExpectAgreement(arguments);
 }
 
@@ -71,8 +70,8 @@ TEST(ReducedSineCosine, AgreesWithMpfrOnStatesOfEveryRange) {
   // and values near zero where only the short series is used.
   std::mt19937_64 random(20240501);
   std::vector<double> arguments;
-  for (auto [low, high] : {std::pair{-123.0, 360.0}, std::pair{-12.5, 36.0},
-                           std::pair{-0.8, 0.8}, std::pair{-0.004, 0.004}}) {
+  for (auto [low, high] :
+       {std::pair{-123.0, 360.0}, std::pair{-12.5, 36.0}, std::pair{-0.8, 0.8}, std::pair{-0.004, 0.004}}) {
     std::uniform_real_distribution<double> in(low, high);
     for (int i = 0; i < 20000; ++i) arguments.push_back(in(random));
   }
@@ -100,8 +99,7 @@ TEST(ReducedSineCosine, AgreesWithMpfrNearMultiplesOfQuarterPi) {
   }
   for (long multiple : {22000000L, 1L << 40, 1L << 60}) arguments.push_back(NearestToQuarterPi(multiple));
   // The bounds of the short series and of the grid.
-  for (double x : {0x1p-8, 0x1.0000000000001p-8, 0x1.fffffffffffffp-9, 0.78125, 0.7890625})
-    arguments.push_back(x);
+  for (double x : {0x1p-8, 0x1.0000000000001p-8, 0x1.fffffffffffffp-9, 0.78125, 0.7890625}) arguments.push_back(x);
   ExpectAgreement(arguments);
 }
 

@@ -120,45 +120,85 @@ std::vector<TLoadCase> LoadCases() {
       {"empty gorod", TList::Cities, "", {}, kIrkutsk, ""},
       {"only blank lines", TList::Consumers2, "\r\n\r\n \t \r\n\r\n", {}, "565", ""},
       {"19 cities", TList::Cities, nineteenCities, nineteenNames, kIrkutsk, ""},
-      {"two-word cities keep their blanks", TList::Cities,
-       novgorod + "\r\n" + oskol + "  \r\n", {novgorod, oskol + "  "}, kIrkutsk, ""},
+      {"two-word cities keep their blanks",
+       TList::Cities,
+       novgorod + "\r\n" + oskol + "  \r\n",
+       {novgorod, oskol + "  "},
+       kIrkutsk,
+       ""},
       {"0 stays in massiv1", TList::Consumers1, "0\r\n", {"0"}, "565", ""},
       {"0 becomes 564 in massiv2", TList::Consumers2, "7\r\n0\r\n8\r\n", {"7", "564", "8"}, "565", ""},
       {"0 becomes 601 in massiv3", TList::HouseTypes, "0\r\n", {"601"}, "601", ""},
       {"0 stays in gorod", TList::Cities, "0\r\n", {"0"}, kIrkutsk, ""},
-      {"00, 0 and 05 stay in massiv2", TList::Consumers2, "00\r\n0 \r\n05\r\n",
-       {"00", "0 ", "05"}, "565", ""},
-      {"00, 0 and 05 stay in massiv3", TList::HouseTypes, "00\r\n0 \r\n05\r\n",
-       {"00", "0 ", "05"}, "601", ""},
+      {"00, 0 and 05 stay in massiv2", TList::Consumers2, "00\r\n0 \r\n05\r\n", {"00", "0 ", "05"}, "565", ""},
+      {"00, 0 and 05 stay in massiv3", TList::HouseTypes, "00\r\n0 \r\n05\r\n", {"00", "0 ", "05"}, "601", ""},
       {"a zero inside a split line", TList::Consumers2, "1230\r\n", {"123", "564"}, "565", ""},
-      {"leading blanks and tabs skipped", TList::Consumers1, "   17\r\n\t\t5\r\n \t 42\r\n",
-       {"17", "5", "42"}, "565", ""},
-      {"control bytes and NULs skipped", TList::Consumers1, std::string("\0\x01\x1F" "9\r\n\x7F", 7),
-       {"9", "\x7F"}, "565", ""},
-      {"blank lines make no entries", TList::Consumers1, "1\r\n\r\n\r\n  \r\n2\r\n\t\r\n3\r\n",
-       {"1", "2", "3"}, "565", ""},
+      {"leading blanks and tabs skipped",
+       TList::Consumers1,
+       "   17\r\n\t\t5\r\n \t 42\r\n",
+       {"17", "5", "42"},
+       "565",
+       ""},
+      {"control bytes and NULs skipped",
+       TList::Consumers1,
+       std::string("\0\x01\x1F"
+                   "9\r\n\x7F",
+                   7),
+       {"9", "\x7F"},
+       "565",
+       ""},
+      {"blank lines make no entries",
+       TList::Consumers1,
+       "1\r\n\r\n\r\n  \r\n2\r\n\t\r\n3\r\n",
+       {"1", "2", "3"},
+       "565",
+       ""},
       {"a bare CR ends an entry", TList::Consumers1, "1\r2\r3", {"1", "2", "3"}, "565", ""},
       {"trailing blank kept", TList::Consumers1, "12 \r\n", {"12 "}, "565", ""},
-      {"1234 splits and moves the next entry up", TList::Consumers1, "1234\r\n56\r\n",
-       {"123", "4", "56"}, "565", ""},
-      {"a long line splits into several entries", TList::HouseTypes, "abcdefgh\r\nz\r\n",
-       {"abc", "def", "gh", "z"}, "601", ""},
-      {"25-character city splits 20 + 5", TList::Cities,
+      {"1234 splits and moves the next entry up", TList::Consumers1, "1234\r\n56\r\n", {"123", "4", "56"}, "565", ""},
+      {"a long line splits into several entries",
+       TList::HouseTypes,
+       "abcdefgh\r\nz\r\n",
+       {"abc", "def", "gh", "z"},
+       "601",
+       ""},
+      {"25-character city splits 20 + 5",
+       TList::Cities,
        "ABCDEFGHIJKLMNOPQRSTUVWXY\r\nOmsk\r\n",
-       {"ABCDEFGHIJKLMNOPQRST", "UVWXY", "Omsk"}, kIrkutsk, ""},
-      {"blanks after the 20th character are skipped", TList::Cities,
-       "Aaaaaaaaaaaaaaaaaaaa  Bbb\r\n", {"Aaaaaaaaaaaaaaaaaaaa", "Bbb"}, kIrkutsk, ""},
-      {"bare LF runs on into the next line", TList::Consumers1, "12\n34\n5\n",
-       {"12\n", "34\n", "5\n"}, "565", ""},
-      {"bare LF glues city lines together", TList::Cities, "Omsk\nTomsk\nChita\n",
-       {"Omsk\nTomsk\nChita\n"}, kIrkutsk, ""},
-      {"byte 26 ends the file", TList::Consumers1, "1\r\n2\r\n\x1A" "3\r\n4\r\n",
-       {"1", "2"}, "565", ""},
-      {"byte 26 right after an entry", TList::HouseTypes, "12\x1A" "3", {"12"}, "601", ""},
+       {"ABCDEFGHIJKLMNOPQRST", "UVWXY", "Omsk"},
+       kIrkutsk,
+       ""},
+      {"blanks after the 20th character are skipped",
+       TList::Cities,
+       "Aaaaaaaaaaaaaaaaaaaa  Bbb\r\n",
+       {"Aaaaaaaaaaaaaaaaaaaa", "Bbb"},
+       kIrkutsk,
+       ""},
+      {"bare LF runs on into the next line", TList::Consumers1, "12\n34\n5\n", {"12\n", "34\n", "5\n"}, "565", ""},
+      {"bare LF glues city lines together",
+       TList::Cities,
+       "Omsk\nTomsk\nChita\n",
+       {"Omsk\nTomsk\nChita\n"},
+       kIrkutsk,
+       ""},
+      {"byte 26 ends the file",
+       TList::Consumers1,
+       "1\r\n2\r\n\x1A"
+       "3\r\n4\r\n",
+       {"1", "2"},
+       "565",
+       ""},
+      {"byte 26 right after an entry",
+       TList::HouseTypes,
+       "12\x1A"
+       "3",
+       {"12"},
+       "601",
+       ""},
       {"surplus lines stay unread", TList::HouseTypes, NumberedLines(20), Numbers(1, 18), "", "19"},
       {"surplus cities stay unread", TList::Cities, NumberedLines(25), Numbers(1, 20), "", "21"},
-      {"the split of the last line stays unread", TList::Consumers1,
-       NumberedLines(255) + "9876\r\n", [] {
+      {"the split of the last line stays unread", TList::Consumers1, NumberedLines(255) + "9876\r\n",
+       [] {
          auto texts = Numbers(1, 255);
          texts.push_back("987");
          return texts;
@@ -240,14 +280,17 @@ TEST(ReferenceListsTest, AFailedReadStopsTheLoadAtItsEntry) {
     std::string FailingEntryHolds;
   } cases[] = {
       // "1\r\n2\r\n" then "123\r\n": entry 26 starts at byte 126, "12" is taken.
-      {"during the read", "1\r\n2\r\n" + [] {
-         std::string lines;
-         for (int i = 0; i < 40; ++i) lines += "123\r\n";
-         return lines;
-       }(),
+      {"during the read",
+       "1\r\n2\r\n" +
+           [] {
+             std::string lines;
+             for (int i = 0; i < 40; ++i) lines += "123\r\n";
+             return lines;
+           }(),
        26, "12"},
       // "123\r\n" only: entry 25 ends at byte 127, the skip for entry 26 fails.
-      {"during the skip", [] {
+      {"during the skip",
+       [] {
          std::string lines;
          for (int i = 0; i < 40; ++i) lines += "123\r\n";
          return lines;
@@ -319,7 +362,9 @@ TEST(ReferenceListsTest, BadDataStaysInsideTheLists) {
   } cases[] = {
       {"binary junk", Junk(64 * 1024, 1)},
       {"NUL bytes", std::string(5000, '\0') + "5" + std::string(300, '\0')},
-      {"NULs inside entries", std::string("1\0" "2\r\n\0\0\0", 8)},
+      {"NULs inside entries", std::string("1\0"
+                                          "2\r\n\0\0\0",
+                                          8)},
       {"10 MB in one line", std::string(10 * 1024 * 1024, 'x')},
       {"10 MB of junk", Junk(10 * 1024 * 1024, 7)},
       {"lines far longer than the width", std::string(1000, 'y') + "\r\n" + std::string(70000, 'z')},
@@ -388,8 +433,7 @@ TEST(ReferenceListsTest, SampleFilesMatchTheirDescription) {
     if (consumers2[i] == "564") replaced.push_back(i);
   }
   // README: lines 22, 60, 108, 109, 116, 123, 135, 208, 233, 263, 278, 314.
-  EXPECT_EQ(replaced, (std::vector<std::size_t>{21, 59, 107, 108, 115, 122, 134, 207, 232, 262,
-                                                277, 313}));
+  EXPECT_EQ(replaced, (std::vector<std::size_t>{21, 59, 107, 108, 115, 122, 134, 207, 232, 262, 277, 313}));
   for (const std::string& entry : Texts(state.HouseTypeList)) {
     EXPECT_TRUE(isNumber(entry)) << entry;
     EXPECT_NE(entry, "601");
@@ -400,9 +444,7 @@ TEST(ReferenceListsTest, SampleFilesMatchTheirDescription) {
   EXPECT_EQ(distinct.size(), 20u);
   EXPECT_EQ(distinct.count(kIrkutsk), 0u);
   EXPECT_EQ(cities[16], Cp("Комсомольск-на-Амуре"));
-  EXPECT_EQ(std::count_if(cities.begin(), cities.end(),
-                          [](const std::string& city) { return city.size() == 20; }),
-            1);
+  EXPECT_EQ(std::count_if(cities.begin(), cities.end(), [](const std::string& city) { return city.size() == 20; }), 1);
   EXPECT_EQ(std::count_if(cities.begin(), cities.end(),
                           [](const std::string& city) { return city.find(' ') != std::string::npos; }),
             3);

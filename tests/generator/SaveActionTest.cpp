@@ -72,15 +72,15 @@ TEST_F(SaveAction, CodeTwentyThreeGivesTheKnownFirstCoordinates) {
 TEST_F(SaveAction, DrawsCodeTwentyThreeAsItsGoldenSheetShowsIt) {
   OpenProgramFiles(State);
   ASSERT_TRUE(Save("S", "23"));
-  const char* lv[] = {"407", "444", "422", "87", "387", "333", "26", "243",
+  const char* lv[] = {"407", "444", "422", "87", "387", "333", "26",  "243",
                       "166", "243", "500", "81", "361", "498", "410", "245"};
   for (std::size_t i = 1; i <= 16; ++i) EXPECT_EQ(State.LvCoords[i].Text, lv[i - 1]) << "LvCoords " << i;
   const std::int32_t lvConsumers[] = {226, 57, 75, 80, 3, 78, 10};
   for (std::size_t i = 1; i <= 7; ++i) EXPECT_EQ(State.LvConsumerIdx[i], lvConsumers[i - 1]) << i;
   const char* hv[] = {" 2.5", " 8.5", " 8.5", " 9.0", " 8.5", " 7.0", " 1.0", " 2.0", " 7.0", " 7.0", " 8.5", " 7.5"};
   for (std::size_t i = 1; i <= 12; ++i) EXPECT_EQ(State.HvCoords[i].Text, hv[i - 1]) << "HvCoords " << i;
-  const std::int32_t hvConsumers[] = {78, 57, 264, 88, 327, 271, 265, 187, 237, 237, 169, 253, 135,
-                                      112, 122, 296, 197, 336, 260, 66, 314, 262, 308, 310, 299};
+  const std::int32_t hvConsumers[] = {78,  57,  264, 88,  327, 271, 265, 187, 237, 237, 169, 253, 135,
+                                      112, 122, 296, 197, 336, 260, 66,  314, 262, 308, 310, 299};
   for (std::size_t i = 1; i <= 25; ++i) EXPECT_EQ(State.HvConsumerIdx[i], hvConsumers[i - 1]) << i;
   EXPECT_EQ(State.VoltageDeviation1, 9);
   EXPECT_EQ(State.VoltageDeviation2, 4);
@@ -176,8 +176,7 @@ TEST_F(SaveAction, AnEmptyCodeIsDerivedFromTheClockAndReissuesTheSameVariant) {
 // The variant and the last State of a code drawn with the given rounding;
 // the program's files are closed again before it returns.
 // Without a rounding, the Save action's own choice.
-std::string VariantWith(std::string_view code, std::optional<TRounding> rounding, TClock& clock,
-                        TReporter& reporter) {
+std::string VariantWith(std::string_view code, std::optional<TRounding> rounding, TClock& clock, TReporter& reporter) {
   TProgramState state;
   OpenProgramFiles(state);
   EXPECT_TRUE(rounding ? RunSaveAction(state, "S", code, clock, reporter, *rounding)

@@ -164,8 +164,9 @@ TEST(FamilyTables, UnpackToTheGeneratedTables) {
     ASSERT_EQ(table.Size(), c.Arguments.size());
     std::size_t differ = 0;
     for (std::size_t i = 0; i < table.Size(); ++i) {
-      const TSineCosineCorrection expected{
-          c.Arguments[i], c.Steps[2 * i] == 'S' ? TTrigFunction::Sine : TTrigFunction::Cosine, c.Steps[2 * i + 1] == '+'};
+      const TSineCosineCorrection expected{c.Arguments[i],
+                                           c.Steps[2 * i] == 'S' ? TTrigFunction::Sine : TTrigFunction::Cosine,
+                                           c.Steps[2 * i + 1] == '+'};
       if (table.At(i) == expected) continue;
       if (differ++ < 5) ADD_FAILURE() << "correction " << i << " differs from the generated table's";
     }

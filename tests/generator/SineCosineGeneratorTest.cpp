@@ -29,31 +29,29 @@ constexpr std::uint16_t kExtendedChop = 0x0F7F;   // rounding toward zero
 // with the control word given: S, then sin S * c1, cos S * cos S * c2 added
 // to it, then cos S * c3 added, and one store to double. Arguments stay
 // below 2^63 here, so FSIN and FCOS never refuse one.
-double ReferenceStep(double state, const TCoefficients& c,
-                     std::uint16_t controlWord = kExtendedNearest) {
+double ReferenceStep(double state, const TCoefficients& c, std::uint16_t controlWord = kExtendedNearest) {
   double next;
   std::uint16_t saved;
   asm volatile(
       "fnstcw %[saved]\n\t"
       "fldcw %[cw]\n\t"
-      "fldl %[s]\n\t"            // S
-      "fld %%st(0)\n\t"          // S S
-      "fsin\n\t"                 // sin S, S
-      "fmuls %[c1]\n\t"          // a, S
-      "fld %%st(1)\n\t"          // S, a, S
-      "fcos\n\t"                 // cos S, a, S
-      "fmul %%st(0), %%st\n\t"   // cos S * cos S, a, S
-      "fmuls %[c2]\n\t"          // b, a, S
-      "faddp\n\t"                // b + a, S
-      "fxch\n\t"                 // S, a
-      "fcos\n\t"                 // cos S, a
-      "fmuls %[c3]\n\t"          // d, a
-      "faddp\n\t"                // d + a
-      "fstpl %[next]\n\t"        // rounded to double once
+      "fldl %[s]\n\t"           // S
+      "fld %%st(0)\n\t"         // S S
+      "fsin\n\t"                // sin S, S
+      "fmuls %[c1]\n\t"         // a, S
+      "fld %%st(1)\n\t"         // S, a, S
+      "fcos\n\t"                // cos S, a, S
+      "fmul %%st(0), %%st\n\t"  // cos S * cos S, a, S
+      "fmuls %[c2]\n\t"         // b, a, S
+      "faddp\n\t"               // b + a, S
+      "fxch\n\t"                // S, a
+      "fcos\n\t"                // cos S, a
+      "fmuls %[c3]\n\t"         // d, a
+      "faddp\n\t"               // d + a
+      "fstpl %[next]\n\t"       // rounded to double once
       "fldcw %[saved]"
       : [next] "=m"(next), [saved] "=m"(saved)
-      : [s] "m"(state), [cw] "m"(controlWord), [c1] "m"(c.Sine), [c2] "m"(c.SquaredCosine),
-        [c3] "m"(c.Cosine)
+      : [s] "m"(state), [cw] "m"(controlWord), [c1] "m"(c.Sine), [c2] "m"(c.SquaredCosine), [c3] "m"(c.Cosine)
       : "st", "st(1)", "st(2)", "memory");
   return next;
 }
@@ -78,8 +76,7 @@ std::int64_t ReferenceDraw(double state, std::int32_t scale, bool addOne) {
       "fistpll %[result]\n\t"
       "fldcw %[saved]"
       : [result] "=m"(result), [saved] "=m"(saved)
-      : [s] "m"(state), [k] "m"(scale), [one] "m"(one), [nearest] "m"(nearest),
-        [chop] "m"(chop)
+      : [s] "m"(state), [k] "m"(scale), [one] "m"(one), [nearest] "m"(nearest), [chop] "m"(chop)
       : "st", "memory");
   return result;
 }
@@ -96,8 +93,7 @@ struct TDrawStep {
 // coefficients of the last one.
 std::vector<TDrawStep> VariantDraws() {
   std::vector<TDrawStep> draws;
-  auto add = [&](int count, std::int32_t scale, TAddOne addOne = TAddOne::No,
-                 TCoefficients c = StandardCoefficients) {
+  auto add = [&](int count, std::int32_t scale, TAddOne addOne = TAddOne::No, TCoefficients c = StandardCoefficients) {
     for (int i = 0; i < count; ++i) draws.push_back({scale, addOne, c});
   };
   add(16, 500, TAddOne::Yes);
@@ -144,8 +140,7 @@ TEST(SineCosineGenerator, FollowsTheInstructionSequenceBitForBit) {
   std::vector<std::int32_t> seeds;
   for (std::int32_t seed = -300; seed <= 300; ++seed) seeds.push_back(seed);
   for (std::int32_t seed = 100000; seed <= 16777215; seed += 65537) seeds.push_back(seed);
-  for (std::int32_t seed : {4783117, 9999999, 16777215, -999999, INT32_MAX, INT32_MIN})
-    seeds.push_back(seed);
+  for (std::int32_t seed : {4783117, 9999999, 16777215, -999999, INT32_MAX, INT32_MIN}) seeds.push_back(seed);
   const std::vector<TDrawStep> draws = VariantDraws();
 
   for (std::int32_t seed : seeds) {
@@ -159,8 +154,7 @@ TEST(SineCosineGenerator, FollowsTheInstructionSequenceBitForBit) {
       const std::int64_t result = generator.Draw(d.Scale, d.AddOne, d.Coefficients);
       reference = ReferenceStep(reference, d.Coefficients);
       ASSERT_EQ(Bits(state), Bits(reference)) << "draw " << i + 1;
-      ASSERT_EQ(result, ReferenceDraw(reference, d.Scale, d.AddOne == TAddOne::Yes))
-          << "draw " << i + 1;
+      ASSERT_EQ(result, ReferenceDraw(reference, d.Scale, d.AddOne == TAddOne::Yes)) << "draw " << i + 1;
     }
   }
 }

@@ -97,8 +97,8 @@ TEST(TextToInteger, ReportsTheEndOfAnEmptyTextAsPositionOne) {
   EXPECT_EQ(conversion.StopPosition, 1);
 }
 
-TLocalTime At(std::int32_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
-              std::uint16_t minute, std::uint16_t second, std::uint16_t millisecond) {
+TLocalTime At(std::int32_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour, std::uint16_t minute,
+              std::uint16_t second, std::uint16_t millisecond) {
   return {year, month, day, hour, minute, second, millisecond};
 }
 
@@ -114,20 +114,18 @@ struct TClockCase {
 // fraction (each rounded to double), times minutes x seconds + milliseconds,
 // rounded to a 64-bit significand, truncated, low 32 bits, first 7 digits.
 const TClockCase kClockCases[]{
-    {"a morning in December 2024", At(2024, 12, 14, 10, 25, 37, 123),
-     At(2024, 12, 14, 10, 25, 37, 123), "4783117", 4783117},
-    {"a whole minute times no milliseconds", At(2024, 12, 14, 10, 0, 15, 0),
-     At(2024, 12, 14, 10, 0, 15, 0), "0", 0},
-    {"the second reading gives the factor", At(2024, 12, 14, 10, 25, 37, 123),
-     At(2024, 12, 14, 10, 0, 15, 0), "0", 0},
-    {"the first reading gives the date-time value", At(2024, 12, 14, 10, 0, 15, 0),
-     At(2024, 12, 14, 10, 25, 37, 123), "4783115", 4783115},
-    {"a date before day 0 gives a negative code", At(1800, 1, 1, 10, 25, 37, 123),
-     At(1800, 1, 1, 10, 25, 37, 123), "-382746", -382746},
-    {"the day before day 0 at noon is -0.5", At(1899, 12, 29, 12, 0, 0, 0),
-     At(1899, 12, 29, 0, 59, 59, 999), "-2240", -2240},
-    {"beyond 2^31 the low 32 bits are kept", At(9999, 12, 31, 23, 59, 59, 999),
-     At(9999, 12, 31, 23, 59, 59, 999), "3690257", 3690257},
+    {"a morning in December 2024", At(2024, 12, 14, 10, 25, 37, 123), At(2024, 12, 14, 10, 25, 37, 123), "4783117",
+     4783117},
+    {"a whole minute times no milliseconds", At(2024, 12, 14, 10, 0, 15, 0), At(2024, 12, 14, 10, 0, 15, 0), "0", 0},
+    {"the second reading gives the factor", At(2024, 12, 14, 10, 25, 37, 123), At(2024, 12, 14, 10, 0, 15, 0), "0", 0},
+    {"the first reading gives the date-time value", At(2024, 12, 14, 10, 0, 15, 0), At(2024, 12, 14, 10, 25, 37, 123),
+     "4783115", 4783115},
+    {"a date before day 0 gives a negative code", At(1800, 1, 1, 10, 25, 37, 123), At(1800, 1, 1, 10, 25, 37, 123),
+     "-382746", -382746},
+    {"the day before day 0 at noon is -0.5", At(1899, 12, 29, 12, 0, 0, 0), At(1899, 12, 29, 0, 59, 59, 999), "-2240",
+     -2240},
+    {"beyond 2^31 the low 32 bits are kept", At(9999, 12, 31, 23, 59, 59, 999), At(9999, 12, 31, 23, 59, 59, 999),
+     "3690257", 3690257},
 };
 
 TEST(DeriveTaskCode, DerivesAnEmptyCodeFromTwoReadingsOfTheClock) {

@@ -30,4 +30,3 @@ inline std::vector<TVariantFixture> ReadVariantFixtures() {
   }
   return fixtures;
 }
-

@@ -73,6 +73,6 @@ TYPED_TEST_P(WorkedExamples, TakesZeroForAnArgumentTheProcessorRefuses) {
   }
 }
 
-REGISTER_TYPED_TEST_SUITE_P(WorkedExamples, SetSeedTakesTheSeedExactly, StepsFromZeroToTheWholeWeights,
-                            DrawsFromZero, DrawsTheSequenceOfSeed23, ADiscardedDrawStillMovesTheState,
+REGISTER_TYPED_TEST_SUITE_P(WorkedExamples, SetSeedTakesTheSeedExactly, StepsFromZeroToTheWholeWeights, DrawsFromZero,
+                            DrawsTheSequenceOfSeed23, ADiscardedDrawStillMovesTheState,
                             TakesZeroForAnArgumentTheProcessorRefuses);

@@ -30,8 +30,17 @@ TEST(CliBatch, NamesSortInRosterOrderAndNeverCollide) {
       {3, 30, "a/b\\c:d*e?f\"g<h>i|j", "03-a_b_c_d_e_f_g_h_i_j.txt"},
       {4, 30, std::string(41, 'x'), "04-" + std::string(41, 'x') + ".txt"},
       // 41 two-byte letters are 82 bytes: cut to 80, between letters
-      {5, 30, [] { std::string s; for (int i = 0; i < 41; ++i) s += "Ж"; return s; }(),
-       [] { std::string s = "05-"; for (int i = 0; i < 40; ++i) s += "Ж"; return s + ".txt"; }()},
+      {5, 30,
+       [] {
+         std::string s;
+         for (int i = 0; i < 41; ++i) s += "Ж";
+         return s;
+       }(),
+       [] {
+         std::string s = "05-";
+         for (int i = 0; i < 40; ++i) s += "Ж";
+         return s + ".txt";
+       }()},
   };
   for (const auto& [ordinal, count, surname, name] : cases) {
     SCOPED_TRACE(name);
@@ -75,9 +84,8 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
   TFixedClock clock;
   TRecordingReporter reporter;
   std::vector<std::pair<std::size_t, std::size_t>> progress;
-  const TBatchResult result = IssueBatch(Request(), clock, reporter, [&](std::size_t done, std::size_t total) {
-    progress.emplace_back(done, total);
-  });
+  const TBatchResult result = IssueBatch(
+      Request(), clock, reporter, [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
   EXPECT_EQ(result.Sheets, 3u);
   EXPECT_EQ(result.FirstCode, "23");
   EXPECT_EQ(result.LastCode, "25");
@@ -134,7 +142,7 @@ TEST(CliBatch, WritesNothingOverFilesTheRegisterDoesNotKnowUnlessForced) {
   TRecordingReporter reporter;
   EXPECT_THAT([&] { IssueBatch(Request(), clock, reporter); },
               ThrowsMessage<GroupError>("out/03-Петров.txt: already exists, and 1 more of the batch's files (--force "
-                                      "replaces them); nothing written"));
+                                        "replaces them); nothing written"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"03-Петров.txt", "reference-files.sha256"}));
   EXPECT_EQ(folder.Read("out/03-Петров.txt"), "handed in");
 
@@ -246,9 +254,10 @@ TEST(CliBatch, ForceReplacesRegularFilesOnly) {
   forced.Force = true;
   TFixedClock clock;
   TRecordingReporter reporter;
-  EXPECT_THAT([&] { IssueBatch(forced, clock, reporter); },
-              ThrowsMessage<GroupError>("out/02-Петров.txt: not a regular file, and 1 more of the batch's files (--force "
-                                      "replaces regular files only); nothing written"));
+  EXPECT_THAT(
+      [&] { IssueBatch(forced, clock, reporter); },
+      ThrowsMessage<GroupError>("out/02-Петров.txt: not a regular file, and 1 more of the batch's files (--force "
+                                "replaces regular files only); nothing written"));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Петров.txt", "register.csv"}));
   EXPECT_TRUE(Listing("out/02-Петров.txt").empty());
 }
@@ -271,7 +280,7 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
 
 // A batch of roster into out with codes from first, as a test runs it.
 TBatchResult IssueGroup(const std::string& roster, std::int32_t first, bool force = false, bool renumber = false,
-                 std::vector<std::string>* warnings = nullptr) {
+                        std::vector<std::string>* warnings = nullptr) {
   WriteText("group.txt", roster);
   TBatchRequest request = Request();
   request.FirstCode = first;
@@ -303,7 +312,8 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   // A third student; the first new code free after 24 is 25, whatever --first-code says.
   TBatchResult result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 24);
   EXPECT_TRUE(result.Reissued);
-  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 0u, 0u, 1u));
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New),
+            std::make_tuple(2u, 0u, 0u, 1u));
   EXPECT_EQ(std::make_pair(result.FirstCode, result.LastCode), std::make_pair(std::string("25"), std::string("25")));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
@@ -315,7 +325,8 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   // A lost sheet comes back as it was.
   std::filesystem::remove("out/02-Петров.txt");
   result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
-  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New),
+            std::make_tuple(2u, 1u, 0u, 0u));
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
 
   // An edited sheet is refused, then written again with its own code when forced.
@@ -326,7 +337,8 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
             "again with the same codes)");
   EXPECT_EQ(Snapshot("out"), edited);
   result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40, true);
-  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New), std::make_tuple(2u, 0u, 1u, 0u));
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New),
+            std::make_tuple(2u, 0u, 1u, 0u));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
                                                  "1;1;Иванов;23;01-Иванов.txt\r\n"
@@ -364,9 +376,10 @@ TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
   // Reissued without a rounding: the sheet is kept as it is, the new student gets intel too.
   TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 50);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(1u, 1u));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
-                                             "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
-                                             "2;2;Петров;50;02-Петров.txt;intel\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
+            "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
+            "2;2;Петров;50;02-Петров.txt;intel\r\n");
 
   // Asked for amd: only the new student gets it, and the teacher hears why.
   WriteText("group.txt", "Иванов\r\nПетров\r\nСидорова\r\n");
@@ -375,13 +388,14 @@ TEST(CliBatch, RecordsTheRoundingAndReissuesWithIt) {
   reporter.Calls.clear();
   result = IssueBatch(request, clock, reporter);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 1u));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
-                                             "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
-                                             "2;2;Петров;50;02-Петров.txt;intel\r\n"
-                                             "3;3;Сидорова;60;03-Сидорова.txt;amd\r\n");
-  EXPECT_EQ(reporter.Calls, std::vector<std::string>{
-                                "warning: 2 registered students keep the rounding the register gives, not amd: a "
-                                "code's sheet never changes"});
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBF№;line;surname;code;file;FSIN/FCOS\r\n"
+            "1;1;Иванов;43290;01-Иванов.txt;intel\r\n"
+            "2;2;Петров;50;02-Петров.txt;intel\r\n"
+            "3;3;Сидорова;60;03-Сидорова.txt;amd\r\n");
+  EXPECT_EQ(reporter.Calls,
+            std::vector<std::string>{"warning: 2 registered students keep the rounding the register gives, not amd: a "
+                                     "code's sheet never changes"});
 }
 
 TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
@@ -435,8 +449,7 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
 }
 
 // A batch with --respell, as a test runs it.
-TBatchResult IssueRespelled(const std::string& roster, bool force = false,
-                            TFileSystem& files = SystemFileSystem()) {
+TBatchResult IssueRespelled(const std::string& roster, bool force = false, TFileSystem& files = SystemFileSystem()) {
   WriteText("group.txt", roster);
   TBatchRequest request = Request();
   request.FirstCode = 40;
@@ -484,8 +497,7 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
   }
 
   const TBatchResult result = IssueRespelled(corrected);
-  EXPECT_EQ(std::make_tuple(result.Kept, result.Respelled, result.New, result.Left),
-            std::make_tuple(2u, 1u, 0u, 0u));
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Respelled, result.New, result.Left), std::make_tuple(2u, 1u, 0u, 0u));
   EXPECT_EQ(std::make_tuple(result.RespelledWithoutOld, result.RespelledOldLeft), std::make_tuple(0u, 0u));
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Хабибулин.txt", "03-Сидорова.txt",
                                                       "reference-files.sha256", "register.csv"}));
@@ -656,8 +668,8 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
   EXPECT_EQ(warnings, std::vector<std::string>{"warning: out/register.csv is missing: the codes of 2 sheets already "
                                                "in the folder are read back from them: 01-Иванов.txt (code 23) and "
                                                "02-Петров.txt (code 24)"});
-  EXPECT_EQ(result.RecoveredSheets, (std::vector<std::pair<std::string, std::string>>{{"01-Иванов.txt", "23"},
-                                                                                     {"02-Петров.txt", "24"}}));
+  EXPECT_EQ(result.RecoveredSheets,
+            (std::vector<std::pair<std::string, std::string>>{{"01-Иванов.txt", "23"}, {"02-Петров.txt", "24"}}));
 
   // Another student's sheet at a place: refused, forced or not, and nothing changes.
   std::filesystem::remove("out/register.csv");
@@ -698,10 +710,11 @@ TEST(CliBatch, ReadsARegisterASpreadsheetSavedAndKeepsItsColumns) {
                                                      "1;Иванов;23;01-Иванов.txt;5;;\r\n"));
   const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 1u));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file;оценка\r\n"
-                                             "1;Иванов;23;01-Иванов.txt;5\r\n"
-                                             "2;Петров;24;02-Петров.txt;4\r\n"
-                                             "3;Сидорова;25;03-Сидорова.txt;\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBFline;surname;code;file;оценка\r\n"
+            "1;Иванов;23;01-Иванов.txt;5\r\n"
+            "2;Петров;24;02-Петров.txt;4\r\n"
+            "3;Сидорова;25;03-Сидорова.txt;\r\n");
 }
 
 // The folder an earlier version issued from a list with a header line, its
@@ -710,9 +723,10 @@ void WriteFolderNumberedByLine(TTempFolder& folder) {
   IssueGroup("Иванов\r\nПетров\r\n", 23);
   std::filesystem::rename("out/02-Петров.txt", "out/03-Петров.txt");
   std::filesystem::rename("out/01-Иванов.txt", "out/02-Иванов.txt");
-  folder.Write("out/register.csv", "line;surname;code;file\r\n"
-                                   "2;Иванов;23;02-Иванов.txt\r\n"
-                                   "3;Петров;24;03-Петров.txt\r\n");
+  folder.Write("out/register.csv",
+               "line;surname;code;file\r\n"
+               "2;Иванов;23;02-Иванов.txt\r\n"
+               "3;Петров;24;03-Петров.txt\r\n");
 }
 
 const char* const kHeaderRoster = "Фамилия\r\nИванов\r\nПетров\r\nСидорова\r\n";
@@ -730,10 +744,11 @@ TEST(CliBatch, AFolderNumberedByLineStaysSoUntilRenumbered) {
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("02-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/03-Петров.txt"), old.at("03-Петров.txt"));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file\r\n"
-                                             "2;Иванов;23;02-Иванов.txt\r\n"
-                                             "3;Петров;24;03-Петров.txt\r\n"
-                                             "4;Сидорова;25;04-Сидорова.txt\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBFline;surname;code;file\r\n"
+            "2;Иванов;23;02-Иванов.txt\r\n"
+            "3;Петров;24;03-Петров.txt\r\n"
+            "4;Сидорова;25;04-Сидорова.txt\r\n");
   const std::map<std::string, std::string> reissued = Snapshot("out");
   result = IssueGroup(kHeaderRoster, 23);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(3u, 0u));
@@ -785,10 +800,11 @@ TEST(CliBatch, ReadsTheCodesBackFromAFolderNumberedByLine) {
   EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "04-Сидорова.txt",
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/02-Иванов.txt"), old.at("02-Иванов.txt"));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBFline;surname;code;file\r\n"
-                                             "2;Иванов;23;02-Иванов.txt\r\n"
-                                             "3;Петров;24;03-Петров.txt\r\n"
-                                             "4;Сидорова;25;04-Сидорова.txt\r\n");
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBFline;surname;code;file\r\n"
+            "2;Иванов;23;02-Иванов.txt\r\n"
+            "3;Петров;24;03-Петров.txt\r\n"
+            "4;Сидорова;25;04-Сидорова.txt\r\n");
 }
 
 // A student struck out leaves a blank line: the others keep their lines and
@@ -834,11 +850,12 @@ TBatchResult IssueExport(const std::string& roster, std::int32_t first) {
 TEST(CliBatch, NumbersTheStudentsByPlaceAndKeepsTheSpreadsheetsRows) {
   TTempFolder folder;
   IssueExport("Фамилия;Примечание\r\nИванов;\"две\r\nстроки\"\r\nПетров;\r\n", 23);
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256",
-                                                      "register.csv"}));
-  EXPECT_EQ(folder.Read("out/register.csv"), "\xEF\xBB\xBF№;line;surname;code;file;Примечание\r\n"
-                                             "1;2;Иванов;23;01-Иванов.txt;\"две\nстроки\"\r\n"
-                                             "2;3;Петров;24;02-Петров.txt;\r\n");
+  EXPECT_EQ(Listing("out"),
+            (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256", "register.csv"}));
+  EXPECT_EQ(folder.Read("out/register.csv"),
+            "\xEF\xBB\xBF№;line;surname;code;file;Примечание\r\n"
+            "1;2;Иванов;23;01-Иванов.txt;\"две\nстроки\"\r\n"
+            "2;3;Петров;24;02-Петров.txt;\r\n");
 }
 
 // Every column of the export goes to its own place in the register, also
@@ -870,9 +887,10 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
             "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d\r\n");
   // A column of marks added in the spreadsheet; Петров leaves, Сидорова comes
   // and is the second student now, beside the sheet Петров keeps.
-  folder.Write("out/register.csv", "№;line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
-                                   "1;2;Иванов;23;01-Иванов.txt;a;ПИ-41;b;5\r\n"
-                                   "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d;4\r\n");
+  folder.Write("out/register.csv",
+               "№;line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
+               "1;2;Иванов;23;01-Иванов.txt;a;ПИ-41;b;5\r\n"
+               "2;3;Петров;24;02-Петров.txt;c;ПИ-42;d;4\r\n");
   IssueExport("Фамилия;Примечание;Группа;Примечание\r\nИванов;e;ПИ-41;f\r\n;;;\r\nСидорова;g;;h\r\n", 23);
   EXPECT_EQ(folder.Read("out/register.csv"),
             "\xEF\xBB\xBF№;line;surname;code;file;Примечание;Группа;Примечание;оценка\r\n"
@@ -886,14 +904,15 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
 TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
   TTempFolder folder;
   IssueGroup("\u00A0Иванов\u00A0\r\nПетров\u2009\r\n", 23);
-  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256",
-                                                      "register.csv"}));
+  EXPECT_EQ(Listing("out"),
+            (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
   const TBatchResult result = IssueGroup("Иванов\r\nПетров\r\n", 40);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(2u, 0u));
   // A register from before, with the blank kept: the refusal shows it.
-  folder.Write("out/register.csv", "line;surname;code;file\r\n1;Иванов\u00A0;23;01-Иванов.txt\r\n"
-                                   "2;Петров;24;02-Петров.txt\r\n");
+  folder.Write("out/register.csv",
+               "line;surname;code;file\r\n1;Иванов\u00A0;23;01-Иванов.txt\r\n"
+               "2;Петров;24;02-Петров.txt\r\n");
   EXPECT_THAT(Refusal("Иванов\r\nПетров\r\n", 40),
               ::testing::HasSubstr("line 1 of the roster holds Иванов, but the register gave that line to "
                                    "Иванов<U+00A0> (code 23)"));
@@ -951,8 +970,8 @@ TEST(CliBatch, RefusesOtherReferenceFilesThanTheRegistersUnlessForced) {
   EXPECT_THAT(
       [&] { IssueBatch(request, clock, reporter); },
       ThrowsMessage<GroupError>("out/register.csv: the reference files in data are not the ones the register's sheets "
-                              "were drawn from (gorod.txt changed), so the sheets handed out would change; nothing "
-                              "written (--force reissues them from these files with the same codes)"));
+                                "were drawn from (gorod.txt changed), so the sheets handed out would change; nothing "
+                                "written (--force reissues them from these files with the same codes)"));
   EXPECT_EQ(Snapshot("out"), before);
   request.Force = true;
   const TBatchResult result = IssueBatch(request, clock, reporter);
@@ -976,7 +995,7 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
     const char* Name;
     std::string First, Second;
     bool Renumber;
-    std::string Refusal;  // empty: issued
+    std::string Refusal;   // empty: issued
     std::string Register;  // after the second batch, without the header's first row
     std::vector<std::pair<std::string, std::string>> Files;
   };
@@ -989,15 +1008,20 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
       "\"Имя\", a patronymic \"Отчество\", an e-mail or a record-book number \"Номер зачётки\"): a batch records it "
       "in the register, and from then on the namesakes are matched by it, in any order.";
   const TCase cases[] = {
-      {"sorted by first name, renumbered", "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
-       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n", true, "",
+      {"sorted by first name, renumbered",
+       "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n",
+       true,
+       "",
        "№;line;surname;code;file;Имя\r\n"
        "1;2;Иванов;25;01-Иванов.txt;Иван\r\n"
        "2;3;Иванов;23;02-Иванов.txt;Пётр\r\n"
        "3;4;Петров;24;03-Петров.txt;Олег\r\n",
        {{"01-Иванов.txt", "03-Иванов.txt"}, {"02-Иванов.txt", "01-Иванов.txt"}, {"03-Петров.txt", "02-Петров.txt"}}},
-      {"sorted by first name, no option", "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
-       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n", false,
+      {"sorted by first name, no option",
+       "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\nПетров;Олег\n",
+       false,
        "group.txt: 3 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
        "  line 2 of the roster holds Иванов (Имя: Иван), but the register gave that line to Иванов (Имя: Пётр) "
@@ -1008,24 +1032,38 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        "  Иванов, code 25: 03-Иванов.txt becomes 01-Иванов.txt\n"
        "  Иванов, code 23: 01-Иванов.txt becomes 02-Иванов.txt\n"
        "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt",
-       "", {}},
-      {"the two namesakes swapped in place", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n",
-       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\n", true, "",
+       "",
+       {}},
+      {"the two namesakes swapped in place",
+       "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n",
+       "Фамилия;Имя\nИванов;Иван\nИванов;Пётр\n",
+       true,
+       "",
        "№;line;surname;code;file;Имя\r\n"
        "1;2;Иванов;24;01-Иванов.txt;Иван\r\n"
        "2;3;Иванов;23;02-Иванов.txt;Пётр\r\n",
        {{"01-Иванов.txt", "02-Иванов.txt"}, {"02-Иванов.txt", "01-Иванов.txt"}}},
-      {"one of two namesakes left, told apart", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\nПетров;Олег\n",
-       "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\n", true, "",
+      {"one of two namesakes left, told apart",
+       "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\nПетров;Олег\n",
+       "Фамилия;Имя\nИванов;Пётр\nПетров;Олег\n",
+       true,
+       "",
        "№;line;surname;code;file;Имя\r\n"
        "1;2;Иванов;23;01-Иванов.txt;Пётр\r\n"
        "2;3;Петров;25;02-Петров.txt;Олег\r\n"
        "2;3;Иванов;24;02-Иванов.txt;Иван\r\n",
        {{"01-Иванов.txt", "01-Иванов.txt"}, {"02-Петров.txt", "03-Петров.txt"}, {"02-Иванов.txt", "02-Иванов.txt"}}},
-      {"nothing tells them apart, sorted, renumbered", "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
-       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n", true, guessed, "", {}},
-      {"nothing tells them apart, sorted, no option", "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
-       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n", false,
+      {"nothing tells them apart, sorted, renumbered",
+       "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
+       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n",
+       true,
+       guessed,
+       "",
+       {}},
+      {"nothing tells them apart, sorted, no option",
+       "Фамилия;Группа\nИванов;ПИ-41\nПетров;ПИ-41\nИванов;ПИ-42\n",
+       "Фамилия;Группа\nИванов;ПИ-41\nИванов;ПИ-42\nПетров;ПИ-41\n",
+       false,
        "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
        "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
@@ -1035,8 +1073,12 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        "  namesakes Иванов on lines 2 and 3 of the roster, in the register on line 2 (code 23) and line 4 (code "
        "25): refused, which of them holds which code would be a guess; a column that tells them apart, such as "
        "their first names, settles it",
-       "", {}},
-      {"a plain list, one of two namesakes left", "Иванов\nИванов\nПетров\n", "Иванов\nПетров\n", true,
+       "",
+       {}},
+      {"a plain list, one of two namesakes left",
+       "Иванов\nИванов\nПетров\n",
+       "Иванов\nПетров\n",
+       true,
        "group.txt: nothing in the roster tells apart the namesakes below, and since the register was written they "
        "moved among the other students, or fewer of them are left; nothing written, since which of them holds "
        "which code would be a guess:\n"
@@ -1044,10 +1086,14 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        "Put them back in the order the register gives them and add a column that tells them apart (a first name "
        "\"Имя\", a patronymic \"Отчество\", an e-mail or a record-book number \"Номер зачётки\"): a batch records it "
        "in the register, and from then on the namesakes are matched by it, in any order.",
-       "", {}},
+       "",
+       {}},
       // Nothing moved against the others: in order, as before.
-      {"a plain list, a student added before the namesakes", "Иванов\nПетров\nИванов\n",
-       "Абрамов\nИванов\nПетров\nИванов\n", true, "",
+      {"a plain list, a student added before the namesakes",
+       "Иванов\nПетров\nИванов\n",
+       "Абрамов\nИванов\nПетров\nИванов\n",
+       true,
+       "",
        "№;line;surname;code;file\r\n"
        "1;1;Абрамов;30;01-Абрамов.txt\r\n"
        "2;2;Иванов;23;02-Иванов.txt\r\n"
@@ -1056,7 +1102,10 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        {{"02-Иванов.txt", "01-Иванов.txt"}, {"03-Петров.txt", "02-Петров.txt"}, {"04-Иванов.txt", "03-Иванов.txt"}}},
       // A register from before the roster had names still serves; the
       // next batch records them.
-      {"names added to a plain list's roster", "Иванов\nИванов\n", "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n", true,
+      {"names added to a plain list's roster",
+       "Иванов\nИванов\n",
+       "Фамилия;Имя\nИванов;Пётр\nИванов;Иван\n",
+       true,
        "",
        "№;line;surname;code;file;Имя\r\n"
        "1;2;Иванов;23;01-Иванов.txt;Пётр\r\n"
@@ -1087,8 +1136,8 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
 TEST(CliBatch, NamesTheNamesakesSheetsAndWhatTellsThemApart) {
   TTempFolder folder;
   std::vector<std::string> warnings;
-  IssueGroup("Фамилия;Имя;Группа\nИванов;Пётр;ПИ-41\nПетров;Олег;ПИ-41\nИванов;Иван;ПИ-41\nЛи;;1\nЛи;;2\n", 23,
-             false, false, &warnings);
+  IssueGroup("Фамилия;Имя;Группа\nИванов;Пётр;ПИ-41\nПетров;Олег;ПИ-41\nИванов;Иван;ПИ-41\nЛи;;1\nЛи;;2\n", 23, false,
+             false, &warnings);
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "warning: namesakes: Иванов on lines 2, 4 of the roster, sheets 01-Иванов.txt and "
                           "03-Иванов.txt; each gets a sheet and a code of their own, told apart by the column Имя",

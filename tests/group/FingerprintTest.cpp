@@ -40,8 +40,7 @@ TEST(Fingerprint, IsTheSha256OfTheSha256sumListing) {
   EXPECT_EQ(ReferenceListing("."), kOneLineListing);
   EXPECT_EQ(ReferenceFingerprint("."), "00db3a314a35a6cc50a61dc25590dd74a800ea0efd5b7fba9dc48b060d8d30fc");
   folder.Write("massiv3.txt", "4\r\n");
-  EXPECT_EQ(ReferenceFingerprint(folder.Path()),
-            "d99b8608f887e655e823096ae2ebb0cdfae1ae91a8b44cbad7d986404aaa9120");
+  EXPECT_EQ(ReferenceFingerprint(folder.Path()), "d99b8608f887e655e823096ae2ebb0cdfae1ae91a8b44cbad7d986404aaa9120");
   EXPECT_EQ(ReferenceFingerprint(kSampleData), kSampleFingerprint);
   // The listing is sha256sum's, and the fingerprint is its SHA-256.
   EXPECT_EQ(ReferenceListing(kSampleData), kSampleListing);

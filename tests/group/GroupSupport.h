@@ -11,8 +11,7 @@
 
 // SHA-256 of `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` run in
 // data/, as coreutils computed it.
-inline constexpr const char* kSampleFingerprint =
-    "a14fa2428529db92b51e4c6c54e0f28802c6454fd70f1ab4c393070b1589b7cd";
+inline constexpr const char* kSampleFingerprint = "a14fa2428529db92b51e4c6c54e0f28802c6454fd70f1ab4c393070b1589b7cd";
 
 // What `sha256sum massiv1.txt massiv2.txt massiv3.txt gorod.txt` printed in data/.
 inline constexpr const char* kSampleListing =

@@ -28,23 +28,38 @@ TEST(CliRegister, WritesBomHeaderAndOneRowPerSheetWithTheRostersColumns) {
   byLine[1].Place = 4;
   const std::tuple<const std::vector<TRegisterRow>*, TSheetNumbering, char, std::vector<std::string>, std::string>
       cases[] = {
-          {&placed, TSheetNumbering::ByPlace, ';', {"Имя", "Группа"},
+          {&placed,
+           TSheetNumbering::ByPlace,
+           ';',
+           {"Имя", "Группа"},
            "№;line;surname;code;file;Имя;Группа\r\n"
            "1;2;Иванов;23;01-Иванов.txt;Иван;ПИ-41\r\n"
            "2;4;Smith, Jr;24;02-Smith, Jr.txt;\"Пётр; мл.\";\r\n"},
-          {&placed, TSheetNumbering::ByPlace, ',', {},
+          {&placed,
+           TSheetNumbering::ByPlace,
+           ',',
+           {},
            "№,line,surname,code,file\r\n"
            "1,2,Иванов,23,01-Иванов.txt\r\n"
            "2,4,\"Smith, Jr\",24,\"02-Smith, Jr.txt\"\r\n"},
-          {&byLine, TSheetNumbering::ByLine, ';', {"Имя", "Группа"},
+          {&byLine,
+           TSheetNumbering::ByLine,
+           ';',
+           {"Имя", "Группа"},
            "line;surname;code;file;Имя;Группа\r\n"
            "2;Иванов;23;02-Иванов.txt;Иван;ПИ-41\r\n"
            "4;Smith, Jr;24;04-Smith, Jr.txt;\"Пётр; мл.\";\r\n"},
-          {&byLine, TSheetNumbering::ByLine, ',', {},
+          {&byLine,
+           TSheetNumbering::ByLine,
+           ',',
+           {},
            "line,surname,code,file\r\n"
            "2,Иванов,23,02-Иванов.txt\r\n"
            "4,\"Smith, Jr\",24,\"04-Smith, Jr.txt\"\r\n"},
-          {&byLine, TSheetNumbering::ByLine, '\t', {"Имя"},
+          {&byLine,
+           TSheetNumbering::ByLine,
+           '\t',
+           {"Имя"},
            "line\tsurname\tcode\tfile\tИмя\r\n"
            "2\tИванов\t23\t02-Иванов.txt\tИван\r\n"
            "4\tSmith, Jr\t24\t04-Smith, Jr.txt\tПётр; мл.\r\n"},
@@ -67,19 +82,49 @@ TEST(CliRegister, ReadsThePlaceColumnAndRegistersWrittenWithoutIt) {
     std::vector<std::string> Extras, Values;
   };
   const TCase cases[] = {
-      {"№;line;surname;code;file\r\n1;2;Иванов;23;01-Иванов.txt\r\n", TSheetNumbering::ByPlace, 2, 1,
-       "01-Иванов.txt", {}, {}},
-      {"№;строка;фамилия;шифр;файл;Группа\r\n3;5;Иванов;23;03-Иванов.txt;ПИ-41\r\n", TSheetNumbering::ByPlace, 5, 3,
-       "03-Иванов.txt", {"Группа"}, {"ПИ-41"}},
-      {" № ,line,surname,code,file\r\n12,14,Иванов,23,012-Иванов.txt\r\n", TSheetNumbering::ByPlace, 14, 12,
-       "012-Иванов.txt", {}, {}},
+      {"№;line;surname;code;file\r\n1;2;Иванов;23;01-Иванов.txt\r\n",
+       TSheetNumbering::ByPlace,
+       2,
+       1,
+       "01-Иванов.txt",
+       {},
+       {}},
+      {"№;строка;фамилия;шифр;файл;Группа\r\n3;5;Иванов;23;03-Иванов.txt;ПИ-41\r\n",
+       TSheetNumbering::ByPlace,
+       5,
+       3,
+       "03-Иванов.txt",
+       {"Группа"},
+       {"ПИ-41"}},
+      {" № ,line,surname,code,file\r\n12,14,Иванов,23,012-Иванов.txt\r\n",
+       TSheetNumbering::ByPlace,
+       14,
+       12,
+       "012-Иванов.txt",
+       {},
+       {}},
       {"\xB9;\xF1\xF2\xF0\xEE\xEA\xE0;\xF4\xE0\xEC\xE8\xEB\xE8\xFF;\xF8\xE8\xF4\xF0;\xF4\xE0\xE9\xEB\r\n"
        "1;2;\xC8\xE2\xE0\xED\xEE\xE2;23;01-\xC8\xE2\xE0\xED\xEE\xE2.txt\r\n",
-       TSheetNumbering::ByPlace, 2, 1, "01-Иванов.txt", {}, {}},
-      {"line;surname;code;file\r\n2;Иванов;23;02-Иванов.txt\r\n", TSheetNumbering::ByLine, 2, 2, "02-Иванов.txt",
-       {}, {}},
-      {"строка;фамилия;шифр;файл;№;Имя\r\n2;Иванов;23;02-Иванов.txt;1;Иван\r\n", TSheetNumbering::ByLine, 2, 2,
-       "02-Иванов.txt", {"№", "Имя"}, {"1", "Иван"}},
+       TSheetNumbering::ByPlace,
+       2,
+       1,
+       "01-Иванов.txt",
+       {},
+       {}},
+      {"line;surname;code;file\r\n2;Иванов;23;02-Иванов.txt\r\n",
+       TSheetNumbering::ByLine,
+       2,
+       2,
+       "02-Иванов.txt",
+       {},
+       {}},
+      {"строка;фамилия;шифр;файл;№;Имя\r\n2;Иванов;23;02-Иванов.txt;1;Иван\r\n",
+       TSheetNumbering::ByLine,
+       2,
+       2,
+       "02-Иванов.txt",
+       {"№", "Имя"},
+       {"1", "Иван"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -147,12 +192,14 @@ TEST(CliRegister, RecordsARoundingOtherThanTheDefault) {
             TRounding::Intel);
   for (const char* value : {"x87", "", "AMD"}) {
     SCOPED_TRACE(value);
-    EXPECT_THAT([&] {
-      ParseRegister(std::string("line;surname;code;file;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;") + value + "\r\n",
-                    "r.csv");
-    },
-                ThrowsMessage<GroupError>(std::string("r.csv: line 2: \"") + value +
-                                        "\" in the column FSIN/FCOS is not a rounding (amd or intel)"));
+    EXPECT_THAT(
+        [&] {
+          ParseRegister(
+              std::string("line;surname;code;file;FSIN/FCOS\r\n1;Иванов;43290;01-Иванов.txt;") + value + "\r\n",
+              "r.csv");
+        },
+        ThrowsMessage<GroupError>(std::string("r.csv: line 2: \"") + value +
+                                  "\" in the column FSIN/FCOS is not a rounding (amd or intel)"));
   }
 }
 
@@ -171,8 +218,9 @@ TEST(CliRegister, ReadsARowOfHundredsOfThousandsOfColumns) {
   EXPECT_EQ(reg.Rows[0].ExtrasUtf8.front(), "x");
   EXPECT_EQ(reg.Rows[0].ExtrasUtf8.back(), "y");
   // The row's 25 characters, 399,999 of ";x", then ";\"y\"": z is character 25 + 799,998 + 4 + 1.
-  EXPECT_THAT([&] { ParseRegister(header + "\r\n" + row + ";\"y\"z\r\n", "register.csv"); },
-              ThrowsMessage<GroupError>("register.csv: line 2, column 800028: text after the closing quote of a field"));
+  EXPECT_THAT(
+      [&] { ParseRegister(header + "\r\n" + row + ";\"y\"z\r\n", "register.csv"); },
+      ThrowsMessage<GroupError>("register.csv: line 2, column 800028: text after the closing quote of a field"));
 }
 
 // A register read back finds a row by its code with one look-up, in any

@@ -61,18 +61,21 @@ TEST(CliCheck, NamesTheLinesThatDiffer) {
     std::string Cause;
   };
   const TCase cases[] = {
-      {"one digit", Replaced(golden, ":407 ", ":408 "),
-       {{13, kLine13, Replaced(kLine13, "407", "408")}}, ""},
-      {"last line gone", golden.substr(0, golden.find(lastLineStart) + 2),
-       {{51, "                        Задание принял _________________________", std::nullopt}}, ""},
+      {"one digit", Replaced(golden, ":407 ", ":408 "), {{13, kLine13, Replaced(kLine13, "407", "408")}}, ""},
+      {"last line gone",
+       golden.substr(0, golden.find(lastLineStart) + 2),
+       {{51, "                        Задание принял _________________________", std::nullopt}},
+       ""},
       {"a line added", golden + "P.S.\r\n", {{52, std::nullopt, "P.S."}}, ""},
       // The surname and the code are found off their lines, and no line
       // after the one deleted or added is taken for changed.
       {"line 3 deleted", EditedLine(golden, 3), {{3, kLine3, std::nullopt}}, ""},
       {"line 13 deleted", EditedLine(golden, 13), {{13, kLine13, std::nullopt}}, ""},
       {"a line added before line 13", EditedLine(golden, 13, "P.S."), {{13, std::nullopt, "P.S."}}, ""},
-      {"line 3 deleted and line 13 changed", EditedLine(Replaced(golden, ":407 ", ":408 "), 3),
-       {{3, kLine3, std::nullopt}, {13, kLine13, Replaced(kLine13, "407", "408"), 12}}, ""},
+      {"line 3 deleted and line 13 changed",
+       EditedLine(Replaced(golden, ":407 ", ":408 "), 3),
+       {{3, kLine3, std::nullopt}, {13, kLine13, Replaced(kLine13, "407", "408"), 12}},
+       ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -93,8 +96,11 @@ TEST(CliCheck, ReportsExpectedAndFoundInUtf8) {
   TSheetCheck check = Check(Replaced(Fixture("sheet-23-ivanov.txt"), ":407 ", ":408 "));
   EXPECT_EQ(FormatCheck("01-Иванов.txt", check),
             "01-Иванов.txt: DIFFERS (Иванов, code 23)\n"
-            "  line 13 expected: \"" + kLine13 + "\"\n"
-            "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
+            "  line 13 expected: \"" +
+                kLine13 +
+                "\"\n"
+                "  line 13 found:    \"" +
+                Replaced(kLine13, "407", "408") + "\"\n");
   EXPECT_EQ(FormatCheck("a.txt", Check(Fixture("sheet-23-ivanov.txt"))), "a.txt: matches (Иванов, code 23)\n");
 }
 
@@ -106,24 +112,34 @@ TEST(CliCheck, SaysWhichLinesAreMissingOrExtra) {
       {EditedLine(golden, 3),
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  50 lines instead of 51: line 3 is missing\n"
-       "  line 3 missing:  \"" + kLine3 + "\"\n"},
+       "  line 3 missing:  \"" +
+           kLine3 + "\"\n"},
       {EditedLine(EditedLine(golden, 13), 3),
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  49 lines instead of 51: lines 3, 13 are missing\n"
-       "  line 3 missing:  \"" + kLine3 + "\"\n"
-       "  line 13 missing:  \"" + kLine13 + "\"\n"},
+       "  line 3 missing:  \"" +
+           kLine3 +
+           "\"\n"
+           "  line 13 missing:  \"" +
+           kLine13 + "\"\n"},
       {EditedLine(Replaced(golden, ":407 ", ":408 "), 1, "P.S."),
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  52 lines instead of 51: line 1 is extra\n"
        "  line 1 extra:    \"P.S.\"\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 14 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 14 found:    \"" +
+           Replaced(kLine13, "407", "408") + "\"\n"},
       // The same count, but a line moved.
       {EditedLine(EditedLine(golden, 3), 13, Utf8ToWindows1251(kLine3)),
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  line 3 is missing; line 13 is extra\n"
-       "  line 3 missing:  \"" + kLine3 + "\"\n"
-       "  line 13 extra:    \"" + kLine3 + "\"\n"},
+       "  line 3 missing:  \"" +
+           kLine3 +
+           "\"\n"
+           "  line 13 extra:    \"" +
+           kLine3 + "\"\n"},
   };
   for (const auto& [sheet, report] : cases) {
     SCOPED_TRACE(report);
@@ -204,7 +220,8 @@ TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
   const TCase cases[] = {
       {"LF line ends", WithoutCarriageReturns(golden), TCheckStatus::Matches,
        "s.txt: matches (Иванов, code 23); re-saved with LF line ends; the text is the same\n"},
-      {"UTF-8", utf8, TCheckStatus::Matches, "s.txt: matches (Иванов, code 23); re-saved as UTF-8; the text is the same\n"},
+      {"UTF-8", utf8, TCheckStatus::Matches,
+       "s.txt: matches (Иванов, code 23); re-saved as UTF-8; the text is the same\n"},
       {"UTF-8 with a BOM and LF", "\xEF\xBB\xBF" + WithoutCarriageReturns(utf8), TCheckStatus::Matches,
        "s.txt: matches (Иванов, code 23); re-saved as UTF-8 with a byte-order mark, with LF line ends; the text is "
        "the same\n"},
@@ -213,8 +230,11 @@ TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
       {"UTF-8 and one digit changed", Replaced(utf8, ":407 ", ":408 "), TCheckStatus::Differs,
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  re-saved as UTF-8\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 13 found:    \"" +
+           Replaced(kLine13, "407", "408") + "\"\n"},
       // Notepad's "Unicode" and "Unicode big endian".
       {"UTF-16 LE", "\xFF\xFE" + Utf16(utf8, true), TCheckStatus::Matches,
        "s.txt: matches (Иванов, code 23); re-saved as UTF-16 (little-endian, Notepad's \"Unicode\"); the text is the "
@@ -225,8 +245,11 @@ TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
        TCheckStatus::Differs,
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  re-saved as UTF-16 (little-endian, Notepad's \"Unicode\")\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n"},
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 13 found:    \"" +
+           Replaced(kLine13, "407", "408") + "\"\n"},
       // Characters that Windows-1251 lacks are part of the text: invisible
       // tags inside the surname, or a character in place of a digit. No
       // sheet holds them, so none matches, and they are shown.
@@ -246,19 +269,27 @@ TEST(CliCheck, ComparesTheTextOfASheetAnEditorReSaved) {
       {"UTF-8, a visible character Windows-1251 lacks", Replaced(utf8, ":407 ", ":4½7 "), TCheckStatus::Differs,
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: ½\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 13 found:    \"" + Replaced(kLine13, "407", "4½7") + "\"\n"},
-      {"UTF-8, an invisible character Windows-1251 lacks", Replaced(utf8, ":407 ", ":4\u20070 "),
-       TCheckStatus::Differs,
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 13 found:    \"" +
+           Replaced(kLine13, "407", "4½7") + "\"\n"},
+      {"UTF-8, an invisible character Windows-1251 lacks", Replaced(utf8, ":407 ", ":4\u20070 "), TCheckStatus::Differs,
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: <U+2007>\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 13 found:    \"" + Replaced(kLine13, "407", "4<U+2007>0") + "\"\n"},
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 13 found:    \"" +
+           Replaced(kLine13, "407", "4<U+2007>0") + "\"\n"},
       {"UTF-8, a broken byte", Replaced(utf8, ":407 ", ":40\xFF "), TCheckStatus::Differs,
        "s.txt: DIFFERS (Иванов, code 23)\n"
        "  re-saved as UTF-8, with characters that Windows-1251 lacks and no sheet holds: \\xFF\n"
-       "  line 13 expected: \"" + kLine13 + "\"\n"
-       "  line 13 found:    \"" + Replaced(kLine13, "407", "40\\xFF") + "\"\n"},
+       "  line 13 expected: \"" +
+           kLine13 +
+           "\"\n"
+           "  line 13 found:    \"" +
+           Replaced(kLine13, "407", "40\\xFF") + "\"\n"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -307,8 +338,11 @@ TEST(CliCheck, SaysWhenTheSurnameWentUnchecked) {
   EXPECT_EQ(FormatCheck("s.txt", differs),
             "s.txt: DIFFERS (Иванов, code 23)\n"
             "  the surname is not checked: no --register given and no register.csv in the current folder\n"
-            "  line 13 expected: \"" + kLine13 + "\"\n"
-            "  line 13 found:    \"" + Replaced(kLine13, "407", "408") + "\"\n");
+            "  line 13 expected: \"" +
+                kLine13 +
+                "\"\n"
+                "  line 13 found:    \"" +
+                Replaced(kLine13, "407", "408") + "\"\n");
 }
 
 // A register lying among handed-in sheets is only told of: the one in a
@@ -323,7 +357,9 @@ TEST(CliCheck, TellsOfTheRegisterBesideTheSheet) {
   };
   const TCase cases[] = {
       {"beside the sheet", {"group/register.csv"}, "group/01.txt", "group/register.csv"},
-      {"beside the sheet and in the current folder", {"group/register.csv", "register.csv"}, "group/01.txt",
+      {"beside the sheet and in the current folder",
+       {"group/register.csv", "register.csv"},
+       "group/01.txt",
        "group/register.csv"},
       {"only the current folder's", {"register.csv"}, "group/01.txt", std::nullopt},
       {"a sheet in the current folder", {"register.csv"}, "01.txt", std::nullopt},
@@ -423,7 +459,9 @@ TEST(CliCheck, ReadsUtf16AsUtf8) {
       {"Cyrillic", std::string("\x18\x04\x32\x04", 4), true, "Ив"},
       {"big-endian", std::string("\x04\x18\x04\x32", 4), false, "Ив"},
       {"a pair of surrogates", std::string("\x40\xDB\x41\xDC", 4), true, "\U000E0041"},
-      {"a lone high surrogate", std::string("\x40\xDB\x41\x00", 4), true, "\xED\xAD\x80" "A"},
+      {"a lone high surrogate", std::string("\x40\xDB\x41\x00", 4), true,
+       "\xED\xAD\x80"
+       "A"},
       {"a lone low surrogate", std::string("\x41\xDC", 2), true, "\xED\xB1\x81"},
       {"an odd byte at the end", std::string("\x41\x00\x42", 3), true, "A\xFF"},
       {"a NUL", std::string("\x00\x00", 2), true, std::string(1, '\0')},
@@ -469,8 +507,9 @@ TEST(CliCheck, FindsTheRoundingThatDrewASheet) {
   EXPECT_EQ(check.Status, TCheckStatus::Differs);
   EXPECT_EQ(check.Rounding, TRounding::Intel);
   ASSERT_EQ(check.Differences.size(), 1u);
-  EXPECT_THAT(FormatCheck("s.txt", check),
-              ::testing::HasSubstr("\n  compared with the sheet of the intel rounding, the closest\n  line 36 expected:"));
+  EXPECT_THAT(
+      FormatCheck("s.txt", check),
+      ::testing::HasSubstr("\n  compared with the sheet of the intel rounding, the closest\n  line 36 expected:"));
 }
 
 // With a register, the row's rounding decides.
@@ -499,8 +538,7 @@ TEST(CliCheck, NamesWhatCannotBeRead) {
   TTempFolder folder;
   TFixedClock clock;
   std::filesystem::create_directory("folder");
-  EXPECT_EQ(CheckSheet("missing.txt", kSampleData, clock).Cause,
-            "cannot open for reading: No such file or directory");
+  EXPECT_EQ(CheckSheet("missing.txt", kSampleData, clock).Cause, "cannot open for reading: No such file or directory");
   EXPECT_EQ(CheckSheet("folder", kSampleData, clock).Cause, "is a folder");
   ASSERT_EQ(::mkfifo("fifo.txt", 0600), 0);
   EXPECT_EQ(CheckSheet("fifo.txt", kSampleData, clock).Cause, "is a FIFO, not a regular file");

@@ -206,8 +206,7 @@ TEST(CliIssue, NamesAFolderItCannotWriteIn) {
       ADD_FAILURE() << "wrote into " << target;
     } catch (const GroupError& error) {
       const std::string folderName = std::filesystem::path(target).parent_path().string();
-      EXPECT_EQ(std::string(error.what()).rfind(folderName + ": cannot write in this folder: ", 0), 0u)
-          << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(folderName + ": cannot write in this folder: ", 0), 0u) << error.what();
     }
   }
   EXPECT_EQ(Listing(folder.Path()), std::vector<std::string>{"plain-file"});

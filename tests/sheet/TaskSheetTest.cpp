@@ -20,9 +20,7 @@ namespace {
 // Sheet texts are spelled here in UTF-8 and compared as Windows-1251.
 std::string W(std::string_view utf8) { return Utf8ToWindows1251(utf8); }
 
-std::string BlankSheet() {
-  return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/blank-sheet.txt");
-}
+std::string BlankSheet() { return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/blank-sheet.txt"); }
 
 // The lines of a sheet without their CR LF; a CR LF inside a stored text
 // would split a line, which no test here stores.
@@ -70,18 +68,16 @@ TEST_F(TaskSheetTest, PrintsEveryFieldByteForByte) {
   state.SurnameText = surname;
   state.TaskCodeText = "12a";  // a code whose conversion stopped at "a"
 
-  const char* lv[] = {"1", "22", "333", "4", "55", "666", "7", "88",
-                      "0", "", "99", "", "5", "", "", "123"};
+  const char* lv[] = {"1", "22", "333", "4", "55", "666", "7", "88", "0", "", "99", "", "5", "", "", "123"};
   for (int i = 1; i <= 16; ++i) state.LvCoords[i].Assign(lv[i - 1]);
-  const char* hv[] = {" 1.5", " 2.0", " 3.5", " 4.0", " 5.5", " 6.0",
-                      " 0.5", " 9.5", " 8.0", " 7.5", " 6.5", " 5.0"};
+  const char* hv[] = {" 1.5", " 2.0", " 3.5", " 4.0", " 5.5", " 6.0", " 0.5", " 9.5", " 8.0", " 7.5", " 6.5", " 5.0"};
   for (int i = 1; i <= 12; ++i) state.HvCoords[i].Assign(hv[i - 1]);
 
   state.ConsumerList1[0].Assign("1");
   state.ConsumerList1[1].Assign("42");
   state.ConsumerList1[2].Assign("7");
   state.ConsumerList1[5].Assign("123");
-  state.ConsumerList1[17].Assign("4\n5");  // a line feed read from a data file
+  state.ConsumerList1[17].Assign("4\n5");        // a line feed read from a data file
   const int lvIdx[] = {0, 5, 255, 17, 5, 1, 2};  // entry 255 stays empty
   for (int i = 1; i <= 7; ++i) state.LvConsumerIdx[i] = lvIdx[i - 1];
 
@@ -90,8 +86,8 @@ TEST_F(TaskSheetTest, PrintsEveryFieldByteForByte) {
   state.ConsumerList2[3].Assign("333");
   state.ConsumerList2[337].Assign("564");
   for (int i = 10; i <= 24; ++i) state.ConsumerList2[i].Assign(std::to_string(i));
-  const int hvIdx[] = {337, 0, 1, 2, 3,  0, 1, 2, 3, 337,  10, 11, 12, 13, 14,
-                       15, 16, 17, 18, 19,  20, 21, 22, 23, 24};  // entry 1 stays empty
+  const int hvIdx[] = {337, 0,  1,  2,  3,  0,  1,  2,  3,  337, 10, 11, 12,
+                       13,  14, 15, 16, 17, 18, 19, 20, 21, 22,  23, 24};  // entry 1 stays empty
   for (int i = 1; i <= 25; ++i) state.HvConsumerIdx[i] = hvIdx[i - 1];
 
   state.SubstationLetter1 = 'A';
@@ -144,14 +140,10 @@ struct TOutOfRangeCase {
 };
 
 const TOutOfRangeCase kOutOfRange[] = {
-    {"city 20", [](TProgramState& s) { s.CityIdx = 20; }, 36,
-     "                               Город :  Иркутск"},
-    {"city -1", [](TProgramState& s) { s.CityIdx = -1; }, 36,
-     "                               Город :  Иркутск"},
-    {"house type 18", [](TProgramState& s) { s.HouseTypeIdx = 18; }, 33,
-     "                  Тип сельского дома :  "},
-    {"house type -1", [](TProgramState& s) { s.HouseTypeIdx = -1; }, 33,
-     "                  Тип сельского дома :  "},
+    {"city 20", [](TProgramState& s) { s.CityIdx = 20; }, 36, "                               Город :  Иркутск"},
+    {"city -1", [](TProgramState& s) { s.CityIdx = -1; }, 36, "                               Город :  Иркутск"},
+    {"house type 18", [](TProgramState& s) { s.HouseTypeIdx = 18; }, 33, "                  Тип сельского дома :  "},
+    {"house type -1", [](TProgramState& s) { s.HouseTypeIdx = -1; }, 33, "                  Тип сельского дома :  "},
     {"first consumer 256", [](TProgramState& s) { s.LvConsumerIdx[1] = 256; }, 17,
      "                    565  565  565  565  565  565  Д"},
     {"last consumer -1", [](TProgramState& s) { s.LvConsumerIdx[7] = -1; }, 17,

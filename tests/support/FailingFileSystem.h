@@ -17,8 +17,23 @@
 class TFailingFileSystem : public TFileSystem {
  public:
   enum class TCall {
-    OpenForWriting, OpenForReading, Lock, Truncate, Read, Write, Close, Sync, SyncAll,
-    CreateUnique, Rename, Remove, MakeFolder, OpenFolder, Status, Identify, IdentifyOpen,
+    OpenForWriting,
+    OpenForReading,
+    Lock,
+    Truncate,
+    Read,
+    Write,
+    Close,
+    Sync,
+    SyncAll,
+    CreateUnique,
+    Rename,
+    Remove,
+    MakeFolder,
+    OpenFolder,
+    Status,
+    Identify,
+    IdentifyOpen,
     Any,  // as FailingCall: the n-th call whatever its kind
   };
   // The kinds of calls, TCall::Any not among them.
@@ -46,9 +61,7 @@ class TFailingFileSystem : public TFileSystem {
   int OpenForReading(const char* path) override {
     return Fails(TCall::OpenForReading, path) ? -1 : TFileSystem::OpenForReading(path);
   }
-  int Lock(int fd, bool exclusive) override {
-    return Fails(TCall::Lock, fd) ? -1 : TFileSystem::Lock(fd, exclusive);
-  }
+  int Lock(int fd, bool exclusive) override { return Fails(TCall::Lock, fd) ? -1 : TFileSystem::Lock(fd, exclusive); }
   int Truncate(int fd) override { return Fails(TCall::Truncate, fd) ? -1 : TFileSystem::Truncate(fd); }
   ssize_t Read(int fd, void* buffer, std::size_t size) override {
     return Fails(TCall::Read, fd) ? -1 : TFileSystem::Read(fd, buffer, size);
@@ -99,9 +112,9 @@ class TFailingFileSystem : public TFileSystem {
 
  private:
   static constexpr const char* kNames[] = {
-      "OpenForWriting", "OpenForReading", "Lock", "Truncate", "Read", "Write", "Close", "Sync",
-      "SyncAll", "CreateUnique", "Rename", "Remove", "MakeFolder", "OpenFolder", "Status",
-      "Identify", "IdentifyOpen", "Any"};
+      "OpenForWriting", "OpenForReading", "Lock",    "Truncate",     "Read",         "Write",
+      "Close",          "Sync",           "SyncAll", "CreateUnique", "Rename",       "Remove",
+      "MakeFolder",     "OpenFolder",     "Status",  "Identify",     "IdentifyOpen", "Any"};
 
   bool Fails(TCall call, const char* path) { return Fails(call, std::string(path)); }
   bool Fails(TCall call, int fd) { return Fails(call, std::to_string(fd)); }

@@ -15,10 +15,6 @@ class TRecordingReporter : public TReporter {
   void ErrorBox(const IoError& error) override {
     Calls.push_back("error box: " + MessageWithFullStop(IoErrorMessage(error.Code)));
   }
-  void FatalReport(const IoError& error) override {
-    Calls.push_back("fatal: " + FatalReportText(error.Where));
-  }
-  void LogFailure(const IoError& error) override {
-    Calls.push_back("log: " + DescribeFailure(error));
-  }
+  void FatalReport(const IoError& error) override { Calls.push_back("fatal: " + FatalReportText(error.Where)); }
+  void LogFailure(const IoError& error) override { Calls.push_back("log: " + DescribeFailure(error)); }
 };

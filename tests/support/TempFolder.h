@@ -33,8 +33,8 @@ class TTempFolder {
     std::filesystem::current_path(Previous, ignored);
     // Restore write bits that a test took away, so removal succeeds.
     for (auto& entry : std::filesystem::recursive_directory_iterator(Root, ignored)) {
-      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
-                                   std::filesystem::perm_options::add, ignored);
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                   ignored);
     }
     std::filesystem::remove_all(Root, ignored);
   }

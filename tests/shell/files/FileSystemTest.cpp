@@ -27,8 +27,8 @@ TEST(FileSystem, ReadsOnlyRegularFilesAndNeverWaits) {
   std::filesystem::create_symlink("file.txt", "link.txt");
   std::filesystem::create_symlink("/dev/zero", "zero.txt");
   const std::pair<const char*, int> cases[] = {
-      {"file.txt", 0}, {"link.txt", 0},          {"missing.txt", ENOENT},
-      {"folder", EISDIR}, {"fifo", EACCES},       {"zero.txt", EACCES},
+      {"file.txt", 0},    {"link.txt", 0},  {"missing.txt", ENOENT},
+      {"folder", EISDIR}, {"fifo", EACCES}, {"zero.txt", EACCES},
   };
   TFileSystem files;
   for (const auto& [name, error] : cases) {
@@ -75,7 +75,7 @@ TEST(FileSystem, AUniqueFileGetsANewNameAndTheOrdinaryMode) {
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(name.starts_with(".sheet.txt."));
   EXPECT_EQ(name.find("XXXXXX"), std::string::npos);
-  struct stat status{};
+  struct stat status {};
   ASSERT_EQ(files.Status(name.c_str(), status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0640u);
   EXPECT_EQ(files.Sync(fd), 0);

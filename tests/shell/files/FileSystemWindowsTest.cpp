@@ -132,7 +132,9 @@ TEST(WindowsFileSystem, TheChannelHandsOverWholeBlocksAndTheRestAtClose) {
   sheet.Close();
   EXPECT_EQ(folder.Read("sheet.txt"), std::string(130, 'a'));
 
-  folder.Write("list.txt", "12\r\n3 4\x1A" "5");
+  folder.Write("list.txt",
+               "12\r\n3 4\x1A"
+               "5");
   TTextChannel list;
   list.OpenForReading("list.txt");
   std::string entry;
@@ -197,7 +199,7 @@ TEST(WindowsFileSystem, FoldersStatusesAndIdentities) {
   EXPECT_EQ(errno, EEXIST);
   folder.Write("a.txt", "abc");
 
-  struct stat status{};
+  struct stat status {};
   ASSERT_EQ(files.Status("группа", status), 0);
   EXPECT_TRUE(S_ISDIR(status.st_mode));
   ASSERT_EQ(files.Status("a.txt", status), 0);

@@ -32,32 +32,45 @@ struct TReadCase {
 
 const TReadCase kReadCases[] = {
     {"blanks and line ends only, end reported again and again",
-     " \t\r\n  \r\n\x01", {{"skip", "true"}, {"skip", "true"}, {"read3", ""}, {"skip", "true"}}},
+     " \t\r\n  \r\n\x01",
+     {{"skip", "true"}, {"skip", "true"}, {"read3", ""}, {"skip", "true"}}},
     {"byte 26 after the third line hides the rest",
-     "1\r\n2\r\n3\r\n\x1A" "4\r\n",
-     {{"skip", "false"}, {"read3", "1"}, {"skip", "false"}, {"read3", "2"},
-      {"skip", "false"}, {"read3", "3"}, {"skip", "true"}, {"read3", ""}, {"skip", "true"}}},
+     "1\r\n2\r\n3\r\n\x1A"
+     "4\r\n",
+     {{"skip", "false"},
+      {"read3", "1"},
+      {"skip", "false"},
+      {"read3", "2"},
+      {"skip", "false"},
+      {"read3", "3"},
+      {"skip", "true"},
+      {"read3", ""},
+      {"skip", "true"}}},
     {"text directly followed by byte 26 is delivered once",
-     "12\x1A", {{"skip", "false"}, {"read3", "12"}, {"skip", "true"}, {"read3", ""}}},
+     "12\x1A",
+     {{"skip", "false"}, {"read3", "12"}, {"skip", "true"}, {"read3", ""}}},
     {"carriage return ends the text and stays unread",
-     "12\r\n34", {{"read3", "12"}, {"read3", ""}, {"skip", "false"}, {"read3", "34"}, {"skip", "true"}}},
-    {"bare line feed is an ordinary character",
-     "12\n34", {{"read3", "12\n"}, {"read3", "34"}}},
+     "12\r\n34",
+     {{"read3", "12"}, {"read3", ""}, {"skip", "false"}, {"read3", "34"}, {"skip", "true"}}},
+    {"bare line feed is an ordinary character", "12\n34", {{"read3", "12\n"}, {"read3", "34"}}},
     {"two-word city of 15 characters read whole",
      "\xCD\xE8\xE6\xED\xE8\xE9 \xCD\xEE\xE2\xE3\xEE\xF0\xEE\xE4\r\n",
      {{"read20", "\xCD\xE8\xE6\xED\xE8\xE9 \xCD\xEE\xE2\xE3\xEE\xF0\xEE\xE4"}, {"skip", "true"}}},
     {"long line splits at the width",
-     "1234\r\n", {{"read3", "123"}, {"skip", "false"}, {"read3", "4"}, {"skip", "true"}}},
+     "1234\r\n",
+     {{"read3", "123"}, {"skip", "false"}, {"read3", "4"}, {"skip", "true"}}},
     {"bytes from 128 up are not blanks", "\xC0", {{"skip", "false"}, {"read3", "\xC0"}}},
     {"control characters and NUL are skipped",
-     std::string("\0\x01\x1F\x7F", 4), {{"skip", "false"}, {"read3", "\x7F"}}},
+     std::string("\0\x01\x1F\x7F", 4),
+     {{"skip", "false"}, {"read3", "\x7F"}}},
     {"blanks and trailing blanks inside the width belong to the text",
-     "   12 \r\n", {{"skip", "false"}, {"read3", "12 "}}},
+     "   12 \r\n",
+     {{"skip", "false"}, {"read3", "12 "}}},
     {"physical end inside a read", "ab", {{"read3", "ab"}, {"skip", "true"}}},
     {"skip runs across buffer refills",
-     std::string(300, ' ') + "x", {{"skip", "false"}, {"read3", "x"}, {"skip", "true"}}},
-    {"read runs across a buffer refill",
-     std::string(127, ' ') + "abc", {{"skip", "false"}, {"read3", "abc"}}},
+     std::string(300, ' ') + "x",
+     {{"skip", "false"}, {"read3", "x"}, {"skip", "true"}}},
+    {"read runs across a buffer refill", std::string(127, ' ') + "abc", {{"skip", "false"}, {"read3", "abc"}}},
     {"empty file", "", {{"skip", "true"}, {"read20", ""}}},
 };
 
@@ -85,14 +98,13 @@ TEST_P(TextChannelReading, FollowsTheScript) {
   EXPECT_EQ(channel.Mode(), TChannelMode::NotOpen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, TextChannelReading, testing::ValuesIn(kReadCases),
-                         [](const auto& info) {
-                           std::string name;
-                           for (const char c : std::string(info.param.Name)) {
-                             name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Rules, TextChannelReading, testing::ValuesIn(kReadCases), [](const auto& info) {
+  std::string name;
+  for (const char c : std::string(info.param.Name)) {
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  }
+  return name;
+});
 
 TEST(TextChannel, WritesIntegersInPlainDecimal) {
   TTempFolder folder;
@@ -226,7 +238,11 @@ struct TWrongStateCase {
 const TWrongStateCase kWrongStateCases[] = {
     {"skip on a channel never opened", TChannelMode::NotOpen, [](TTextChannel& c) { c.SkipBlanksAtEnd(); }, 104},
     {"read on a writing channel", TChannelMode::Writing,
-     [](TTextChannel& c) { std::string t; c.ReadBoundedText(t, 3); }, 104},
+     [](TTextChannel& c) {
+       std::string t;
+       c.ReadBoundedText(t, 3);
+     },
+     104},
     {"write text on a reading channel", TChannelMode::Reading, [](TTextChannel& c) { c.WriteText("x"); }, 105},
     {"write integer on a closed channel", TChannelMode::NotOpen, [](TTextChannel& c) { c.WriteInteger(1); }, 105},
     {"write byte on a reading channel", TChannelMode::Reading, [](TTextChannel& c) { c.WriteByte('x'); }, 105},
@@ -385,7 +401,8 @@ TEST(TextChannel, RefusesToEmptyAFileItMustKeep) {
   } const cases[] = {
       {"symbolic link to a kept file", [] { std::filesystem::create_symlink("kept2.txt", "out.txt"); }},
       {"hard link to a kept file", [] { std::filesystem::create_hard_link("kept1.txt", "out.txt"); }},
-      {"kept file is a link to this one", [] {
+      {"kept file is a link to this one",
+       [] {
          std::filesystem::remove("kept1.txt");
          std::filesystem::create_symlink("out.txt", "kept1.txt");
        }},

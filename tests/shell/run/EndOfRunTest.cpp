@@ -19,15 +19,11 @@ namespace {
 
 using TCall = TFailingFileSystem::TCall;
 
-const std::string kDataFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
-                                  kCityFileName};
+const std::string kDataFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName};
 
-std::string BlankSheet() {
-  return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/blank-sheet.txt");
-}
+std::string BlankSheet() { return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/blank-sheet.txt"); }
 
-std::string LogLine(const std::string& operation, const std::string& file,
-                    const std::string& message) {
+std::string LogLine(const std::string& operation, const std::string& file, const std::string& message) {
   return "log: " + operation + " \"" + file + "\": " + message;
 }
 
@@ -50,14 +46,12 @@ class EndOfRunTest : public ::testing::Test {
   void ExpectLogsThenFatal(const std::vector<std::string>& logs) {
     ASSERT_EQ(reporter.Calls.size(), logs.size() + 1);
     for (std::size_t i = 0; i < logs.size(); ++i) EXPECT_EQ(reporter.Calls[i], logs[i]);
-    EXPECT_TRUE(std::regex_match(reporter.Calls.back(),
-                                 std::regex("fatal: Runtime error 217 at [0-9A-F]{8}")))
+    EXPECT_TRUE(std::regex_match(reporter.Calls.back(), std::regex("fatal: Runtime error 217 at [0-9A-F]{8}")))
         << reporter.Calls.back();
   }
 
   void ExpectDataFilesClosed() {
-    for (TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2,
-                                  &state.HouseTypeFile, &state.CityFile}) {
+    for (TTextChannel* channel : {&state.ConsumerFile1, &state.ConsumerFile2, &state.HouseTypeFile, &state.CityFile}) {
       EXPECT_EQ(channel->Mode(), TChannelMode::NotOpen) << channel->Name();
     }
   }
@@ -117,10 +111,12 @@ TEST_F(EndOfRunTest, MissingDataFileEndsTheRunWithoutAWindowButWithTheSheet) {
     TRecordingReporter caseReporter;
     int casePhases = 0;
 
-    EXPECT_EQ(RunQuest(caseState, caseReporter, [&] {
-      ++casePhases;
-      return 0;
-    }), kFatalExitCode);
+    EXPECT_EQ(RunQuest(caseState, caseReporter,
+                       [&] {
+                         ++casePhases;
+                         return 0;
+                       }),
+              kFatalExitCode);
     EXPECT_EQ(casePhases, 0);
     ASSERT_EQ(caseReporter.Calls.size(), 2u);
     EXPECT_EQ(caseReporter.Calls[0], LogLine("OpenForReading", missing, "File not found"));
@@ -221,10 +217,12 @@ TEST(EndOfRun, ASheetRemovedDuringTheWindowPhaseIsWrittenUnderItsName) {
   WriteMinimalDataFiles(folder);
   TProgramState state;
   TRecordingReporter reporter;
-  EXPECT_EQ(RunQuest(state, reporter, [] {
-    std::filesystem::remove(kSheetFileName);
-    return 0;
-  }), 0);
+  EXPECT_EQ(RunQuest(state, reporter,
+                     [] {
+                       std::filesystem::remove(kSheetFileName);
+                       return 0;
+                     }),
+            0);
   EXPECT_TRUE(reporter.Calls.empty());
   EXPECT_EQ(folder.Read(kSheetFileName), BlankSheet());
 }

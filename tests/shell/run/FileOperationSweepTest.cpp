@@ -29,16 +29,11 @@ using TCall = TFailingFileSystem::TCall;
 
 // "Иванов" in Windows-1251.
 const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";
-const char* const kReferenceFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName,
-                                       kCityFileName};
+const char* const kReferenceFiles[] = {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName};
 
-std::string Fixture(const std::string& name) {
-  return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/" + name);
-}
+std::string Fixture(const std::string& name) { return TTempFolder::ReadFile(QUEST_FIXTURES_DIR "/" + name); }
 
-std::string SampleFile(const std::string& name) {
-  return TTempFolder::ReadFile(QUEST_SOURCE_DIR "/data/" + name);
-}
+std::string SampleFile(const std::string& name) { return TTempFolder::ReadFile(QUEST_SOURCE_DIR "/data/" + name); }
 
 // A clock that must not be asked: the code is given.
 class TNoClock : public TClock {
@@ -146,8 +141,8 @@ TEST_P(FileOperationSweep, EveryOperationFailedOnceLeavesAnAllowedOutcome) {
   ASSERT_GT(operations, 40);
 
   for (int n = 1; n <= operations; ++n) {
-    SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations) +
-                 ": " + clean.Calls[n - 1]);
+    SCOPED_TRACE("failing operation " + std::to_string(n) + " of " + std::to_string(operations) + ": " +
+                 clean.Calls[n - 1]);
     const TOutcome run = RunOnce(n, removeSheet);
 
     // The run is the same up to the failing operation.
@@ -190,18 +185,15 @@ TEST_P(FileOperationSweep, EveryOperationFailedOnceLeavesAnAllowedOutcome) {
         EXPECT_EQ(run.ExitCode, kFatalExitCode);
         EXPECT_TRUE(fatal);
         if (run.SheetExists) {
-          EXPECT_TRUE(run.Sheet == expected || WholeBlocksOf(run.Sheet, expected))
-              << run.Sheet.size() << " bytes";
+          EXPECT_TRUE(run.Sheet == expected || WholeBlocksOf(run.Sheet, expected)) << run.Sheet.size() << " bytes";
         }
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FileOperationSweep, testing::Values(false, true),
-                         [](const auto& info) {
-                           return info.param ? std::string("SheetRemovedDuringTheWindowPhase")
-                                             : std::string("Ordinary");
-                         });
+INSTANTIATE_TEST_SUITE_P(Runs, FileOperationSweep, testing::Values(false, true), [](const auto& info) {
+  return info.param ? std::string("SheetRemovedDuringTheWindowPhase") : std::string("Ordinary");
+});
 
 }  // namespace

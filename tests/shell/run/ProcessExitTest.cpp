@@ -21,9 +21,7 @@ namespace {
 // "Иванов" in Windows-1251.
 const std::string kIvanov = "\xC8\xE2\xE0\xED\xEE\xE2";
 
-std::string Fixture(const char* name) {
-  return TTempFolder::ReadFile(std::string(QUEST_FIXTURES_DIR "/") + name);
-}
+std::string Fixture(const char* name) { return TTempFolder::ReadFile(std::string(QUEST_FIXTURES_DIR "/") + name); }
 
 // Prints what the user is shown, so the parent can match it on stderr; the
 // fatal report, while the display is up, ends the process as a display that
@@ -37,9 +35,7 @@ class TDyingDisplayReporter : public TRecordingReporter {
     std::fprintf(stderr, "[fatal report %s]\n", DisplayUp ? "in a box" : "on stderr");
     if (DisplayUp && DieInFatalReport) std::exit(1);
   }
-  void LogFailure(const IoError& error) override {
-    std::fprintf(stderr, "[log %s]\n", DescribeFailure(error).c_str());
-  }
+  void LogFailure(const IoError& error) override { std::fprintf(stderr, "[log %s]\n", DescribeFailure(error).c_str()); }
 };
 
 // Start-up, a Save of "Иванов" with code 23 when save is set, and then the

@@ -53,12 +53,12 @@ TEST(RunWithoutWindow, ReturnsTheFirstFailure) {
     std::string Sheet;  // what the sheet holds afterwards
   };
   const TCase cases[] = {
-      {"start-up: a reference file", TFailingFileSystem::TCall::OpenForReading, ENOENT, kFileNotFound,
-       "OpenForReading", kConsumerFile1Name, ""},
-      {"Save action: a reference list", TFailingFileSystem::TCall::Read, EIO, kOtherErrnoBase + EIO,
-       "SkipBlanksAtEnd", kConsumerFile1Name, ""},
-      {"end of the run: the sheet's first block", TFailingFileSystem::TCall::Write, ENOSPC, kDiskFull,
-       "WriteText", kSheetFileName, ""},
+      {"start-up: a reference file", TFailingFileSystem::TCall::OpenForReading, ENOENT, kFileNotFound, "OpenForReading",
+       kConsumerFile1Name, ""},
+      {"Save action: a reference list", TFailingFileSystem::TCall::Read, EIO, kOtherErrnoBase + EIO, "SkipBlanksAtEnd",
+       kConsumerFile1Name, ""},
+      {"end of the run: the sheet's first block", TFailingFileSystem::TCall::Write, ENOSPC, kDiskFull, "WriteText",
+       kSheetFileName, ""},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

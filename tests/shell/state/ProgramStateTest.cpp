@@ -24,8 +24,8 @@ TEST(ProgramState, StartsZeroedAndClosed) {
   EXPECT_EQ(state.SubstationLetter1, '\0');
   EXPECT_EQ(state.DevelopmentProspect, 0);
   EXPECT_EQ(state.LifecycleCounter, 0);
-  for (const TTextChannel* channel : {&state.SheetFile, &state.ConsumerFile1, &state.ConsumerFile2,
-                                      &state.HouseTypeFile, &state.CityFile}) {
+  for (const TTextChannel* channel :
+       {&state.SheetFile, &state.ConsumerFile1, &state.ConsumerFile2, &state.HouseTypeFile, &state.CityFile}) {
     EXPECT_EQ(channel->Mode(), TChannelMode::NotOpen);
   }
   EXPECT_THROW(state.LvCoords[0], std::out_of_range);

@@ -45,8 +45,8 @@ std::optional<TSeenBox> WatchForBox(const std::function<void()>& show) {
     s.Text = box->text();
     s.Icon = box->icon();
     for (QAbstractButton* button : box->buttons()) s.Buttons << button->text().remove('&');
-    s.OkIsDefaultAndEscape = box->defaultButton() == box->button(QMessageBox::Ok) &&
-                             box->escapeButton() == box->button(QMessageBox::Ok);
+    s.OkIsDefaultAndEscape =
+        box->defaultButton() == box->button(QMessageBox::Ok) && box->escapeButton() == box->button(QMessageBox::Ok);
     s.ApplicationModal = box->windowModality() == Qt::ApplicationModal;
     s.Centre = box->frameGeometry().center();
     seen = s;
@@ -74,9 +74,12 @@ class TQtReporterTest : public QObject {
 void TQtReporterTest::WarningForMalformedCodeAndTheActionGoesOn_data() {
   QTest::addColumn<QString>("code");
   QTest::addColumn<QString>("warning");
-  QTest::newRow("malformed") << "12a" << "Error at position: 3";
-  QTest::newRow("blanks only") << "   " << "Error at position: 4";
-  QTest::newRow("well formed") << "23" << "";
+  QTest::newRow("malformed") << "12a"
+                             << "Error at position: 3";
+  QTest::newRow("blanks only") << "   "
+                               << "Error at position: 4";
+  QTest::newRow("well formed") << "23"
+                               << "";
 }
 
 void TQtReporterTest::WarningForMalformedCodeAndTheActionGoesOn() {

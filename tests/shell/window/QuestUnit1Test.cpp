@@ -132,9 +132,8 @@ void TQuestUnit1Test::WindowFrame() {
 
   const Qt::WindowFlags flags = Form->windowFlags();
   QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
-  QVERIFY(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint));
+  QVERIFY(flags.testFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
   QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
 
@@ -153,8 +152,7 @@ void TQuestUnit1Test::Icons() {
     QVERIFY(icon.colorCount() > 0);
     QVERIFY(icon.colorCount() <= 16);
   }
-  QVERIFY(window.convertToFormat(QImage::Format_ARGB32) !=
-          program.convertToFormat(QImage::Format_ARGB32));
+  QVERIFY(window.convertToFormat(QImage::Format_ARGB32) != program.convertToFormat(QImage::Format_ARGB32));
   QCOMPARE(Form->windowIcon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
            window.convertToFormat(QImage::Format_ARGB32));
 }
@@ -168,10 +166,9 @@ void TQuestUnit1Test::Controls_data() {
 
   QTest::newRow("Label1") << "Label1" << QRect(104, 32, 80, 20) << "Фамилия" << 16 << true;
   QTest::newRow("Label2") << "Label2" << QRect(56, 88, 127, 20) << "Шифр задания" << 16 << true;
-  QTest::newRow("Label3") << "Label3" << QRect(16, 144, 168, 20) << "Сохранить в файле" << 16
+  QTest::newRow("Label3") << "Label3" << QRect(16, 144, 168, 20) << "Сохранить в файле" << 16 << true;
+  QTest::newRow("Label4") << "Label4" << QRect(13, 256, 394, 20) << "Нажмите выход и откройте файл Курсовая.txt" << 16
                           << true;
-  QTest::newRow("Label4") << "Label4" << QRect(13, 256, 394, 20)
-                          << "Нажмите выход и откройте файл Курсовая.txt" << 16 << true;
   QTest::newRow("Edit1") << "Edit1" << QRect(208, 32, 146, 21) << kUnderscores << 11 << false;
   QTest::newRow("Button1") << "Button1" << QRect(48, 216, 76, 26) << "Сохранить" << 11 << false;
   QTest::newRow("Button2") << "Button2" << QRect(296, 216, 76, 26) << "Выход" << 11 << false;
@@ -245,8 +242,7 @@ void TQuestUnit1Test::StartsReady() {
 
 void TQuestUnit1Test::TabOrder() {
   QCOMPARE(QApplication::focusWidget(), Form->Edit1);
-  for (QWidget* next : std::initializer_list<QWidget*>{Form->Button1, Form->Button2, Form->Edit2,
-                                                       Form->Edit1}) {
+  for (QWidget* next : std::initializer_list<QWidget*>{Form->Button1, Form->Button2, Form->Edit2, Form->Edit1}) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
