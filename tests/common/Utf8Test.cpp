@@ -132,6 +132,9 @@ TEST(Utf8, ReadsUtf16InEitherByteOrder) {
       {"a high surrogate at the end", "\x3D\xD8", true, "\xED\xA0\xBD"},
       {"an odd last byte", std::string("A\0B", 3), true, "A\xFF"},
       {"empty", "", true, ""},
+      {"Cyrillic, big-endian", std::string("\x04\x18\x04\x32", 4), false, "Ив"},
+      {"a pair for a tag character", std::string("\x40\xDB\x41\xDC", 4), true, "\U000E0041"},
+      {"a NUL", std::string("\x00\x00", 2), true, std::string(1, '\0')},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

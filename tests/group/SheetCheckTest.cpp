@@ -448,30 +448,6 @@ TEST(CliCheck, NamesTheCharactersWindows1251Lacks) {
   }
 }
 
-TEST(CliCheck, ReadsUtf16AsUtf8) {
-  struct TCase {
-    const char* Name;
-    std::string Bytes;
-    bool LittleEndian;
-    std::string Utf8;
-  };
-  const TCase cases[] = {
-      {"Cyrillic", std::string("\x18\x04\x32\x04", 4), true, "Ив"},
-      {"big-endian", std::string("\x04\x18\x04\x32", 4), false, "Ив"},
-      {"a pair of surrogates", std::string("\x40\xDB\x41\xDC", 4), true, "\U000E0041"},
-      {"a lone high surrogate", std::string("\x40\xDB\x41\x00", 4), true,
-       "\xED\xAD\x80"
-       "A"},
-      {"a lone low surrogate", std::string("\x41\xDC", 2), true, "\xED\xB1\x81"},
-      {"an odd byte at the end", std::string("\x41\x00\x42", 3), true, "A\xFF"},
-      {"a NUL", std::string("\x00\x00", 2), true, std::string(1, '\0')},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    EXPECT_EQ(Utf16ToUtf8(c.Bytes, c.LittleEndian), c.Utf8);
-  }
-}
-
 // A name that ends in a space looks like one that does not: the space is shown.
 TEST(CliCheck, ShowsASpaceAtTheEndOfASurname) {
   TSheetCheck check = Check(Fixture("sheet-23-ivanov.txt"));
