@@ -3,9 +3,10 @@
 # build folder, so each script has to install and build all it needs itself.
 # `./run.sh web` until the page answers, on a free port: the page's files
 # are served, nothing of its build tree is. Then `./package.sh`: a package
-# that holds the page. A plain CMake tree with the default options, outside
+# that holds the page, and `./package.sh windows`: the portable ZIP and the
+# installer. A plain CMake tree with the default options, outside
 # the clone, would not build the page (it needs the npm modules). After all
-# of it the clone holds nothing new but its build/ and web/node_modules/.
+# of it the clone holds nothing new but its build trees and web/node_modules/.
 # Usage: tests/build/fresh_clone.sh [SOURCE_DIR]   (its HEAD, not the work tree)
 set -euo pipefail
 source=$(realpath "${1:-$(dirname "$0")/../..}")
@@ -76,6 +77,15 @@ deb=$(tail -n 1 "$scratch/package.out")
 dpkg-deb -c "$deb" >"$scratch/contents"
 grep -q ' \./usr/share/quest/web/index\.html$' "$scratch/contents" || fail "the package holds no page"
 
+started=$SECONDS
+(cd "$clone" && ./package.sh windows) >"$scratch/windows.out" 2>"$scratch/windows.log" ||
+  { echo "FAIL: ./package.sh windows failed:" >&2; tail_of "$scratch/windows.log"; exit 1; }
+windows_seconds=$((SECONDS - started))
+for made in "$clone"/build-windows/quest-*-windows.zip "$clone"/build-windows/quest-*-windows-setup.exe; do
+  [ -f "$made" ] || fail "./package.sh windows made no $(basename "$made")"
+  grep -qxF "$made" "$scratch/windows.out" || fail "./package.sh windows did not name $made"
+done
+
 # A plain tree, default options and generator aside: its build would make
 # everything but the page.
 cmake -S "$clone" -B "$scratch/plain" -G Ninja >"$scratch/plain.log" 2>&1 ||
@@ -87,6 +97,7 @@ grep -q -- "-o cli/quest-cli " "$scratch/plain-all.txt" || fail "a plain build w
 ninja -C "$scratch/plain" -t commands package-contents | grep -q "web/build\.sh $scratch/plain/web-page\( \|$\)" ||
   fail "the package's contents do not build the page inside their own tree"
 
-left=$(git -C "$clone" status --porcelain --ignored | grep -vx '!! build/' | grep -vx '!! web/node_modules/' || true)
+left=$(git -C "$clone" status --porcelain --ignored | grep -vx '!! build/' | grep -vx '!! build-windows/' |
+  grep -vx '!! web/node_modules/' || true)
 [ -z "$left" ] || fail "the clone holds what is no build of its own: $left"
-echo "a fresh clone: ./run.sh web served the page alone after ${web_seconds} s, ./package.sh made a package with it in ${package_seconds} s"
+echo "a fresh clone: ./run.sh web served the page alone after ${web_seconds} s, ./package.sh made a package with it in ${package_seconds} s, ./package.sh windows its ZIP and installer in ${windows_seconds} s"
