@@ -143,8 +143,8 @@ void NameSheetFiles(TBatchRun& run) {
   }
   for (const TRegisterRow* row : left) {
     if (owners.count(row->FileName) != 0) {
-      throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
-                                "nothing written"),
+      throw GroupError(Format(_("%s: %s would be written over the sheet of a student no longer in the "
+                                "roster, %s; nothing written"),
                               ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
                               ShownName(row->SurnameUtf8).c_str()));
     }

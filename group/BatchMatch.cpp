@@ -395,7 +395,7 @@ void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used,
     const std::vector<TNamesakeColumn> none;
     const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
     conflicts.push_back(Format(
-        _("line %zu of the roster holds %s, but the register gave that line to %s "
+        _("line %zu of the roster holds %s, but in the register that line is %s "
           "(code %s)"),
         sheet.Entry->LineNumber, Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
         Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(), other->TaskCode.c_str()));

@@ -111,7 +111,7 @@ grep -q "register handed/register.csv" .out && fail "the register beside the she
 expect_status 1 "verify of the copied sheet from the register's folder"
 grep -qx "register register.csv, in the current folder: the surnames and codes are checked against it (--register names another)" .out ||
   fail "the register of the current folder is not named"
-grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+grep -qx "  the register gives the code $petrov_code to the surname Петров (line 2), not Сидоров" .out ||
   fail "the register of the current folder is not used"
 grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
 # A student's forged register beside the sheets never beats the teacher's:
@@ -123,7 +123,7 @@ printf '\xEF\xBB\xBF№,line,surname,code,file\r\n1,1,Петров,%s,01-Пет�
 (cd sheets && "$CLI" verify ../forged/Petrov.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
 expect_status 1 "verify of a forged sheet beside a forged register"
 grep -qx "../forged/Petrov.txt: DIFFERS (Петров, code $ivanov_code)" .out || fail "the forged sheet passes"
-grep -qx "  the register gives the code $ivanov_code to Иванов (line 1), not to Петров" .out ||
+grep -qx "  the register gives the code $ivanov_code to the surname Иванов (line 1), not Петров" .out ||
   fail "the teacher's register is not the one used"
 # A register named or in the current folder that cannot be read is an error,
 # never a check quietly left out; one beside the sheets is not read at all.
@@ -148,7 +148,7 @@ grep -qx "quest-cli: junk/register.csv.d: is a folder, not a register" .err || f
 run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
 expect_status 1 "verify of the copied sheet with the register"
 grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
-grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+grep -qx "  the register gives the code $petrov_code to the surname Петров (line 2), not Сидоров" .out ||
   fail "the register's student is not named"
 grep -qx "  not in the register: no row holds the code 23" .out || fail "the sheet from elsewhere is not named"
 grep -qx "29 students of the register sheets/register.csv have no sheet among these:" .out ||
@@ -348,7 +348,7 @@ cp group.txt group-plus.txt
 printf 'Новикова\r\n' >>group-plus.txt
 run batch group-plus.txt --data "$DATA" --out sheets
 expect_status 0 "batch with a new student"
-grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the new student"
+grep -qx "  1 new student, code [0-9]*" .out || fail "no word on the new student"
 [ "$(head -n 31 sheets/register.csv | cut -d, -f1-5)" = "$codes_before" ] || fail "a new student changed a code"
 [ "$(tail -n +2 sheets/register.csv | cut -d, -f4 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
 # A student inserted in the middle: refused, unless --renumber.
@@ -361,7 +361,7 @@ grep -q "^quest-cli: group-moved.txt: [0-9]* lines of the roster hold other stud
 # what --renumber would do with each sheet before it is asked to.
 moved=$(sed -n 's/^quest-cli: group-moved.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
 [ "$(grep -c '^  line [0-9]* of the roster holds ' .err)" -eq "$moved" ] || fail "not every moved line is listed"
-grep -qx "  line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*)" .err ||
+grep -qx "  line 1 of the roster holds Абрамов, but in the register that line is Иванов (code [0-9]*)" .err ||
   fail "the first moved line is not named"
 grep -qx "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:" .err ||
   fail "no word on what --renumber would do"
@@ -383,7 +383,7 @@ run batch other-group.txt --data "$DATA" --out sheets --force
 expect_status 1 "another group's roster"
 grep -q "^quest-cli: other-group.txt: 2 lines of the roster hold other students than the register gives them; nothing written" .err ||
   fail "no word on another group's roster"
-grep -qx "  line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*)" .err ||
+grep -qx "  line 1 of the roster holds Шмидт, but in the register that line is Абрамов (code [0-9]*)" .err ||
   fail "another group's first line not named"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "another group's roster touched the batch"
 # A surname's spelling corrected: refused with a word on --respell, forced or

@@ -409,8 +409,8 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   EXPECT_EQ(Refusal(inserted, 30, true),
             "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 2 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
-            "  line 3 of the roster holds Петров, but the register gave that line to Сидорова (code 25)\n"
+            "  line 2 of the roster holds Абрамов, but in the register that line is Петров (code 24)\n"
+            "  line 3 of the roster holds Петров, but in the register that line is Сидорова (code 25)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
             "  Абрамов, line 2: a new student, a new code\n"
@@ -474,7 +474,7 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
     EXPECT_EQ(Refusal(corrected, 30, force),
               "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
               "since a code handed out never passes to another student:\n"
-              "  line 2 of the roster holds Хабибулин, but the register gave that line to Хабибуллин (code 24)\n"
+              "  line 2 of the roster holds Хабибулин, but in the register that line is Хабибуллин (code 24)\n"
               "Where only the spelling of a surname was corrected, --respell keeps the student's code, writes the "
               "sheet again with the new spelling under its new name, removes the old file and corrects the "
               "register's row.\n"
@@ -679,7 +679,7 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
   for (const bool force : {false, true}) {
     SCOPED_TRACE(force);
     EXPECT_EQ(Refusal("Иванов\r\nПетров\r\nСидорова\r\n", 23, force),
-              "out/01-Иванов.txt is the sheet of Петров (code 24), not of Иванов; nothing written: register.csv is "
+              "out/01-Иванов.txt: the surname on it is Петров (code 24), not Иванов; nothing written: register.csv is "
               "missing, and a code already handed out never passes to another student; put the register back, or "
               "move these sheets away");
     EXPECT_EQ(Snapshot("out"), mixed);
@@ -780,7 +780,7 @@ TEST(CliBatch, ForetellsThatRenumberingNumbersAFolderByPlace) {
   EXPECT_EQ(Refusal("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30),
             "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 3 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
+            "  line 3 of the roster holds Абрамов, but in the register that line is Петров (code 24)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
             "  Иванов, code 23: 02-Иванов.txt becomes 01-Иванов.txt\n"
@@ -914,7 +914,7 @@ TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
                "line;surname;code;file\r\n1;Иванов\u00A0;23;01-Иванов.txt\r\n"
                "2;Петров;24;02-Петров.txt\r\n");
   EXPECT_THAT(Refusal("Иванов\r\nПетров\r\n", 40),
-              ::testing::HasSubstr("line 1 of the roster holds Иванов, but the register gave that line to "
+              ::testing::HasSubstr("line 1 of the roster holds Иванов, but in the register that line is "
                                    "Иванов<U+00A0> (code 23)"));
 }
 
@@ -1024,10 +1024,10 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        false,
        "group.txt: 3 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
-       "  line 2 of the roster holds Иванов (Имя: Иван), but the register gave that line to Иванов (Имя: Пётр) "
+       "  line 2 of the roster holds Иванов (Имя: Иван), but in the register that line is Иванов (Имя: Пётр) "
        "(code 23)\n"
-       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
-       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but in the register that line is Иванов (code 25)\n"
        "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
        "  Иванов, code 25: 03-Иванов.txt becomes 01-Иванов.txt\n"
        "  Иванов, code 23: 01-Иванов.txt becomes 02-Иванов.txt\n"
@@ -1066,8 +1066,8 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        false,
        "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
-       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
-       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but in the register that line is Иванов (code 25)\n"
        "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
        "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
        "  namesakes Иванов on lines 2 and 3 of the roster, in the register on line 2 (code 23) and line 4 (code "
@@ -1159,7 +1159,7 @@ TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
   EXPECT_EQ(Refusal("Иванов\nПетров\nСидоров\n", 30),
             "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 3 of the roster holds Сидоров, but the register gave that line to Петров (code 24)\n"
+            "  line 3 of the roster holds Сидоров, but in the register that line is Петров (code 24)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
             "  every student keeps the code and the sheet's file; only the register's roster lines follow the roster");
