@@ -64,8 +64,8 @@ mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
 # meet each other's files.
 cases=(
   "0|out|Usage: quest-cli COMMAND [OPTION]...|Использование: quest-cli КОМАНДА [ПАРАМЕТР]...|--help"
-  "0|out|Report bugs to: the quest authors, as the section \"Reporting a problem\" of|Об ошибках сообщайте по адресу: авторам quest, как сказано в разделе «Как|verify --help"
-  "0|out|/usr/share/doc/quest/README.md says|сообщить о проблеме» файла /usr/share/doc/quest/README.md|batch --help"
+  "0|out|Report bugs to: the quest authors, as the section \"Reporting a problem\" of|Об ошибках сообщайте по адресу: см. раздел «Как сообщить о проблеме» в файле|verify --help"
+  "0|out|/usr/share/doc/quest/README.md says|/usr/share/doc/quest/README.md|batch --help"
   "0|out|  -h, --help                  show this help and exit|  -h, --help                  показать эту справку и выйти|batch --help"
   "2|err|quest-cli: --surname is required|quest-cli: не указан обязательный --surname|issue"
   "2|err|Try 'quest-cli issue --help' for more information.|Подробнее: «quest-cli issue --help».|issue"
@@ -107,6 +107,16 @@ for program in "$BUILT" "$INSTALLED"; do
       grep -qxF -- "$expected" ".$stream" || fail "$program under $locale: no line '$expected' for: ${words[*]}"
     done
   done
+done
+
+# The help a teacher reads first speaks no generator's jargon: seeds and the
+# x87 unit's FSIN and FCOS stay under the experts' heading.
+run "$BUILT" ru_RU.UTF-8 --help
+! grep -q 'затравк' .out || fail "the top-level help speaks of seeds"
+for command in issue verify batch; do
+  run "$BUILT" ru_RU.UTF-8 "$command" --help
+  ! sed '/^Параметры для знатоков:/,$d' .out | grep -q 'FSIN\|FCOS\|x87' ||
+    fail "the common help of $command speaks of FSIN, FCOS or x87"
 done
 
 # A batch into a folder that holds a sheet it adopts names it in its summary.
