@@ -162,6 +162,7 @@ int Batch(const TBatchRequest& request) {
 int Run(TBatchValues& values) {
   TBatchRequest& request = values.Request;
   request.Roster = values.Roster;
+  RequireSomeReferenceFileHere(values.Data);
   request.DataFolder = values.Data;
   request.OutFolder = values.Out.empty() ? DefaultOutFolder(values.Roster) : std::filesystem::path(values.Out);
   if (!values.Rounding.empty()) request.Rounding = RoundingNamed(values.Rounding);

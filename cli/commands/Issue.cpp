@@ -45,6 +45,7 @@ void CheckSheetOut(const TSheetOptions& options) {
 }
 
 int IssueOne(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
+  RequireSomeReferenceFileHere(options.Data);
   RequireUsableReferenceFiles(options.Data, options.AllowOddData);
   TSheetRequest request;
   request.Surname = Utf8ToWindows1251(surnameUtf8);

@@ -119,6 +119,24 @@ for command in issue verify batch; do
     fail "the common help of $command speaks of FSIN, FCOS or x87"
 done
 
+# Run from a folder with none of the reference files and no --data, each
+# command says once where they may be: the window's folder and the samples.
+mkdir -p nowhere/home/.config
+printf 'XDG_DOCUMENTS_DIR="$HOME/Документы"\n' >nowhere/home/.config/user-dirs.dirs
+printf 'Иванов\r\n' >nowhere/group.txt
+home=$PWD/nowhere/home
+for command in check "batch group.txt" "issue --surname Иванов --code 23" "verify group.txt"; do
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    words=("$BUILT" "$locale" $command)
+    (cd nowhere && HOME=$home XDG_CONFIG_HOME= run "${words[@]}" && cp .err ../.err && echo "$STATUS" >../.status)
+    expected="quest-cli: the current folder holds none of the four reference files (massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt): name their folder with --data DIR; the window started from the menu keeps its files in $home/Документы/quest, and the sample files are in ${samples[$BUILT]}"
+    [ "$locale" = ru_RU.UTF-8 ] &&
+      expected="quest-cli: в текущей папке нет ни одного из четырёх справочных файлов (massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt): укажите их папку: --data ПАПКА; окно, запущенное из меню, держит свои файлы в $home/Документы/quest, а образцы лежат в ${samples[$BUILT]}"
+    [ "$(cat .err)" = "$expected" ] || fail "$command under $locale without reference files says: $(cat .err)"
+  done
+done
+[ "$(ls nowhere)" = "group.txt"$'\n'"home" ] || fail "a run without reference files wrote something"
+
 # A batch into a folder that holds a sheet it adopts names it in its summary.
 for locale in C.UTF-8 ru_RU.UTF-8; do
   rm -rf "adopt-$locale" && mkdir "adopt-$locale"
