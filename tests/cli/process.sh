@@ -351,26 +351,35 @@ expect_status 0 "batch with a new student"
 grep -qx "  1 new student, code [0-9]*" .out || fail "no word on the new student"
 [ "$(head -n 31 sheets/register.csv | cut -d, -f1-5)" = "$codes_before" ] || fail "a new student changed a code"
 [ "$(tail -n +2 sheets/register.csv | cut -d, -f4 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
-# A student inserted in the middle: refused, unless --renumber.
+# A student inserted at the top: a code and a sheet under the next number
+# free, and no one else's file renamed or touched.
 { printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
+sum_before=$(cat sheets/*.txt | sha256sum)
 run batch group-moved.txt --data "$DATA" --out sheets
+expect_status 0 "batch of a roster with a student inserted"
+grep -qx "  1 new student, code [0-9]*" .out || fail "no word on the inserted student"
+grep -q "renamed" .out && fail "a student inserted renamed sheets"
+[ -f sheets/32-Абрамов.txt ] || fail "the inserted student's sheet is not the next number free"
+[ "$(cat $(ls sheets/*.txt | grep -v '/32-Абрамов.txt$') | sha256sum)" = "$sum_before" ] ||
+  fail "a student inserted touched the others' sheets"
+# Two lines swapped: refused, every line that moved named, as many as the
+# first line counts, and what --renumber would do before it is asked to.
+{ printf '\xEF\xBB\xBF'; sed -n 2p group-moved.txt; sed -n 1p group-moved.txt | tail -c +4; tail -n +3 group-moved.txt; } >group-swapped.txt
+run batch group-swapped.txt --data "$DATA" --out sheets
 expect_status 1 "batch of a roster whose lines moved"
-grep -q "^quest-cli: group-moved.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
+grep -q "^quest-cli: group-swapped.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
   fail "no word on the moved lines"
-# Every line that moved, one a line, as many as the first line counts, and
-# what --renumber would do with each sheet before it is asked to.
-moved=$(sed -n 's/^quest-cli: group-moved.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
+moved=$(sed -n 's/^quest-cli: group-swapped.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
 [ "$(grep -c '^  line [0-9]* of the roster holds ' .err)" -eq "$moved" ] || fail "not every moved line is listed"
-grep -qx "  line 1 of the roster holds Абрамов, but in the register that line is Иванов (code [0-9]*)" .err ||
+grep -qx "  line 1 of the roster holds Иванов, but in the register that line is Абрамов (code [0-9]*)" .err ||
   fail "the first moved line is not named"
 grep -qx "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:" .err ||
   fail "no word on what --renumber would do"
-grep -qx "  Абрамов, line 1: a new student, a new code" .err || fail "--renumber's new student not foretold"
-grep -qx "  Иванов, code [0-9]*: 01-Иванов.txt becomes 02-Иванов.txt" .err || fail "--renumber's renames not foretold"
+grep -qx "  Абрамов, code [0-9]*: 32-Абрамов.txt becomes 02-Абрамов.txt" .err || fail "--renumber's renames not foretold"
 grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
-grep -qx "  31 renamed to their new places in the list" .out || fail "no word on the renamed sheets"
+grep -qx "  32 renamed to their new places in the list" .out || fail "no word on the renamed sheets"
 [ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,3,5)" = "2,2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
 [ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
 run verify sheets/*.txt --data "$DATA"

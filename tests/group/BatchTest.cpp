@@ -403,21 +403,22 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
   const std::map<std::string, std::string> first = Snapshot("out");
 
-  // A student inserted on line 2 moves the others down.
-  const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
-  // Every line that moved is named, and what --renumber would do.
-  EXPECT_EQ(Refusal(inserted, 30, true),
+  // Two students swapped: every line that moved is named, and what
+  // --renumber would do.
+  EXPECT_EQ(Refusal("Иванов\r\nСидорова\r\nПетров\r\n", 30, true),
             "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 2 of the roster holds Абрамов, but in the register that line is Петров (code 24)\n"
+            "  line 2 of the roster holds Сидорова, but in the register that line is Петров (code 24)\n"
             "  line 3 of the roster holds Петров, but in the register that line is Сидорова (code 25)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
-            "  Абрамов, line 2: a new student, a new code\n"
-            "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
-            "  Сидорова, code 25: 03-Сидорова.txt becomes 04-Сидорова.txt");
+            "  Сидорова, code 25: 03-Сидорова.txt becomes 02-Сидорова.txt\n"
+            "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt");
   EXPECT_EQ(Snapshot("out"), first);
 
+  // A student inserted on line 2 moves the others down; --renumber gives
+  // each sheet its new place.
+  const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
   TBatchResult result = IssueGroup(inserted, 30, false, true);
   EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 2u, 1u));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
@@ -446,6 +447,33 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   // Now the lines agree with the register again: no --renumber needed.
   result = IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 40);
   EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
+}
+
+// A student added in among the registered ones, with no --renumber: a code
+// and a sheet under the next number free, and no one else's file renamed;
+// the register's lines follow the roster, so the next batch agrees with it.
+TEST(CliBatch, AStudentAddedInOrderRenamesNoOnesSheet) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  TBatchResult result = IssueGroup("Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 30);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 0u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "4;2;Абрамов;30;04-Абрамов.txt\r\n"
+                                                 "2;3;Петров;24;02-Петров.txt\r\n"
+                                                 "3;4;Сидорова;25;03-Сидорова.txt\r\n");
+  for (const char* name : {"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt"}) {
+    EXPECT_EQ(folder.Read(std::string("out/") + name), first.at(name)) << name;
+  }
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt",
+                                                      "04-Абрамов.txt", "reference-files.sha256", "register.csv"}));
+  // A second one added at the top, before them all.
+  result = IssueGroup("Агеев\r\nИванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(4u, 0u, 1u));
+  EXPECT_TRUE(folder.Exists("out/05-Агеев.txt"));
+  result = IssueGroup("Агеев\r\nИванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 50);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(5u, 0u));
 }
 
 // A batch with --respell, as a test runs it.
@@ -533,8 +561,8 @@ TEST(CliBatch, RespellTakesOnlyACorrectedSpellingOnItsOwnLine) {
     std::string Message;
   };
   const TCase cases[] = {
-      {"a student inserted", "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", "", false,
-       "group.txt: 2 lines of the roster hold other students than the register gives them"},
+      {"a student inserted and lines moved", "Иванов\r\nАбрамов\r\nСидорова\r\nПетров\r\n", "", false,
+       "group.txt: 1 line of the roster holds another student than the register gives it"},
       {"two lines swapped", "Иванов\r\nСидорова\r\nПетров\r\n", "", true,
        "group.txt: 2 lines of the roster hold other students than the register gives them"},
       {"the old sheet edited", "Иванов\r\nПетрова\r\nСидорова\r\n", "out/02-Петров.txt", false,
@@ -777,15 +805,20 @@ TEST(CliBatch, ForetellsThatRenumberingNumbersAFolderByPlace) {
   TTempFolder folder;
   WriteFolderNumberedByLine(folder);
   const std::map<std::string, std::string> old = Snapshot("out");
-  EXPECT_EQ(Refusal("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30),
-            "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
+  EXPECT_EQ(Refusal("Фамилия\r\nПетров\r\nИванов\r\n", 30),
+            "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 3 of the roster holds Абрамов, but in the register that line is Петров (code 24)\n"
+            "  line 2 of the roster holds Петров, but in the register that line is Иванов (code 23)\n"
+            "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
-            "  Иванов, code 23: 02-Иванов.txt becomes 01-Иванов.txt\n"
-            "  Абрамов, line 3: a new student, a new code");
+            "  Петров, code 24: 03-Петров.txt becomes 01-Петров.txt");
   EXPECT_EQ(Snapshot("out"), old);
+  // A student added in among them takes the next number free, by line too.
+  const TBatchResult result = IssueGroup("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(2u, 0u, 1u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "04-Абрамов.txt",
+                                                      "reference-files.sha256", "register.csv"}));
 }
 
 // Its register lost, a folder numbered by line is known by its sheets: their
