@@ -63,6 +63,18 @@ std::string NumberList(const std::vector<std::size_t>& numbers) {
   return text;
 }
 
+// Namesakes a batch has issued already, in the order they stand in now, were
+// told of then; a new one among them, or a new order, is told again.
+bool AlreadyTold(const std::vector<const TPlannedSheet*>& same) {
+  const TRegisterRow* before = nullptr;
+  for (const TPlannedSheet* namesake : same) {
+    const TRegisterRow* row = namesake->Row;
+    if (row == nullptr || (before != nullptr && row->LineNumber <= before->LineNumber)) return false;
+    before = row;
+  }
+  return true;
+}
+
 // Namesakes, each group with their roster lines and their sheets' files,
 // and whether a column tells them apart should the roster be sorted anew.
 void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& plan, TReporter& reporter) {
@@ -71,6 +83,7 @@ void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& pl
   for (const TPlannedSheet& sheet : plan) {
     const std::vector<const TPlannedSheet*>& same = bySurname[sheet.Entry->SurnameUtf8];
     if (same.size() < 2 || same.front() != &sheet) continue;
+    if (AlreadyTold(same)) continue;
     std::vector<std::size_t> lines;
     std::vector<std::string> files;
     for (const TPlannedSheet* namesake : same) {

@@ -48,6 +48,9 @@ surnames=(Иванов Петров Сидорова Иванов Кузнецо
 } >group.txt
 run batch group.txt --data "$DATA" --out sheets
 expect_status 0 "batch"
+# Namesakes are named with their lines and their sheets when first issued.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
+  fail "no word on the namesakes"
 [ "$(find sheets -name '*.txt' | wc -l)" -eq 30 ] || fail "not 30 sheets: $(ls sheets)"
 [ -f sheets/register.csv ] || fail "no register"
 # The register: a BOM, a header and 30 rows, in roster order, with 30 different codes.
@@ -338,9 +341,8 @@ grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
 [ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
-# Namesakes are named with their lines and their sheets.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
-  fail "no word on the namesakes"
+# Namesakes issued before, in the same order, are not told of again.
+grep -q "namesakes" .err && fail "the namesakes are told of again on a reissue"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"
 # A student added at the end gets a code no one has; the others keep theirs.

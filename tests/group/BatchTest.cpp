@@ -1183,6 +1183,24 @@ TEST(CliBatch, NamesTheNamesakesSheetsAndWhatTellsThemApart) {
 
 namespace {
 
+// The namesakes are told of when first issued, not on every reissue of the
+// same roster; a new order among them (by the column that tells them
+// apart) is told again.
+TEST(CliBatch, TellsOfNamesakesWhenFirstIssuedOrMoved) {
+  TTempFolder folder;
+  const auto namesakeWarnings = [](const std::string& roster, bool renumber) {
+    std::vector<std::string> warnings;
+    IssueGroup(roster, 23, false, renumber, &warnings);
+    return std::count_if(warnings.begin(), warnings.end(),
+                         [](const std::string& w) { return w.rfind("warning: namesakes: ", 0) == 0; });
+  };
+  const std::string roster = "Фамилия;Имя\r\nИванов;Иван\r\nПетров;Пётр\r\nИванов;Пётр\r\n";
+  EXPECT_EQ(namesakeWarnings(roster, false), 1);
+  EXPECT_EQ(namesakeWarnings(roster, false), 0);
+  EXPECT_EQ(namesakeWarnings("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Пётр\r\nИванов;Иван\r\n", true), 1);
+  EXPECT_EQ(namesakeWarnings("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Пётр\r\nИванов;Иван\r\n", false), 0);
+}
+
 // A blank line removed shifts the lines but no sheet's number: the refusal
 // still says what --renumber would do, and then does it.
 TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
