@@ -18,8 +18,14 @@ void DraftRegister(TBatchRun& run) {
   std::vector<const TRegisterRow*>& left = run.Left;
   // The register: the roster's students in line order, with the rows of
   // those who left, and every column either of them had.
-  std::vector<std::string> extras = roster.Extras;
-  for (const std::string& name : previous.Extras) {
+  // A column "№" of the roster's own is not a second "№" beside the sheet's.
+  const auto renamed = [](std::vector<std::string> names) {
+    std::replace(names.begin(), names.end(), std::string(kPlaceColumnName), std::string(kRosterPlaceColumnName));
+    return names;
+  };
+  const std::vector<std::string> rosterExtras = renamed(roster.Extras), previousExtras = renamed(previous.Extras);
+  std::vector<std::string> extras = rosterExtras;
+  for (const std::string& name : previousExtras) {
     if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
   }
   // Where each of extras stands among names, found once for each list of
@@ -55,14 +61,14 @@ void DraftRegister(TBatchRun& run) {
     row.FileName = sheet.FileName;
     row.Rounding = sheet.Rounding;
     row.ExtrasUtf8.assign(extras.size(), std::string());
-    if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
-    valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
+    if (sheet.Row != nullptr) valuesFor(previousExtras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(rosterExtras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
     rows.push_back(std::move(row));
   }
   for (const TRegisterRow* kept : left) {
     TRegisterRow row = *kept;
     row.ExtrasUtf8.assign(extras.size(), std::string());
-    valuesFor(previous.Extras, kept->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(previousExtras, kept->ExtrasUtf8, row.ExtrasUtf8);
     rows.push_back(std::move(row));
     ++result.Left;
   }

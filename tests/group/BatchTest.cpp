@@ -932,6 +932,21 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
             "2;4;Сидорова;25;02-Сидорова.txt;g;;h;\r\n");
 }
 
+// An export with a column "№" of its own: the register keeps it, headed so
+// that it is not a second "№" beside the sheet's number, and a reissue
+// reads it back as the same column.
+TEST(CliBatch, ARostersOwnNumberColumnIsNoSecondNumberColumn) {
+  TTempFolder folder;
+  const std::string expected =
+      "\xEF\xBB\xBF№;line;surname;code;file;№ в списке\r\n"
+      "1;2;Иванов;23;01-Иванов.txt;1\r\n"
+      "2;3;Петров;24;02-Петров.txt;2\r\n";
+  IssueExport("№;Фамилия\r\n1;Иванов\r\n2;Петров\r\n", 23);
+  EXPECT_EQ(folder.Read("out/register.csv"), expected);
+  IssueExport("№;Фамилия\r\n1;Иванов\r\n2;Петров\r\n", 30);
+  EXPECT_EQ(folder.Read("out/register.csv"), expected);
+}
+
 // A list pasted from a web page: the no-break spaces around a surname are
 // dropped, so a clean roster later reissues the same student.
 TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
