@@ -125,7 +125,7 @@ mkdir -p nowhere/home/.config
 printf 'XDG_DOCUMENTS_DIR="$HOME/Документы"\n' >nowhere/home/.config/user-dirs.dirs
 printf 'Иванов\r\n' >nowhere/group.txt
 home=$PWD/nowhere/home
-for command in check "batch group.txt" "issue --surname Иванов --code 23" "verify group.txt"; do
+for command in check "batch group.txt" "issue --surname Иванов --code 23" "verify group.txt" ask; do
   for locale in C.UTF-8 ru_RU.UTF-8; do
     words=("$BUILT" "$locale" $command)
     (cd nowhere && HOME=$home XDG_CONFIG_HOME= run "${words[@]}" && cp .err ../.err && echo "$STATUS" >../.status)
