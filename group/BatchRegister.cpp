@@ -6,6 +6,16 @@
 #include "common/ShownText.h"
 #include "common/Wording.h"
 
+namespace {
+
+// A column "№" of the roster's own is not a second "№" beside the sheet's.
+std::vector<std::string> Renamed(std::vector<std::string> names) {
+  std::replace(names.begin(), names.end(), std::string(kPlaceColumnName), std::string(kRosterPlaceColumnName));
+  return names;
+}
+
+}  // namespace
+
 // The register's text: the roster's students in line order, with the rows
 // of those who left, and every column either of them had.
 void DraftRegister(TBatchRun& run) {
@@ -18,12 +28,7 @@ void DraftRegister(TBatchRun& run) {
   std::vector<const TRegisterRow*>& left = run.Left;
   // The register: the roster's students in line order, with the rows of
   // those who left, and every column either of them had.
-  // A column "№" of the roster's own is not a second "№" beside the sheet's.
-  const auto renamed = [](std::vector<std::string> names) {
-    std::replace(names.begin(), names.end(), std::string(kPlaceColumnName), std::string(kRosterPlaceColumnName));
-    return names;
-  };
-  const std::vector<std::string> rosterExtras = renamed(roster.Extras), previousExtras = renamed(previous.Extras);
+  const std::vector<std::string> rosterExtras = Renamed(roster.Extras), previousExtras = Renamed(previous.Extras);
   std::vector<std::string> extras = rosterExtras;
   for (const std::string& name : previousExtras) {
     if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
