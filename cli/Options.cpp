@@ -14,8 +14,8 @@ constexpr TOptionRow kOptions[] = {
     {"--data", N_("DIR"), N_("read the reference files massiv1.txt, massiv2.txt, massiv3.txt and gorod.txt from DIR")},
     // TRANSLATORS: a file or a folder.
     {"--out", N_("PATH"),
-     N_("write to PATH: the sheet (default: Курсовая.txt; into it, when a folder), the batch's sheets and register "
-        "(into that folder; default: named after the roster), the PDF"),
+     N_("write to PATH: the sheet (default: Курсовая.txt; when PATH is a folder, Курсовая.txt in it), the batch's "
+        "sheets and register (into that folder; default: named after the roster), the PDF"),
      false},
     {"--force", nullptr, N_("replace files already there")},
     {"--allow-odd-data", nullptr, N_("issue even from reference files that are plainly UTF-8 (see the check command)")},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <string>
 
 // What every command of quest-cli shares in what it prints: its lines on
@@ -17,3 +18,14 @@ void PrintLine(const std::string& line);
 // standard output holds; a missing reference file with where to look: the
 // option that names their folder, and the samples if installed.
 void PrintError(const std::exception& error);
+
+// The folder the menu's launcher starts the window in: "quest" in the
+// documents folder that xdg-user-dir names, else in ~/Documents, else in the
+// user's data folder.
+std::filesystem::path WindowFolder();
+
+// With the reference files' folder left at the current one, and none of the
+// four there, throws one MissingReferenceFile that says where they may be
+// (the window's folder, the samples) and how to name them, in place of one
+// "not found" a file.
+void RequireSomeReferenceFileHere(const std::string& data);

@@ -34,7 +34,7 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
     const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
     if (check.Status == TCheckStatus::Unreadable) continue;
     if (check.SurnameUtf8 != sheet.Entry->SurnameUtf8) {
-      problems.push_back(Format(_("%s is the sheet of %s (code %s), not of %s"), ShownPath(path).c_str(),
+      problems.push_back(Format(_("%s: the surname on it is %s (code %s), not %s"), ShownPath(path).c_str(),
                                 ShownName(check.SurnameUtf8).c_str(), ShownName(check.TaskCodeUtf8).c_str(),
                                 ShownName(sheet.Entry->SurnameUtf8).c_str()));
       continue;
@@ -46,8 +46,8 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
     }
     const auto [other, fresh] = codes.emplace(check.TaskCodeUtf8, &sheet);
     if (!fresh) {
-      problems.push_back(Format(_("%s prints the code %s, as the sheet of %s does"), ShownPath(path).c_str(),
-                                ShownName(check.TaskCodeUtf8).c_str(),
+      problems.push_back(Format(_("%s prints the code %s, as does the sheet with the surname %s"),
+                                ShownPath(path).c_str(), ShownName(check.TaskCodeUtf8).c_str(),
                                 ShownName(other->second->Entry->SurnameUtf8).c_str()));
       continue;
     }

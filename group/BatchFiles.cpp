@@ -63,6 +63,18 @@ std::string NumberList(const std::vector<std::size_t>& numbers) {
   return text;
 }
 
+// Namesakes a batch has issued already, in the order they stand in now, were
+// told of then; a new one among them, or a new order, is told again.
+bool AlreadyTold(const std::vector<const TPlannedSheet*>& same) {
+  const TRegisterRow* before = nullptr;
+  for (const TPlannedSheet* namesake : same) {
+    const TRegisterRow* row = namesake->Row;
+    if (row == nullptr || (before != nullptr && row->LineNumber <= before->LineNumber)) return false;
+    before = row;
+  }
+  return true;
+}
+
 // Namesakes, each group with their roster lines and their sheets' files,
 // and whether a column tells them apart should the roster be sorted anew.
 void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& plan, TReporter& reporter) {
@@ -71,6 +83,7 @@ void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& pl
   for (const TPlannedSheet& sheet : plan) {
     const std::vector<const TPlannedSheet*>& same = bySurname[sheet.Entry->SurnameUtf8];
     if (same.size() < 2 || same.front() != &sheet) continue;
+    if (AlreadyTold(same)) continue;
     std::vector<std::size_t> lines;
     std::vector<std::string> files;
     for (const TPlannedSheet* namesake : same) {
@@ -113,6 +126,13 @@ void NameSheetFiles(TBatchRun& run) {
   const std::filesystem::path& out = run.Request.OutFolder;
   const std::size_t last = LastSheetNumber(run.Numbering, run.Roster);
   std::set<std::string>& renamedAway = run.RenamedAway;
+  // A student added in among the registered ones takes a number none of
+  // them has, the next one free past them all where theirs is taken: no
+  // one's file is renamed unless renumbering is asked for.
+  std::set<std::size_t> taken;
+  if (run.Added) {
+    for (const TRegisterRow& row : run.Previous.Rows) taken.insert(row.Place);
+  }
   // Files: what is there, what each sheet needs, and nothing lost.
   for (TPlannedSheet& sheet : plan) {
     const TRosterEntry& entry = *sheet.Entry;
@@ -120,7 +140,11 @@ void NameSheetFiles(TBatchRun& run) {
     // Matched by line, a registered sheet keeps its number even where a
     // student before it left: only renumbering moves sheets.
     if (sheet.Row != nullptr && !request.Renumber) sheet.Number = sheet.Row->Place;
-    sheet.FileName = SheetFileName(sheet.Number, last, entry.SurnameUtf8);
+    if (sheet.Row == nullptr && taken.count(sheet.Number) != 0) {
+      sheet.Number = *taken.rbegin() + 1;
+    }
+    if (sheet.Row == nullptr) taken.insert(sheet.Number);
+    sheet.FileName = SheetFileName(sheet.Number, std::max(last, sheet.Number), entry.SurnameUtf8);
     if (sheet.Row == nullptr) continue;
     if (sheet.Action == TSheetAction::Respell) {
       // The file name carries the surname: the corrected one gets its own.
@@ -143,8 +167,8 @@ void NameSheetFiles(TBatchRun& run) {
   }
   for (const TRegisterRow* row : left) {
     if (owners.count(row->FileName) != 0) {
-      throw GroupError(Format(_("%s: %s would be written over the sheet of %s, who is no longer in the roster; "
-                                "nothing written"),
+      throw GroupError(Format(_("%s: %s would be written over the sheet of a student no longer in the "
+                                "roster, %s; nothing written"),
                               ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
                               ShownName(row->SurnameUtf8).c_str()));
     }
@@ -272,12 +296,14 @@ void CheckFilesInTheWay(TBatchRun& run, TWritingProblems& problems) {
     // A reissue replaces both; each must be a file it may replace, known
     // before any sheet is written.
     std::vector<std::string> own;
-    for (const char* name : {kReferenceListingFileName, kRegisterFileName}) {
+    // So is the PDF of its sheets, asked for again: a batch's own file.
+    for (const char* name : {kReferenceListingFileName, kRegisterFileName, kBatchPdfName}) {
+      if (name == kBatchPdfName && !run.Request.Pdf) continue;
       if (Exists(out / name, files)) own.push_back(name);
     }
     CheckTargets(out, own, true, files);
   }
-  if (run.Request.Pdf) problems.Others.push_back(kBatchPdfName);
+  if (run.Request.Pdf && !run.Result.Reissued) problems.Others.push_back(kBatchPdfName);
   std::vector<std::string> present;
   for (const std::string& name : problems.Others) {
     if (Exists(out / name, files)) present.push_back(name);

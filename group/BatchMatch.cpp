@@ -363,6 +363,33 @@ void MatchByLine(TBatchRun& run, std::vector<bool>& used, const std::vector<TNam
   }
 }
 
+// Students added in among the registered ones move the lines after them,
+// which matching by line would refuse. When every registered student is
+// still there, paired by surname for sure and in the register's order, the
+// roster only gained students: each keeps their row, the others are new.
+bool MatchAddedStudents(TBatchRun& run, std::vector<bool>& used) {
+  const TRegister& previous = run.Previous;
+  const bool refused = std::any_of(run.Plan.begin(), run.Plan.end(), [&](const TPlannedSheet& sheet) {
+    return sheet.Row == nullptr &&
+           std::any_of(previous.Rows.begin(), previous.Rows.end(),
+                       [&](const TRegisterRow& row) { return row.LineNumber == sheet.Entry->LineNumber; });
+  });
+  if (!refused) return false;
+  std::vector<bool> paired(previous.Rows.size(), false);
+  const TSurnameMatch match = MatchBySurname(run.Roster, previous, paired);
+  if (!match.Guesses.empty() || std::find(paired.begin(), paired.end(), false) != paired.end()) return false;
+  if (std::find(match.Rows.begin(), match.Rows.end(), nullptr) == match.Rows.end()) return false;
+  const TRegisterRow* before = nullptr;
+  for (const TRegisterRow* row : match.Rows) {
+    if (row == nullptr) continue;
+    if (before != nullptr && row->LineNumber <= before->LineNumber) return false;
+    before = row;
+  }
+  for (std::size_t i = 0; i < run.Plan.size(); ++i) run.Plan[i].Row = match.Rows[i];
+  used = paired;
+  return true;
+}
+
 // With Respell: each student left without a row takes the one row of
 // another spelling on their line.
 void MatchRespellings(TBatchRun& run, std::vector<bool>& used, const TSurnames& surnames) {
@@ -395,7 +422,7 @@ void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used,
     const std::vector<TNamesakeColumn> none;
     const std::vector<TNamesakeColumn>& namesakes = other->SurnameUtf8 == sheet.Entry->SurnameUtf8 ? columns : none;
     conflicts.push_back(Format(
-        _("line %zu of the roster holds %s, but the register gave that line to %s "
+        _("line %zu of the roster holds %s, but in the register that line is %s "
           "(code %s)"),
         sheet.Entry->LineNumber, Described(sheet.Entry->SurnameUtf8, sheet.Entry->ExtrasUtf8, namesakes, true).c_str(),
         Described(other->SurnameUtf8, other->ExtrasUtf8, namesakes, false).c_str(), other->TaskCode.c_str()));
@@ -452,12 +479,13 @@ void MatchRegisteredStudents(TBatchRun& run) {
     for (std::size_t i = 0; i < count; ++i) plan[i].Row = match.Rows[i];
   } else {
     MatchByLine(run, used, columns);
+    run.Added = MatchAddedStudents(run, used);
   }
   TSurnames surnames;
   for (const TRosterEntry& entry : roster.Entries) surnames.Roster.insert(entry.SurnameUtf8);
   for (const TRegisterRow& row : previous.Rows) surnames.Register.insert(row.SurnameUtf8);
   if (request.Respell) MatchRespellings(run, used, surnames);
-  if (!request.Renumber) RefuseChangedLines(run, used, columns, surnames);
+  if (!request.Renumber && !run.Added) RefuseChangedLines(run, used, columns, surnames);
   for (std::size_t r = 0; r < previous.Rows.size(); ++r) {
     if (!used[r]) run.Left.push_back(&previous.Rows[r]);
   }

@@ -6,6 +6,16 @@
 #include "common/ShownText.h"
 #include "common/Wording.h"
 
+namespace {
+
+// A column "№" of the roster's own is not a second "№" beside the sheet's.
+std::vector<std::string> Renamed(std::vector<std::string> names) {
+  std::replace(names.begin(), names.end(), std::string(kPlaceColumnName), std::string(kRosterPlaceColumnName));
+  return names;
+}
+
+}  // namespace
+
 // The register's text: the roster's students in line order, with the rows
 // of those who left, and every column either of them had.
 void DraftRegister(TBatchRun& run) {
@@ -18,8 +28,9 @@ void DraftRegister(TBatchRun& run) {
   std::vector<const TRegisterRow*>& left = run.Left;
   // The register: the roster's students in line order, with the rows of
   // those who left, and every column either of them had.
-  std::vector<std::string> extras = roster.Extras;
-  for (const std::string& name : previous.Extras) {
+  const std::vector<std::string> rosterExtras = Renamed(roster.Extras), previousExtras = Renamed(previous.Extras);
+  std::vector<std::string> extras = rosterExtras;
+  for (const std::string& name : previousExtras) {
     if (std::find(extras.begin(), extras.end(), name) == extras.end()) extras.push_back(name);
   }
   // Where each of extras stands among names, found once for each list of
@@ -55,14 +66,14 @@ void DraftRegister(TBatchRun& run) {
     row.FileName = sheet.FileName;
     row.Rounding = sheet.Rounding;
     row.ExtrasUtf8.assign(extras.size(), std::string());
-    if (sheet.Row != nullptr) valuesFor(previous.Extras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
-    valuesFor(roster.Extras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
+    if (sheet.Row != nullptr) valuesFor(previousExtras, sheet.Row->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(rosterExtras, sheet.Entry->ExtrasUtf8, row.ExtrasUtf8);
     rows.push_back(std::move(row));
   }
   for (const TRegisterRow* kept : left) {
     TRegisterRow row = *kept;
     row.ExtrasUtf8.assign(extras.size(), std::string());
-    valuesFor(previous.Extras, kept->ExtrasUtf8, row.ExtrasUtf8);
+    valuesFor(previousExtras, kept->ExtrasUtf8, row.ExtrasUtf8);
     rows.push_back(std::move(row));
     ++result.Left;
   }

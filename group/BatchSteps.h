@@ -56,7 +56,8 @@ struct TBatchRun {
   TSheetNumbering Numbering = TSheetNumbering::ByPlace;  // ByLine: a folder an earlier version issued
   std::vector<TPlannedSheet> Plan{};                     // one per student, in roster order
   std::vector<const TRegisterRow*> Left{};               // rows of students no longer in the roster
-  std::set<std::string> RenamedAway{};                   // registered names renumbering moves away from
+  bool Added = false;                   // students added in among the registered ones, who keep their lines' rows
+  std::set<std::string> RenamedAway{};  // registered names renumbering moves away from
   std::string RegisterText{};
 };
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "common/GroupError.h"
+#include "common/ShownText.h"
 #include "group/Interruption.h"
 #include "group/Placement.h"
 #include "group/SheetIssuer.h"
@@ -335,6 +336,20 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
   result.Sheets = count;
 }
 
+// A PDF of the group left from an earlier batch no longer shows the sheets
+// once one of them is new, written again or renamed; without --pdf it stays,
+// and the teacher hears so.
+void WarnOfStalePdf(TBatchRun& run) {
+  const TBatchResult& result = run.Result;
+  if (run.Request.Pdf) return;
+  const std::filesystem::path pdf = run.Request.OutFolder / kBatchPdfName;
+  if (!Exists(pdf, run.Files)) return;
+  if (result.New + result.Written + result.Rewritten + result.Renamed + result.Respelled == 0) return;
+  run.Reporter.Warning(Format(_("%s no longer shows the sheets as they are now (made before they changed); --pdf "
+                                "writes it again"),
+                              ShownPath(pdf).c_str()));
+}
+
 }  // namespace
 
 TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& reporter,
@@ -351,5 +366,6 @@ TBatchResult IssueBatch(const TBatchRequest& request, TClock& clock, TReporter& 
   RespellSheets(run, folder);
   WriteSheets(run, folder, progress);
   RecordBatch(run, folder);
+  WarnOfStalePdf(run);
   return std::move(run.Result);
 }

@@ -121,10 +121,14 @@ std::vector<std::string> RowFields(const TCsvRow& row, const TCsvRow& header, co
   if (fields.size() < columns.First + 4) {
     throw fail(row.Line,
                columns.Places
-                   ? Format(_("%zu fields; a row of the register holds %s, line, surname, code and "
-                              "file"),
+                   ? Format(WordingPlural("%zu field; a row of the register holds %s, line, surname, code and file",
+                                          "%zu fields; a row of the register holds %s, line, surname, code and file",
+                                          fields.size()),
                             fields.size(), kPlaceColumnName)
-                   : Format(_("%zu fields; a row of the register holds line, surname, code and file"), fields.size()));
+                   : Format(WordingPlural("%zu field; a row of the register holds line, surname, code and file",
+                                          "%zu fields; a row of the register holds line, surname, code and file",
+                                          fields.size()),
+                            fields.size()));
   }
   if (fields.size() > header.Fields.size()) {
     throw fail(row.Line,

@@ -33,6 +33,9 @@ inline constexpr const char* kRegisterFileName = "register.csv";
 bool IsBatchCode(std::string_view code);
 inline constexpr const char* kRoundingColumnName = "FSIN/FCOS";
 inline constexpr const char* kPlaceColumnName = "№";
+// A roster's own column "№" (its spreadsheet's numbering), as the register
+// heads it beside its own "№", the sheet's number.
+inline constexpr const char* kRosterPlaceColumnName = "№ в списке";
 
 // What the number in a sheet file's name counts: the students of the list
 // (01, 02, ... whatever rows a header or blank lines take), or, in a folder

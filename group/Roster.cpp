@@ -416,9 +416,11 @@ void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& ro
                              header->Line, header->Fields.size()));
   }
   if (surnameColumn >= row.Fields.size()) {
-    throw text.FailAt(line, 1,
-                      Format(_("no surname: the row has %zu fields, the surname is in column %s"), row.Fields.size(),
-                             rows.ShownColumn.c_str()));
+    throw text.FailAt(
+        line, 1,
+        Format(WordingPlural("no surname: the row has %zu field, the surname is in column %s",
+                             "no surname: the row has %zu fields, the surname is in column %s", row.Fields.size()),
+               row.Fields.size(), rows.ShownColumn.c_str()));
   }
   const TCsvField& field = row.Fields[surnameColumn];
   // In UTF-8, where a no-break space (0xA0 in Windows-1251) and the other

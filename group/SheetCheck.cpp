@@ -339,7 +339,7 @@ void CheckAgainstRegister(TSheetCheck& check, const TRegister& reg) {
         Format(_("not in the register: no row holds the code %s"), ShownName(check.TaskCodeUtf8).c_str());
   } else if (row->SurnameUtf8 != check.SurnameUtf8) {
     check.RegisterProblem =
-        Format(_("the register gives the code %s to %s (line %zu), not to %s"), row->TaskCode.c_str(),
+        Format(_("the register gives the code %s to the surname %s (line %zu), not %s"), row->TaskCode.c_str(),
                ShownName(row->SurnameUtf8).c_str(), row->LineNumber, ShownName(check.SurnameUtf8).c_str());
   } else if (row->Rounding != check.Rounding && check.Status == TCheckStatus::Matches) {
     check.RegisterProblem = Format(_("the register issued the code %s with the %s rounding, but this is the "

@@ -3,6 +3,10 @@
 // in and out: the roster and a previous register in, the folder the batch
 // wrote out as one ZIP (fflate), handed-in sheets in and verdicts out.
 
+// One code is named as one, not as a range from it to itself.
+const codesRu = (count, r) => (count === 1 ? `код ${r.firstCode}` : `коды ${r.firstCode}–${r.lastCode}`);
+const codesEn = (count, r) => (count === 1 ? `code ${r.firstCode}` : `codes ${r.firstCode} to ${r.lastCode}`);
+
 // The page's texts. The core's own messages (a roster's faults, a sheet's
 // report, the register's header) come in the page's language from
 // quest-cli's catalogue, as quest-cli gives them in that language.
@@ -78,9 +82,9 @@ const texts = {
     twice: (name, paths) => `В прежних файлах дважды файл ${name} (${paths}): оставьте один.`,
     previousTooLarge: (most, megabytes) => `Прежние файлы больше, чем страница берёт за раз (${most} файлов, ${megabytes} МБ).`,
     failed: "Задания не выданы, ничего не скачано: ",
-    issued: (r) => `Заданий: ${r.sheets}, коды ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    issued: (r) => `Заданий: ${r.sheets}, ${codesRu(r.sheets, r)}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
-      (r.new ? `, из них новых: ${r.new} (коды ${r.firstCode}–${r.lastCode})` : "") +
+      (r.new ? `, из них новых: ${r.new} (${codesRu(r.new, r)})` : "") +
       `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     foundColumn: (r) => `Фамилии взяты из столбца ${r.foundColumn} «${r.foundHeader}» (другой можно указать).`,
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
@@ -163,9 +167,9 @@ const texts = {
     twice: (name, paths) => `The earlier files hold ${name} twice (${paths}): keep one.`,
     previousTooLarge: (most, megabytes) => `The earlier files are more than the page takes at a time (${most} files, ${megabytes} MB).`,
     failed: "No sheets issued, nothing downloaded: ",
-    issued: (r) => `Sheets: ${r.sheets}, codes ${r.firstCode} to ${r.lastCode}; downloaded "${r.zip}" (files: ${r.files}).`,
+    issued: (r) => `Sheets: ${r.sheets}, ${codesEn(r.sheets, r)}; downloaded "${r.zip}" (files: ${r.files}).`,
     reissued: (r) => `Reissued by the register, sheets: ${r.sheets}` +
-      (r.new ? `, new among them: ${r.new} (codes ${r.firstCode} to ${r.lastCode})` : "") +
+      (r.new ? `, new among them: ${r.new} (${codesEn(r.new, r)})` : "") +
       `; downloaded "${r.zip}" (files: ${r.files}).`,
     foundColumn: (r) => `Surnames from column ${r.foundColumn}, "${r.foundHeader}" (you can name another).`,
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,

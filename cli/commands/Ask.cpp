@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/Options.h"
+#include "cli/Output.h"
 #include "cli/commands/Command.h"
 #include "cli/commands/SheetCommand.h"
 #include "common/GroupError.h"
@@ -22,6 +23,8 @@ bool Ask(const std::string& prompt, std::string& answer) {
 }
 
 int AskAndIssue(const TSheetOptions& options) {
+  // Said before the questions, not after the teacher has answered them.
+  RequireSomeReferenceFileHere(options.Data);
   std::string surname, code;
   if (!Ask(std::string(_("Surname")) + ": ", surname)) throw GroupError(_("no surname given"));
   if (!Ask(std::string(_("Task code (empty: from the clock)")) + ": ", code)) code.clear();

@@ -1,5 +1,6 @@
 // batch: a sheet for every student of a roster, with the register of who got
 // which code, or a reissue by that register.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -59,6 +60,17 @@ TBatchResult IssueWithProgress(const TBatchRequest& request) {
   }
 }
 
+// One code is named as one, not as a range from it to itself. Counted apart
+// from the sheets: in Russian 21 sheets take the singular but many codes.
+std::string CodeRange(std::size_t count, const std::string& first, const std::string& last) {
+  if (count == 1) return Format(_("code %s"), first.c_str());
+  return Format(_("codes %s to %s"), first.c_str(), last.c_str());
+}
+
+std::string SheetsIn(std::size_t count, const std::filesystem::path& folder) {
+  return Format(ngettext("%zu sheet in %s", "%zu sheets in %s", count), count, ShownPath(folder).c_str());
+}
+
 // Codes read back from sheets already there are named with their files: a
 // student may have put one there.
 void TellRecovered(const TBatchRequest& request, const TBatchResult& result) {
@@ -69,13 +81,15 @@ void TellRecovered(const TBatchRequest& request, const TBatchResult& result) {
   }
   std::string given;
   if (result.New > 0) {
-    given = Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str()) + _(" and ");
+    given = (result.New == 1 ? result.FirstCode
+                             : Format(_("%s to %s"), result.FirstCode.c_str(), result.LastCode.c_str())) +
+            _(" and ");
   }
   given += Format(ngettext("%s read back from %zu sheet already in the folder: %s",
                            "%s read back from %zu sheets already in the folder: %s", files.size()),
                   ShortList(codes).c_str(), files.size(), ShortList(files).c_str());
-  PrintLine(Format(ngettext("%zu sheet in %s, code %s", "%zu sheets in %s, codes %s", result.Sheets), result.Sheets,
-                   ShownPath(request.OutFolder).c_str(), given.c_str()));
+  PrintLine(SheetsIn(result.Sheets, request.OutFolder) + ", " +
+            Format(result.Sheets == 1 ? _("code %s") : _("codes %s"), given.c_str()));
 }
 
 void TellRespelled(const TBatchResult& result) {
@@ -118,8 +132,8 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
                                        "%zu renamed to their new places in the list", result.Renamed),
                               result.Renamed));
   TellRespelled(result);
-  part(result.New, Format(ngettext("%zu new student, code %s to %s", "%zu new students, codes %s to %s", result.New),
-                          result.New, result.FirstCode.c_str(), result.LastCode.c_str()));
+  part(result.New, Format(ngettext("%zu new student", "%zu new students", result.New), result.New) + ", " +
+                       CodeRange(result.New, result.FirstCode, result.LastCode));
 }
 
 int Batch(const TBatchRequest& request) {
@@ -130,9 +144,8 @@ int Batch(const TBatchRequest& request) {
                      result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str()));
   }
   if (!result.Reissued && result.RecoveredSheets.empty()) {
-    PrintLine(Format(ngettext("%zu sheet in %s, code %s to %s", "%zu sheets in %s, codes %s to %s", result.Sheets),
-                     result.Sheets, ShownPath(request.OutFolder).c_str(), result.FirstCode.c_str(),
-                     result.LastCode.c_str()));
+    PrintLine(SheetsIn(result.Sheets, request.OutFolder) + ", " +
+              CodeRange(result.Sheets, result.FirstCode, result.LastCode));
   } else if (!result.Reissued) {
     TellRecovered(request, result);
   } else {
@@ -149,6 +162,7 @@ int Batch(const TBatchRequest& request) {
 int Run(TBatchValues& values) {
   TBatchRequest& request = values.Request;
   request.Roster = values.Roster;
+  RequireSomeReferenceFileHere(values.Data);
   request.DataFolder = values.Data;
   request.OutFolder = values.Out.empty() ? DefaultOutFolder(values.Roster) : std::filesystem::path(values.Out);
   if (!values.Rounding.empty()) request.Rounding = RoundingNamed(values.Rounding);

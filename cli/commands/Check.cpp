@@ -15,6 +15,7 @@ namespace {
 // Reports what the window will make of each reference file; exit 1 when a
 // file is missing or is not as the window expects.
 int Check(const std::string& data, bool listEntries) {
+  RequireSomeReferenceFileHere(data);
   int exitCode = kExitOk;
   std::size_t warnings = 0;
   for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {

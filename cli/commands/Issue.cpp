@@ -45,6 +45,7 @@ void CheckSheetOut(const TSheetOptions& options) {
 }
 
 int IssueOne(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
+  RequireSomeReferenceFileHere(options.Data);
   RequireUsableReferenceFiles(options.Data, options.AllowOddData);
   TSheetRequest request;
   request.Surname = Utf8ToWindows1251(surnameUtf8);
@@ -56,8 +57,9 @@ int IssueOne(const TSheetOptions& options, const std::string& surnameUtf8, const
   TConsoleReporter reporter;
   CatchInterruptions();
   const std::string code = IssueSheet(request, SystemClock(), reporter);
-  PrintLine(Format(_("%s: sheet for %s, code %s"), ShownPath(request.Target).c_str(),
-                   ShownName(Windows1251ToUtf8(request.Surname)).c_str(), ShownName(Windows1251ToUtf8(code)).c_str()));
+  // The surname leads, so that no wording around it has to decline it.
+  PrintLine(Format(_("%s: sheet in %s, code %s"), ShownName(Windows1251ToUtf8(request.Surname)).c_str(),
+                   ShownPath(request.Target).c_str(), ShownName(Windows1251ToUtf8(code)).c_str()));
   return kExitOk;
 }
 

@@ -107,7 +107,7 @@ grep -qxF 'quest-cli: bad\x0Aquest-cli: all sheets printed.txt: not a task sheet
 [ "$(wc -l <.err)" -eq 1 ] || fail "a file name put a line of its own into print's complaints"
 run issue --surname Иванов --code 23 --data "$DATA" --out $'new\nsheet.txt'
 expect_status 0 "issue to a file name with a line feed"
-grep -qxF 'new\x0Asheet.txt: sheet for Иванов, code 23' .out || fail "issue does not show the name escaped"
+grep -qxF 'Иванов: sheet in new\x0Asheet.txt, code 23' .out || fail "issue does not show the name escaped"
 run verify "$forged" --data $'\e[31mnowhere'
 expect_status 2 "verify with a hostile --data"
 if grep -q $'\e' .err; then fail "a terminal escape reached an error message"; fi

@@ -54,6 +54,8 @@ run() {
 
 printf 'Иванов\r\nПетров\r\nСидорова\r\n' >three.txt
 printf 'Иванов\r\n' >one.txt
+# 21 takes the Russian singular, and its codes are still many.
+for i in $(seq 1 21); do printf 'Студент%d\r\n' "$i"; done >twentyone.txt
 : >nothing.txt
 mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
 
@@ -62,13 +64,13 @@ mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
 # meet each other's files.
 cases=(
   "0|out|Usage: quest-cli COMMAND [OPTION]...|Использование: quest-cli КОМАНДА [ПАРАМЕТР]...|--help"
-  "0|out|Report bugs to: the quest authors, as the section \"Reporting a problem\" of|Об ошибках сообщайте по адресу: авторам quest, как сказано в разделе «Как|verify --help"
-  "0|out|/usr/share/doc/quest/README.md says|сообщить о проблеме» файла /usr/share/doc/quest/README.md|batch --help"
+  "0|out|Report bugs to: the quest authors, as the section \"Reporting a problem\" of|Об ошибках сообщайте по адресу: см. раздел «Как сообщить о проблеме» в файле|verify --help"
+  "0|out|/usr/share/doc/quest/README.md says|/usr/share/doc/quest/README.md|batch --help"
   "0|out|  -h, --help                  show this help and exit|  -h, --help                  показать эту справку и выйти|batch --help"
   "2|err|quest-cli: --surname is required|quest-cli: не указан обязательный --surname|issue"
   "2|err|Try 'quest-cli issue --help' for more information.|Подробнее: «quest-cli issue --help».|issue"
   "2|err|quest-cli: a command is required|quest-cli: не указана команда|"
-  "0|out|{L}.txt: sheet for Иванов, code 23|{L}.txt: задание для Иванов, шифр 23|issue --surname Иванов --code 23 --data $DATA --out {L}.txt"
+  "0|out|Иванов: sheet in {L}.txt, code 23|Иванов: задание в {L}.txt, шифр 23|issue --surname Иванов --code 23 --data $DATA --out {L}.txt"
   "0|err|quest-cli: warning: Error at position: 3|quest-cli: предупреждение: Error at position: 3|issue --surname Сидоров --code 12a --data $DATA --out {L}-12a.txt"
   "1|err|quest-cli: partial/gorod.txt: cannot open for reading: No such file or directory; give the folder of the four reference files with --data DIR (sample files are in {S})|quest-cli: partial/gorod.txt: не удаётся открыть для чтения: Нет такого файла или каталога; укажите папку четырёх справочных файлов: --data ПАПКА (образцы лежат в {S})|issue --surname Иванов --data partial --out {L}-partial.txt"
   "0|out|the reference files are as the window expects|справочные файлы таковы, каких ждёт quest|check --data $DATA"
@@ -77,8 +79,9 @@ cases=(
   "0|out|house count                 30..99         31.00     99  9.295%      68  0.300%  100: 0|число домов                  30..99       31,00    99  9,295%    68  0,300%  100: 0|survey --from 0 --to 2000 --jobs 1"
   "0|out|most redraws of a substation letter: 0 for the first (seed 1), 1 for the second (seed 3)|больше всего перевыборов буквы ТП: 0 для первой (затравка 1), 1 для второй (затравка 3)|survey --from 1 --to 3 --jobs 1"
   "2|err|quest-cli: --from 5 is above --to 1|quest-cli: --from 5 больше, чем --to 1|survey --from 5 --to 1"
-  "0|out|1 sheet in {L}-one, code 23 to 23|1 задание в {L}-one, шифры с 23 по 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
+  "0|out|1 sheet in {L}-one, code 23|1 задание в {L}-one, шифр 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
+  "0|out|21 sheets in {L}-21, codes 23 to 43|21 задание в {L}-21, шифры с 23 по 43|batch twentyone.txt --data $DATA --out {L}-21 --first-code 23"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
   "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in the current folder|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: --register не указан, и в текущей папке нет register.csv|verify $GOLDEN --data $DATA"
   "2|err|quest-cli: unknown command verfy; did you mean verify?|quest-cli: неизвестная команда verfy; может быть, verify?|verfy x"
@@ -105,6 +108,34 @@ for program in "$BUILT" "$INSTALLED"; do
     done
   done
 done
+
+# The help a teacher reads first speaks no generator's jargon: seeds and the
+# x87 unit's FSIN and FCOS stay under the experts' heading.
+run "$BUILT" ru_RU.UTF-8 --help
+! grep -q 'затравк' .out || fail "the top-level help speaks of seeds"
+for command in issue verify batch; do
+  run "$BUILT" ru_RU.UTF-8 "$command" --help
+  ! sed '/^Параметры для знатоков:/,$d' .out | grep -q 'FSIN\|FCOS\|x87' ||
+    fail "the common help of $command speaks of FSIN, FCOS or x87"
+done
+
+# Run from a folder with none of the reference files and no --data, each
+# command says once where they may be: the window's folder and the samples.
+mkdir -p nowhere/home/.config
+printf 'XDG_DOCUMENTS_DIR="$HOME/Документы"\n' >nowhere/home/.config/user-dirs.dirs
+printf 'Иванов\r\n' >nowhere/group.txt
+home=$PWD/nowhere/home
+for command in check "batch group.txt" "issue --surname Иванов --code 23" "verify group.txt" ask; do
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    words=("$BUILT" "$locale" $command)
+    (cd nowhere && HOME=$home XDG_CONFIG_HOME= run "${words[@]}" && cp .err ../.err && echo "$STATUS" >../.status)
+    expected="quest-cli: the current folder holds none of the four reference files (massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt): name their folder with --data DIR; the window started from the menu keeps its files in $home/Документы/quest, and the sample files are in ${samples[$BUILT]}"
+    [ "$locale" = ru_RU.UTF-8 ] &&
+      expected="quest-cli: в текущей папке нет ни одного из четырёх справочных файлов (massiv1.txt, massiv2.txt, massiv3.txt, gorod.txt): укажите их папку: --data ПАПКА; окно, запущенное из меню, держит свои файлы в $home/Документы/quest, а образцы лежат в ${samples[$BUILT]}"
+    [ "$(cat .err)" = "$expected" ] || fail "$command under $locale without reference files says: $(cat .err)"
+  done
+done
+[ "$(ls nowhere)" = "group.txt"$'\n'"home" ] || fail "a run without reference files wrote something"
 
 # A batch into a folder that holds a sheet it adopts names it in its summary.
 for locale in C.UTF-8 ru_RU.UTF-8; do

@@ -109,4 +109,20 @@ expect_status 0 "batch --pdf"
 grep -qx "PDF group/sheets.pdf" .out || fail "batch does not name its PDF"
 pdftotext -layout -f 3 -l 3 group/sheets.pdf - | sed -n 6p | grep -qx "выдано студенту 4 курса  Сидорова" ||
   fail "page 3 is not Сидорова's sheet"
+# A student added without --pdf: the PDF left is said to be out of date;
+# with --pdf it is written again, and --renumber --pdf needs no --force.
+printf 'Иванов\nАбрамов\nПетров\nСидорова\n' >group.txt
+run batch group.txt
+expect_status 0 "batch with a student added"
+grep -qx "quest-cli: warning: group/sheets.pdf no longer shows the sheets as they are now (made before they changed); --pdf writes it again" .err ||
+  fail "no word on the PDF out of date"
+run batch group.txt
+grep -q "sheets.pdf" .err && fail "the PDF is said to be out of date when no sheet changed"
+run batch group.txt --pdf
+expect_status 0 "batch --pdf into its own folder"
+[ "$(pages group/sheets.pdf)" = 4 ] || fail "group/sheets.pdf has $(pages group/sheets.pdf) pages, not 4"
+run batch group.txt --renumber --pdf
+expect_status 0 "batch --renumber --pdf"
+pdftotext -layout -f 2 -l 2 group/sheets.pdf - | sed -n 6p | grep -qx "выдано студенту 4 курса  Абрамов" ||
+  fail "page 2 is not Абрамов's sheet"
 echo "quest-cli print: all checks passed"

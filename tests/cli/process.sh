@@ -48,6 +48,9 @@ surnames=(Иванов Петров Сидорова Иванов Кузнецо
 } >group.txt
 run batch group.txt --data "$DATA" --out sheets
 expect_status 0 "batch"
+# Namesakes are named with their lines and their sheets when first issued.
+grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
+  fail "no word on the namesakes"
 [ "$(find sheets -name '*.txt' | wc -l)" -eq 30 ] || fail "not 30 sheets: $(ls sheets)"
 [ -f sheets/register.csv ] || fail "no register"
 # The register: a BOM, a header and 30 rows, in roster order, with 30 different codes.
@@ -111,7 +114,7 @@ grep -q "register handed/register.csv" .out && fail "the register beside the she
 expect_status 1 "verify of the copied sheet from the register's folder"
 grep -qx "register register.csv, in the current folder: the surnames and codes are checked against it (--register names another)" .out ||
   fail "the register of the current folder is not named"
-grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+grep -qx "  the register gives the code $petrov_code to the surname Петров (line 2), not Сидоров" .out ||
   fail "the register of the current folder is not used"
 grep -q "surname is not checked" .out && fail "a surname checked against a register is called unchecked"
 # A student's forged register beside the sheets never beats the teacher's:
@@ -123,7 +126,7 @@ printf '\xEF\xBB\xBF№,line,surname,code,file\r\n1,1,Петров,%s,01-Пет�
 (cd sheets && "$CLI" verify ../forged/Petrov.txt --data "$DATA" >../.out 2>../.err) && STATUS=0 || STATUS=$?
 expect_status 1 "verify of a forged sheet beside a forged register"
 grep -qx "../forged/Petrov.txt: DIFFERS (Петров, code $ivanov_code)" .out || fail "the forged sheet passes"
-grep -qx "  the register gives the code $ivanov_code to Иванов (line 1), not to Петров" .out ||
+grep -qx "  the register gives the code $ivanov_code to the surname Иванов (line 1), not Петров" .out ||
   fail "the teacher's register is not the one used"
 # A register named or in the current folder that cannot be read is an error,
 # never a check quietly left out; one beside the sheets is not read at all.
@@ -148,7 +151,7 @@ grep -qx "quest-cli: junk/register.csv.d: is a folder, not a register" .err || f
 run verify copied.txt elsewhere.txt sheets/01-Иванов.txt --data "$DATA" --register sheets/register.csv
 expect_status 1 "verify of the copied sheet with the register"
 grep -qx "copied.txt: DIFFERS (Сидоров, code $petrov_code)" .out || fail "the copied sheet is not named"
-grep -qx "  the register gives the code $petrov_code to Петров (line 2), not to Сидоров" .out ||
+grep -qx "  the register gives the code $petrov_code to the surname Петров (line 2), not Сидоров" .out ||
   fail "the register's student is not named"
 grep -qx "  not in the register: no row holds the code 23" .out || fail "the sheet from elsewhere is not named"
 grep -qx "29 students of the register sheets/register.csv have no sheet among these:" .out ||
@@ -338,9 +341,8 @@ grep -qx "30 sheets in sheets, reissued by their register" .out || fail "no word
 grep -qx "  29 were there as their codes give them" .out || fail "no word on the sheets kept"
 grep -qx "  1 differed and is written again with its code" .out || fail "no word on the sheet written again"
 [ "$(cut -d, -f1-5 sheets/register.csv)" = "$codes_before" ] || fail "--force changed a code"
-# Namesakes are named with their lines and their sheets.
-grep -qx "quest-cli: warning: namesakes: Иванов on lines 1, 4, 34 of the roster, sheets 01-Иванов.txt, 04-Иванов.txt and 30-Иванов.txt; each gets a sheet and a code of their own, but only their order tells them apart: a column of their first names (\"Имя\") keeps their codes apart should the roster be sorted anew" .err ||
-  fail "no word on the namesakes"
+# Namesakes issued before, in the same order, are not told of again.
+grep -q "namesakes" .err && fail "the namesakes are told of again on a reissue"
 run verify sheets/*.txt --data "$DATA"
 expect_status 0 "verify after the forced reissue"
 # A student added at the end gets a code no one has; the others keep theirs.
@@ -348,29 +350,38 @@ cp group.txt group-plus.txt
 printf 'Новикова\r\n' >>group-plus.txt
 run batch group-plus.txt --data "$DATA" --out sheets
 expect_status 0 "batch with a new student"
-grep -qx "  1 new student, code [0-9]* to [0-9]*" .out || fail "no word on the new student"
+grep -qx "  1 new student, code [0-9]*" .out || fail "no word on the new student"
 [ "$(head -n 31 sheets/register.csv | cut -d, -f1-5)" = "$codes_before" ] || fail "a new student changed a code"
 [ "$(tail -n +2 sheets/register.csv | cut -d, -f4 | sort -u | wc -l)" -eq 31 ] || fail "a code given twice"
-# A student inserted in the middle: refused, unless --renumber.
+# A student inserted at the top: a code and a sheet under the next number
+# free, and no one else's file renamed or touched.
 { printf '\xEF\xBB\xBFАбрамов\r\n'; tail -c +4 group-plus.txt; } >group-moved.txt
+sum_before=$(cat sheets/*.txt | sha256sum)
 run batch group-moved.txt --data "$DATA" --out sheets
+expect_status 0 "batch of a roster with a student inserted"
+grep -qx "  1 new student, code [0-9]*" .out || fail "no word on the inserted student"
+grep -q "renamed" .out && fail "a student inserted renamed sheets"
+[ -f sheets/32-Абрамов.txt ] || fail "the inserted student's sheet is not the next number free"
+[ "$(cat $(ls sheets/*.txt | grep -v '/32-Абрамов.txt$') | sha256sum)" = "$sum_before" ] ||
+  fail "a student inserted touched the others' sheets"
+# Two lines swapped: refused, every line that moved named, as many as the
+# first line counts, and what --renumber would do before it is asked to.
+{ printf '\xEF\xBB\xBF'; sed -n 2p group-moved.txt; sed -n 1p group-moved.txt | tail -c +4; tail -n +3 group-moved.txt; } >group-swapped.txt
+run batch group-swapped.txt --data "$DATA" --out sheets
 expect_status 1 "batch of a roster whose lines moved"
-grep -q "^quest-cli: group-moved.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
+grep -q "^quest-cli: group-swapped.txt: [0-9]* lines of the roster hold other students than the register gives them; nothing written, since a code handed out never passes to another student:$" .err ||
   fail "no word on the moved lines"
-# Every line that moved, one a line, as many as the first line counts, and
-# what --renumber would do with each sheet before it is asked to.
-moved=$(sed -n 's/^quest-cli: group-moved.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
+moved=$(sed -n 's/^quest-cli: group-swapped.txt: \([0-9]*\) lines of the roster hold .*/\1/p' .err)
 [ "$(grep -c '^  line [0-9]* of the roster holds ' .err)" -eq "$moved" ] || fail "not every moved line is listed"
-grep -qx "  line 1 of the roster holds Абрамов, but the register gave that line to Иванов (code [0-9]*)" .err ||
+grep -qx "  line 1 of the roster holds Иванов, but in the register that line is Абрамов (code [0-9]*)" .err ||
   fail "the first moved line is not named"
 grep -qx "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:" .err ||
   fail "no word on what --renumber would do"
-grep -qx "  Абрамов, line 1: a new student, a new code" .err || fail "--renumber's new student not foretold"
-grep -qx "  Иванов, code [0-9]*: 01-Иванов.txt becomes 02-Иванов.txt" .err || fail "--renumber's renames not foretold"
+grep -qx "  Абрамов, code [0-9]*: 32-Абрамов.txt becomes 02-Абрамов.txt" .err || fail "--renumber's renames not foretold"
 grep -q -- "--respell" .err && fail "--respell offered where lines moved"
 run batch group-moved.txt --data "$DATA" --out sheets --renumber
 expect_status 0 "batch --renumber"
-grep -qx "  31 renamed to their new places in the list" .out || fail "no word on the renamed sheets"
+grep -qx "  32 renamed to their new places in the list" .out || fail "no word on the renamed sheets"
 [ "$(sed -n 3p sheets/register.csv | tr -d '\r' | cut -d, -f1,2,3,5)" = "2,2,Иванов,02-Иванов.txt" ] || fail "Иванов not on line 2"
 [ "$(grep -c ',Иванов,' sheets/register.csv)" -eq 3 ] || fail "the namesakes are not three rows"
 run verify sheets/*.txt --data "$DATA"
@@ -383,7 +394,7 @@ run batch other-group.txt --data "$DATA" --out sheets --force
 expect_status 1 "another group's roster"
 grep -q "^quest-cli: other-group.txt: 2 lines of the roster hold other students than the register gives them; nothing written" .err ||
   fail "no word on another group's roster"
-grep -qx "  line 1 of the roster holds Шмидт, but the register gave that line to Абрамов (code [0-9]*)" .err ||
+grep -qx "  line 1 of the roster holds Шмидт, but in the register that line is Абрамов (code [0-9]*)" .err ||
   fail "another group's first line not named"
 [ "$(cat sheets/* | sha256sum)" = "$sum_before" ] || fail "another group's roster touched the batch"
 # A surname's spelling corrected: refused with a word on --respell, forced or

@@ -403,21 +403,22 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
   const std::map<std::string, std::string> first = Snapshot("out");
 
-  // A student inserted on line 2 moves the others down.
-  const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
-  // Every line that moved is named, and what --renumber would do.
-  EXPECT_EQ(Refusal(inserted, 30, true),
+  // Two students swapped: every line that moved is named, and what
+  // --renumber would do.
+  EXPECT_EQ(Refusal("Иванов\r\nСидорова\r\nПетров\r\n", 30, true),
             "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 2 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
-            "  line 3 of the roster holds Петров, but the register gave that line to Сидорова (code 25)\n"
+            "  line 2 of the roster holds Сидорова, but in the register that line is Петров (code 24)\n"
+            "  line 3 of the roster holds Петров, but in the register that line is Сидорова (code 25)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
-            "  Абрамов, line 2: a new student, a new code\n"
-            "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
-            "  Сидорова, code 25: 03-Сидорова.txt becomes 04-Сидорова.txt");
+            "  Сидорова, code 25: 03-Сидорова.txt becomes 02-Сидорова.txt\n"
+            "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt");
   EXPECT_EQ(Snapshot("out"), first);
 
+  // A student inserted on line 2 moves the others down; --renumber gives
+  // each sheet its new place.
+  const std::string inserted = "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n";
   TBatchResult result = IssueGroup(inserted, 30, false, true);
   EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 2u, 1u));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
@@ -448,6 +449,33 @@ TEST(CliBatch, RefusesAChangedSurnameAndRenumbersOnlyWhenAsked) {
   EXPECT_EQ(std::make_tuple(result.Kept, result.New, result.Left), std::make_tuple(3u, 0u, 1u));
 }
 
+// A student added in among the registered ones, with no --renumber: a code
+// and a sheet under the next number free, and no one else's file renamed;
+// the register's lines follow the roster, so the next batch agrees with it.
+TEST(CliBatch, AStudentAddedInOrderRenamesNoOnesSheet) {
+  TTempFolder folder;
+  IssueGroup("Иванов\r\nПетров\r\nСидорова\r\n", 23);
+  const std::map<std::string, std::string> first = Snapshot("out");
+  TBatchResult result = IssueGroup("Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 30);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(3u, 0u, 1u));
+  EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +
+                                                 "1;1;Иванов;23;01-Иванов.txt\r\n"
+                                                 "4;2;Абрамов;30;04-Абрамов.txt\r\n"
+                                                 "2;3;Петров;24;02-Петров.txt\r\n"
+                                                 "3;4;Сидорова;25;03-Сидорова.txt\r\n");
+  for (const char* name : {"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt"}) {
+    EXPECT_EQ(folder.Read(std::string("out/") + name), first.at(name)) << name;
+  }
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt",
+                                                      "04-Абрамов.txt", "reference-files.sha256", "register.csv"}));
+  // A second one added at the top, before them all.
+  result = IssueGroup("Агеев\r\nИванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 40);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(4u, 0u, 1u));
+  EXPECT_TRUE(folder.Exists("out/05-Агеев.txt"));
+  result = IssueGroup("Агеев\r\nИванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", 50);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.New), std::make_tuple(5u, 0u));
+}
+
 // A batch with --respell, as a test runs it.
 TBatchResult IssueRespelled(const std::string& roster, bool force = false, TFileSystem& files = SystemFileSystem()) {
   WriteText("group.txt", roster);
@@ -474,7 +502,7 @@ TEST(CliBatch, ACorrectedSpellingKeepsTheCodeWithRespell) {
     EXPECT_EQ(Refusal(corrected, 30, force),
               "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
               "since a code handed out never passes to another student:\n"
-              "  line 2 of the roster holds Хабибулин, but the register gave that line to Хабибуллин (code 24)\n"
+              "  line 2 of the roster holds Хабибулин, but in the register that line is Хабибуллин (code 24)\n"
               "Where only the spelling of a surname was corrected, --respell keeps the student's code, writes the "
               "sheet again with the new spelling under its new name, removes the old file and corrects the "
               "register's row.\n"
@@ -533,8 +561,8 @@ TEST(CliBatch, RespellTakesOnlyACorrectedSpellingOnItsOwnLine) {
     std::string Message;
   };
   const TCase cases[] = {
-      {"a student inserted", "Иванов\r\nАбрамов\r\nПетров\r\nСидорова\r\n", "", false,
-       "group.txt: 2 lines of the roster hold other students than the register gives them"},
+      {"a student inserted and lines moved", "Иванов\r\nАбрамов\r\nСидорова\r\nПетров\r\n", "", false,
+       "group.txt: 1 line of the roster holds another student than the register gives it"},
       {"two lines swapped", "Иванов\r\nСидорова\r\nПетров\r\n", "", true,
        "group.txt: 2 lines of the roster hold other students than the register gives them"},
       {"the old sheet edited", "Иванов\r\nПетрова\r\nСидорова\r\n", "out/02-Петров.txt", false,
@@ -679,7 +707,7 @@ TEST(CliBatch, ReadsTheCodesBackFromTheSheetsWhenTheRegisterIsLost) {
   for (const bool force : {false, true}) {
     SCOPED_TRACE(force);
     EXPECT_EQ(Refusal("Иванов\r\nПетров\r\nСидорова\r\n", 23, force),
-              "out/01-Иванов.txt is the sheet of Петров (code 24), not of Иванов; nothing written: register.csv is "
+              "out/01-Иванов.txt: the surname on it is Петров (code 24), not Иванов; nothing written: register.csv is "
               "missing, and a code already handed out never passes to another student; put the register back, or "
               "move these sheets away");
     EXPECT_EQ(Snapshot("out"), mixed);
@@ -777,15 +805,20 @@ TEST(CliBatch, ForetellsThatRenumberingNumbersAFolderByPlace) {
   TTempFolder folder;
   WriteFolderNumberedByLine(folder);
   const std::map<std::string, std::string> old = Snapshot("out");
-  EXPECT_EQ(Refusal("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30),
-            "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
+  EXPECT_EQ(Refusal("Фамилия\r\nПетров\r\nИванов\r\n", 30),
+            "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 3 of the roster holds Абрамов, but the register gave that line to Петров (code 24)\n"
+            "  line 2 of the roster holds Петров, but in the register that line is Иванов (code 23)\n"
+            "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
-            "  Иванов, code 23: 02-Иванов.txt becomes 01-Иванов.txt\n"
-            "  Абрамов, line 3: a new student, a new code");
+            "  Петров, code 24: 03-Петров.txt becomes 01-Петров.txt");
   EXPECT_EQ(Snapshot("out"), old);
+  // A student added in among them takes the next number free, by line too.
+  const TBatchResult result = IssueGroup("Фамилия\r\nИванов\r\nАбрамов\r\nПетров\r\n", 30);
+  EXPECT_EQ(std::make_tuple(result.Kept, result.Renamed, result.New), std::make_tuple(2u, 0u, 1u));
+  EXPECT_EQ(Listing("out"), (std::vector<std::string>{"02-Иванов.txt", "03-Петров.txt", "04-Абрамов.txt",
+                                                      "reference-files.sha256", "register.csv"}));
 }
 
 // Its register lost, a folder numbered by line is known by its sheets: their
@@ -899,6 +932,21 @@ TEST(CliBatch, PutsEveryColumnInItsPlace) {
             "2;4;Сидорова;25;02-Сидорова.txt;g;;h;\r\n");
 }
 
+// An export with a column "№" of its own: the register keeps it, headed so
+// that it is not a second "№" beside the sheet's number, and a reissue
+// reads it back as the same column.
+TEST(CliBatch, ARostersOwnNumberColumnIsNoSecondNumberColumn) {
+  TTempFolder folder;
+  const std::string expected =
+      "\xEF\xBB\xBF№;line;surname;code;file;№ в списке\r\n"
+      "1;2;Иванов;23;01-Иванов.txt;1\r\n"
+      "2;3;Петров;24;02-Петров.txt;2\r\n";
+  IssueExport("№;Фамилия\r\n1;Иванов\r\n2;Петров\r\n", 23);
+  EXPECT_EQ(folder.Read("out/register.csv"), expected);
+  IssueExport("№;Фамилия\r\n1;Иванов\r\n2;Петров\r\n", 30);
+  EXPECT_EQ(folder.Read("out/register.csv"), expected);
+}
+
 // A list pasted from a web page: the no-break spaces around a surname are
 // dropped, so a clean roster later reissues the same student.
 TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
@@ -914,7 +962,7 @@ TEST(CliBatch, AListWithNoBreakSpacesIsTheCleanList) {
                "line;surname;code;file\r\n1;Иванов\u00A0;23;01-Иванов.txt\r\n"
                "2;Петров;24;02-Петров.txt\r\n");
   EXPECT_THAT(Refusal("Иванов\r\nПетров\r\n", 40),
-              ::testing::HasSubstr("line 1 of the roster holds Иванов, but the register gave that line to "
+              ::testing::HasSubstr("line 1 of the roster holds Иванов, but in the register that line is "
                                    "Иванов<U+00A0> (code 23)"));
 }
 
@@ -1024,10 +1072,10 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        false,
        "group.txt: 3 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
-       "  line 2 of the roster holds Иванов (Имя: Иван), but the register gave that line to Иванов (Имя: Пётр) "
+       "  line 2 of the roster holds Иванов (Имя: Иван), but in the register that line is Иванов (Имя: Пётр) "
        "(code 23)\n"
-       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
-       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but in the register that line is Иванов (code 25)\n"
        "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
        "  Иванов, code 25: 03-Иванов.txt becomes 01-Иванов.txt\n"
        "  Иванов, code 23: 01-Иванов.txt becomes 02-Иванов.txt\n"
@@ -1066,8 +1114,8 @@ TEST(CliBatch, NamesakesKeepTheirCodesWhenTheRosterIsSortedAnew) {
        false,
        "group.txt: 2 lines of the roster hold other students than the register gives them; nothing written, since "
        "a code handed out never passes to another student:\n"
-       "  line 3 of the roster holds Иванов, but the register gave that line to Петров (code 24)\n"
-       "  line 4 of the roster holds Петров, but the register gave that line to Иванов (code 25)\n"
+       "  line 3 of the roster holds Иванов, but in the register that line is Петров (code 24)\n"
+       "  line 4 of the roster holds Петров, but in the register that line is Иванов (code 25)\n"
        "If lines were added, removed or moved, --renumber matches the students by surname; here it would do this:\n"
        "  Петров, code 24: 02-Петров.txt becomes 03-Петров.txt\n"
        "  namesakes Иванов on lines 2 and 3 of the roster, in the register on line 2 (code 23) and line 4 (code "
@@ -1150,6 +1198,24 @@ TEST(CliBatch, NamesTheNamesakesSheetsAndWhatTellsThemApart) {
 
 namespace {
 
+// The namesakes are told of when first issued, not on every reissue of the
+// same roster; a new order among them (by the column that tells them
+// apart) is told again.
+TEST(CliBatch, TellsOfNamesakesWhenFirstIssuedOrMoved) {
+  TTempFolder folder;
+  const auto namesakeWarnings = [](const std::string& roster, bool renumber) {
+    std::vector<std::string> warnings;
+    IssueGroup(roster, 23, false, renumber, &warnings);
+    return std::count_if(warnings.begin(), warnings.end(),
+                         [](const std::string& w) { return w.rfind("warning: namesakes: ", 0) == 0; });
+  };
+  const std::string roster = "Фамилия;Имя\r\nИванов;Иван\r\nПетров;Пётр\r\nИванов;Пётр\r\n";
+  EXPECT_EQ(namesakeWarnings(roster, false), 1);
+  EXPECT_EQ(namesakeWarnings(roster, false), 0);
+  EXPECT_EQ(namesakeWarnings("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Пётр\r\nИванов;Иван\r\n", true), 1);
+  EXPECT_EQ(namesakeWarnings("Фамилия;Имя\r\nИванов;Пётр\r\nПетров;Пётр\r\nИванов;Иван\r\n", false), 0);
+}
+
 // A blank line removed shifts the lines but no sheet's number: the refusal
 // still says what --renumber would do, and then does it.
 TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
@@ -1159,7 +1225,7 @@ TEST(CliBatch, SaysWhatRenumberingWouldDoWhenItRenamesNothing) {
   EXPECT_EQ(Refusal("Иванов\nПетров\nСидоров\n", 30),
             "group.txt: 1 line of the roster holds another student than the register gives it; nothing written, "
             "since a code handed out never passes to another student:\n"
-            "  line 3 of the roster holds Сидоров, but the register gave that line to Петров (code 24)\n"
+            "  line 3 of the roster holds Сидоров, but in the register that line is Петров (code 24)\n"
             "If lines were added, removed or moved, --renumber matches the students by surname; here it would do "
             "this:\n"
             "  every student keeps the code and the sheet's file; only the register's roster lines follow the roster");

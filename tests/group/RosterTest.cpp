@@ -399,7 +399,7 @@ TEST(CliRoster, RefusesBrokenExportsNamingTheLine) {
        "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column "
        "12345678901234567890123"},
       {"a column number with zeros before it", "a;b\r\nc\r\n", "002",
-       "group.csv: line 2, column 1: no surname: the row has 1 fields, the surname is in column 002"},
+       "group.csv: line 2, column 1: no surname: the row has 1 field, the surname is in column 002"},
       {"a column number cut to nine digits would be 1", "a;b\r\n", "1000000001",
        "group.csv: line 1, column 1: no surname: the row has 2 fields, the surname is in column 1000000001"},
       // Messages point into the text: after a cell of two lines, the line an

@@ -304,16 +304,18 @@ TEST(CliCheck, HoldsTheSurnameAndCodeToTheRegister) {
       {{{1, "Иванов", "23", "01-Иванов.txt"}, {2, "Петров", "24", "02-Петров.txt"}},
        "s.txt: matches (Иванов, code 23)\n"},
       {{{1, "Иванов", "24", "01-Иванов.txt"}, {2, "Петров", "23", "02-Петров.txt"}},
-       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to Петров (line 2), not to Иванов\n"},
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to the surname Петров (line 2), not "
+       "Иванов\n"},
       {{{1, "Иванов", "24", "01-Иванов.txt"}},
        "s.txt: DIFFERS (Иванов, code 23)\n  not in the register: no row holds the code 23\n"},
       // A name that looks the same: what tells it apart is shown.
       {{{1, "Иванов\u00A0", "23", "01-Иванов.txt"}},
-       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to Иванов<U+00A0> (line 1), not to "
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to the surname Иванов<U+00A0> (line 1), not "
        "Иванов\n"},
       {{{1, "\u200BИва\u2009нов", "23", "01-Иванов.txt"}},
-       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to <U+200B>Ива<U+2009>нов (line 1), "
-       "not to Иванов\n"},
+       "s.txt: DIFFERS (Иванов, code 23)\n  the register gives the code 23 to the surname <U+200B>Ива<U+2009>нов (line "
+       "1), "
+       "not Иванов\n"},
   };
   for (const auto& [rows, report] : cases) {
     SCOPED_TRACE(report);
@@ -457,7 +459,7 @@ TEST(CliCheck, ShowsASpaceAtTheEndOfASurname) {
   CheckAgainstRegister(check, reg);
   EXPECT_EQ(FormatCheck("s.txt", check),
             "s.txt: DIFFERS (Иванов<U+0020>, code 23)\n"
-            "  the register gives the code 23 to Иванов (line 1), not to Иванов<U+0020>\n");
+            "  the register gives the code 23 to the surname Иванов (line 1), not Иванов<U+0020>\n");
 }
 
 // The sheet of code -999530 written by an Intel unit, which the amd rounding
