@@ -93,7 +93,7 @@ class TListingWriter {
 void CheckPlotsFolder(const fs::path& folder, bool force) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw GroupUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
+  if (error) throw GroupUsageError(DescribeErrno(PathText(folder), _("cannot create the folder"), error.value()));
   if (!fs::is_directory(folder)) throw GroupUsageError(Format(_("%s: not a folder"), ShownPath(folder).c_str()));
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
@@ -124,7 +124,7 @@ void WritePlots(const fs::path& folder, const std::vector<TPlot>& plots, bool fo
     int error = WriteAll(fd, plot.Svg, files) ? 0 : errno;
     if (error == 0 && files.Sync(fd) != 0) error = errno;
     if (files.Close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
+    if (error != 0) throw GroupError(DescribeErrno(PathText(target), _("cannot write"), error));
   }
   for (std::size_t i = 0; i < plots.size(); ++i) {
     PlaceFile(temporaries[i]->Name(), folder / plots[i].FileName, force, files);
@@ -218,7 +218,7 @@ TListingFile OpenListingFile(const fs::path& target, bool force, TFileSystem& fi
   if (!listing.Stream) {
     const int error = errno;
     files.Close(fd);
-    throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
+    throw GroupError(DescribeErrno(PathText(target), _("cannot write"), error));
   }
   std::setvbuf(listing.Stream.get(), nullptr, _IOFBF, 1 << 20);
   return listing;
@@ -229,7 +229,7 @@ void PlaceListingFile(TListingFile& listing, bool force, TFileSystem& files) {
   const int synced = files.Sync(::fileno(listing.Stream.get()));
   const int error = synced != 0 ? errno : 0;
   if (std::fclose(listing.Stream.release()) != 0 || error != 0) {
-    throw GroupError(DescribeErrno(listing.Target.string(), _("cannot write"), error != 0 ? error : errno));
+    throw GroupError(DescribeErrno(PathText(listing.Target), _("cannot write"), error != 0 ? error : errno));
   }
   PlaceFile(listing.Temporary->Name(), listing.Target, force, files);
   listing.Temporary->Placed();
@@ -283,7 +283,7 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   if (options.Plots) CheckPlotsFolder(*options.Plots, options.Force);
 
   std::unique_ptr<TListingWriter> writer;
-  if (listFile) writer = std::make_unique<TListingWriter>(listFile->Stream.get(), listFile->Target.string());
+  if (listFile) writer = std::make_unique<TListingWriter>(listFile->Stream.get(), PathText(listFile->Target));
   if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, _("standard output"));
   if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
   const TSurveyResult result = SurveyWithProgress(std::move(request), writer.get(), err, terminal);

@@ -25,7 +25,7 @@ TReferenceFilesInMemory::TReferenceFilesInMemory(const std::filesystem::path& da
     THeld& held = Held[i];
     held.Path = *paths[i];
     held.Bytes = ReadReferenceFile(held.Path, behind);
-    held.Identified = behind.Identify(held.Path.c_str(), held.Identity) == 0;
+    held.Identified = behind.Identify(held.Path, held.Identity) == 0;
     ListingText += TextSha256(held.Bytes) + "  " + fileNames[i] + "\n";
   }
 }
