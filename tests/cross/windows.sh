@@ -182,7 +182,7 @@ zip=$(grep '\.zip$' <<<"$packages")
 setup=$(grep 'setup\.exe$' <<<"$packages")
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip" |
           sed 's|^[^/]*/||' | grep . | tr '\n' ' ')
-[ "$listing" = "README.txt gorod.txt massiv1.txt massiv2.txt massiv3.txt quest.exe " ] ||
+[ "$listing" = "README.txt gorod.txt massiv1.txt massiv2.txt massiv3.txt quest-cli.exe quest.exe " ] ||
   { echo "FAIL: the ZIP holds $listing" >&2; exit 1; }
 documents="$work/home/quest"
 program_files="$WINEPREFIX/drive_c/Program Files/quest"
@@ -190,9 +190,11 @@ mkdir -p "$documents"
 printf 'edited\r\n' >"$documents/massiv1.txt"
 printf 'an issued sheet' >"$documents/Курсовая.txt"
 timeout 120 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || { echo "FAIL: the silent install" >&2; exit 1; }
-for file in quest.exe README.txt uninstall.exe samples/gorod.txt; do
+for file in quest.exe quest-cli.exe README.txt uninstall.exe samples/gorod.txt; do
   [ -f "$program_files/$file" ] || { echo "FAIL: the installer left out $file" >&2; exit 1; }
 done
+timeout 60 "$wine" "$program_files/quest-cli.exe" --version </dev/null >/dev/null 2>&1 ||
+  { echo "FAIL: the installed quest-cli.exe does not start" >&2; exit 1; }
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Задание на курсовой проект.lnk" ] ||
   { echo "FAIL: no Start-menu entry" >&2; exit 1; }
 cmp -s data/massiv2.txt "$documents/massiv2.txt" || { echo "FAIL: the samples were not copied to Documents" >&2; exit 1; }
