@@ -157,6 +157,12 @@ if [ "$status" -ne "$host_status" ] || ! diff <(tr '\\' '/' <"$work/cli/win.verd
   echo "FAIL: quest-cli.exe verify ($status) differs from this machine's ($host_status)" >&2
   exit 1
 fi
+# A survey of a small range: its listing and pictures under Cyrillic names.
+(cd "$work/cli/win" && wine_cli survey --from 1 --to 3000 --jobs 2 --list Список.csv --plots Рисунки >/dev/null 2>&1) ||
+  { echo "FAIL: quest-cli.exe survey" >&2; exit 1; }
+(cd "$work/cli/host" && "$host_cli" survey --from 1 --to 3000 --jobs 2 --list Список.csv --plots Рисунки >/dev/null 2>&1)
+cmp -s "$work/cli/win/Список.csv" "$work/cli/host/Список.csv" && diff -r "$work/cli/win/Рисунки" "$work/cli/host/Рисунки" >&2 ||
+  { echo "FAIL: quest-cli.exe's survey differs from this machine's" >&2; exit 1; }
 russian=$(cd "$work/cli/win" && cli_lang=ru_RU.UTF-8 wine_cli issue --surname "Ёлкина" --code=7 --out ru.txt 2>&1)
 [ "$russian" = "ru.txt: задание для Ёлкина, шифр 7" ] ||
   { echo "FAIL: quest-cli.exe under a Russian locale said: $russian" >&2; exit 1; }
@@ -433,7 +439,7 @@ wait_quest
 [ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
 
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
-echo "  quest-cli.exe issues, batches and verifies as this machine's quest-cli, in Russian and English;"
+echo "  quest-cli.exe issues, batches, verifies and surveys as this machine's quest-cli, in Russian and English;"
 echo "  the ZIP holds what it must; the installer installs and uninstalls silently, keeping the user's files;"
 echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; Tab, Enter, the end of the"
 echo "  session, 120 and 144 dpi as the window asks; another program may not write the open sheet; a missing file gives 217"
