@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <io.h>
 #include <cstring>
 #include <cstdlib>
 #include <string>
@@ -28,6 +30,10 @@ std::vector<std::string> StartConsole(int argc, char** argv) {
   // page, and gets its own back at exit.
   ConsoleCodePage = GetConsoleOutputCP();
   if (ConsoleCodePage != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsole);
+  // The bytes written are Linux's, LF line ends and all, so that a listing
+  // on standard output is the same file on both.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   // The arguments as typed, in UTF-16; argv has them in the code page, which
   // loses every letter outside it.
   int count = 0;

@@ -116,12 +116,10 @@ fi
 # files and register; verify's verdicts on those sheets; Russian messages
 # under a Russian locale; print refused with the way to a printed sheet.
 cli_exe=$(realpath "$build/cli/quest-cli.exe")
-# Its standard streams are in text mode, with CR LF line ends, as a Windows
-# program's are. Wine reads the arguments in the locale's character set, so
-# the locale is a UTF-8 one: English unless cli_lang names another.
+# Wine reads the arguments in the locale's character set, so the locale is
+# a UTF-8 one: English unless cli_lang names another.
 wine_cli() {
-  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${cli_lang:-C.UTF-8}" timeout 120 "$wine" "$cli_exe" "$@" </dev/null \
-    2> >(tr -d '\r' >&2) | tr -d '\r'
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${cli_lang:-C.UTF-8}" timeout 120 "$wine" "$cli_exe" "$@" </dev/null
 }
 rm -rf "$work/cli" && mkdir -p "$work/cli/win" "$work/cli/host"
 for side in win host; do
@@ -163,6 +161,9 @@ fi
 (cd "$work/cli/host" && "$host_cli" survey --from 1 --to 3000 --jobs 2 --list Список.csv --plots Рисунки >/dev/null 2>&1)
 cmp -s "$work/cli/win/Список.csv" "$work/cli/host/Список.csv" && diff -r "$work/cli/win/Рисунки" "$work/cli/host/Рисунки" >&2 ||
   { echo "FAIL: quest-cli.exe's survey differs from this machine's" >&2; exit 1; }
+# On standard output the same bytes, LF line ends and all.
+cmp -s <(cd "$work/cli/win" && wine_cli survey --from 1 --to 3000 --jobs 2 --list - 2>/dev/null) "$work/cli/host/Список.csv" ||
+  { echo "FAIL: quest-cli.exe survey --list - differs from the listing's file" >&2; exit 1; }
 russian=$(cd "$work/cli/win" && cli_lang=ru_RU.UTF-8 wine_cli issue --surname "Ёлкина" --code=7 --out ru.txt 2>&1)
 [ "$russian" = "ru.txt: задание для Ёлкина, шифр 7" ] ||
   { echo "FAIL: quest-cli.exe under a Russian locale said: $russian" >&2; exit 1; }
