@@ -125,6 +125,8 @@ rm -rf "$work/cli" && mkdir -p "$work/cli/win" "$work/cli/host"
 for side in win host; do
   cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$work/cli/$side/"
   printf 'Фамилия\r\nСоколова\r\nПетрова-Водкина\r\nЁлкин\r\nSmith\r\n' >"$work/cli/$side/Группа.csv"
+  mkdir "$work/cli/$side/Справка"
+  cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$work/cli/$side/Справка/"
 done
 for code in 1 43290 -14999 16777215; do
   (cd "$work/cli/win" && wine_cli issue --surname "Ёлкина" --code="$code" --out "Лист $code.txt" >/dev/null 2>&1) || {
@@ -135,9 +137,9 @@ for code in 1 43290 -14999 16777215; do
   cmp -s "$work/cli/win/Лист $code.txt" "$work/cli/host/Лист $code.txt" ||
     { echo "FAIL: quest-cli.exe's sheet for code $code differs from this machine's" >&2; exit 1; }
 done
-(cd "$work/cli/win" && wine_cli batch Группа.csv --first-code 500 >/dev/null 2>&1) ||
+(cd "$work/cli/win" && wine_cli batch Группа.csv --data Справка --first-code 500 >/dev/null 2>&1) ||
   { echo "FAIL: quest-cli.exe batch" >&2; exit 1; }
-(cd "$work/cli/host" && "$host_cli" batch Группа.csv --first-code 500 >/dev/null)
+(cd "$work/cli/host" && "$host_cli" batch Группа.csv --data Справка --first-code 500 >/dev/null)
 diff -r "$work/cli/win/Группа" "$work/cli/host/Группа" >&2 ||
   { echo "FAIL: quest-cli.exe's batch differs from this machine's (names or bytes)" >&2; exit 1; }
 [ "$(ls "$work/cli/win/Группа" | grep -c '^0[1-4]-.*\.txt$')" -eq 4 ] ||
