@@ -4,9 +4,10 @@
 #
 #   ./package.sh windows
 #
-# builds quest.exe with the MinGW-w64 cross compiler in build-windows/ and
-# makes there the portable ZIP (quest.exe, the four samples, the README in
-# Windows line ends) and the installer (NSIS); prints both paths.
+# builds quest.exe and quest-cli.exe with the MinGW-w64 cross compiler in
+# build-windows/ and makes there the portable ZIP (both programs, the four
+# samples, the README in Windows line ends) and the installer (NSIS); prints
+# both paths.
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = windows ]; then

@@ -214,7 +214,7 @@ void WriteSheetsPdf(const std::vector<TSheetPage>& pages, const std::filesystem:
   if (files.Close(output.Fd) != 0 && output.Error == 0) output.Error = errno;
   if (output.Error != 0 || status != CAIRO_STATUS_SUCCESS) {
     Discard(temporary, files);
-    if (output.Error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), output.Error));
+    if (output.Error != 0) throw GroupError(DescribeErrno(PathText(target), _("cannot write"), output.Error));
     throw GroupError(
         Format(_("%s: cannot draw the PDF: %s"), ShownPath(target).c_str(), cairo_status_to_string(status)));
   }

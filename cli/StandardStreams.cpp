@@ -22,6 +22,8 @@ bool CloseFails(std::FILE* stream) {
 
 }  // namespace
 
+std::vector<std::string> StartConsole(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
 void CloseStandardOutput() {
   errno = 0;
   if (CloseFails(stdout)) {

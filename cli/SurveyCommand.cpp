@@ -6,8 +6,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "common/GroupError.h"
@@ -62,30 +64,59 @@ class TTemporary {
   fs::path Path;
 };
 
-struct TFileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+// A descriptor of the file seam, closed with its owner.
+struct TDescriptor {
+  TFileSystem& Files;
+  int Fd;
+  TDescriptor(TFileSystem& files, int fd) : Files(files), Fd(fd) {}
+  TDescriptor(const TDescriptor&) = delete;
+  TDescriptor& operator=(const TDescriptor&) = delete;
+  ~TDescriptor() {
+    if (Fd >= 0) Files.Close(Fd);
+  }
 };
 
-// Writes the listing's pieces to a stream; a failed write names the file.
+// Writes the listing's pieces to standard output, or to a file through the
+// file seam (whose descriptors are no C library's on Windows) in pieces of a
+// megabyte; a failed write names the file.
 class TListingWriter {
  public:
   TListingWriter(std::FILE* stream, std::string shownName) : Stream(stream), Shown(std::move(shownName)) {}
+  TListingWriter(TDescriptor& file, std::string shownName) : File(&file), Shown(std::move(shownName)) {}
 
   void operator()(std::string_view piece) {
-    if (std::fwrite(piece.data(), 1, piece.size(), Stream) != piece.size()) Fail(errno);
+    if (File == nullptr) {
+      if (std::fwrite(piece.data(), 1, piece.size(), Stream) != piece.size()) Fail(errno);
+      return;
+    }
+    Pending.append(piece);
+    if (Pending.size() >= kPiece) WritePending();
   }
 
   void Finish() {
-    if (std::fflush(Stream) != 0 || std::ferror(Stream)) Fail(errno);
+    if (File != nullptr) {
+      WritePending();
+    } else if (std::fflush(Stream) != 0 || std::ferror(Stream)) {
+      Fail(errno);
+    }
   }
 
  private:
+  static constexpr std::size_t kPiece = 1 << 20;
+
+  void WritePending() {
+    if (!WriteAll(File->Fd, Pending, File->Files)) Fail(errno);
+    Pending.clear();
+  }
+
   [[noreturn]] void Fail(int error) {
     throw GroupError(DescribeErrno(Shown, _("cannot write"), error == 0 ? EIO : error));
   }
 
-  std::FILE* Stream;
+  std::FILE* Stream = nullptr;
+  TDescriptor* File = nullptr;
   std::string Shown;
+  std::string Pending;
 };
 
 // The pictures' folder: made if missing, and shown writable by a file made
@@ -93,7 +124,7 @@ class TListingWriter {
 void CheckPlotsFolder(const fs::path& folder, bool force) {
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error) throw GroupUsageError(DescribeErrno(folder.string(), _("cannot create the folder"), error.value()));
+  if (error) throw GroupUsageError(DescribeErrno(PathText(folder), _("cannot create the folder"), error.value()));
   if (!fs::is_directory(folder)) throw GroupUsageError(Format(_("%s: not a folder"), ShownPath(folder).c_str()));
   TFileSystem& files = SystemFileSystem();
   for (const std::string& name : SurveyPlotNames()) {
@@ -124,7 +155,7 @@ void WritePlots(const fs::path& folder, const std::vector<TPlot>& plots, bool fo
     int error = WriteAll(fd, plot.Svg, files) ? 0 : errno;
     if (error == 0 && files.Sync(fd) != 0) error = errno;
     if (files.Close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
+    if (error != 0) throw GroupError(DescribeErrno(PathText(target), _("cannot write"), error));
   }
   for (std::size_t i = 0; i < plots.size(); ++i) {
     PlaceFile(temporaries[i]->Name(), folder / plots[i].FileName, force, files);
@@ -193,12 +224,12 @@ TSurveyRequest RequestOf(const TSurveyOptions& options) {
 }
 
 // The listing written to a temporary file beside its target, which takes
-// the target's place once the survey is done. The stream is closed before
+// the target's place once the survey is done. The file is closed before
 // the temporary file is removed.
 struct TListingFile {
   fs::path Target;
   std::unique_ptr<TTemporary> Temporary;
-  std::unique_ptr<std::FILE, TFileCloser> Stream;
+  std::unique_ptr<TDescriptor> File;
 };
 
 // A folder, or a file there already without --force, is refused before the
@@ -214,22 +245,17 @@ TListingFile OpenListingFile(const fs::path& target, bool force, TFileSystem& fi
     fd = CreateTemporaryBeside(target, temporary, files);
     listing.Temporary = std::make_unique<TTemporary>(temporary);
   });
-  listing.Stream.reset(::fdopen(fd, "wb"));
-  if (!listing.Stream) {
-    const int error = errno;
-    files.Close(fd);
-    throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
-  }
-  std::setvbuf(listing.Stream.get(), nullptr, _IOFBF, 1 << 20);
+  listing.File = std::make_unique<TDescriptor>(files, fd);
   return listing;
 }
 
 // Durable before it takes its place, as every file quest-cli writes.
 void PlaceListingFile(TListingFile& listing, bool force, TFileSystem& files) {
-  const int synced = files.Sync(::fileno(listing.Stream.get()));
+  const int synced = files.Sync(listing.File->Fd);
   const int error = synced != 0 ? errno : 0;
-  if (std::fclose(listing.Stream.release()) != 0 || error != 0) {
-    throw GroupError(DescribeErrno(listing.Target.string(), _("cannot write"), error != 0 ? error : errno));
+  const int fd = std::exchange(listing.File->Fd, -1);
+  if (files.Close(fd) != 0 || error != 0) {
+    throw GroupError(DescribeErrno(PathText(listing.Target), _("cannot write"), error != 0 ? error : errno));
   }
   PlaceFile(listing.Temporary->Name(), listing.Target, force, files);
   listing.Temporary->Placed();
@@ -275,15 +301,15 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   CatchInterruptions();
   // The cities are read first: a missing gorod.txt costs no wait and leaves nothing behind.
   std::vector<std::string> cities;
-  if (options.Data) cities = CityNames(*options.Data);
+  if (options.Data) cities = CityNames(TextPath(*options.Data));
   const bool listToStdout = options.List && *options.List == "-";
   TFileSystem& files = SystemFileSystem();
   std::optional<TListingFile> listFile;
-  if (options.List && !listToStdout) listFile = OpenListingFile(*options.List, options.Force, files);
-  if (options.Plots) CheckPlotsFolder(*options.Plots, options.Force);
+  if (options.List && !listToStdout) listFile = OpenListingFile(TextPath(*options.List), options.Force, files);
+  if (options.Plots) CheckPlotsFolder(TextPath(*options.Plots), options.Force);
 
   std::unique_ptr<TListingWriter> writer;
-  if (listFile) writer = std::make_unique<TListingWriter>(listFile->Stream.get(), listFile->Target.string());
+  if (listFile) writer = std::make_unique<TListingWriter>(*listFile->File, PathText(listFile->Target));
   if (listToStdout) writer = std::make_unique<TListingWriter>(stdout, _("standard output"));
   if (writer) request.Listing = [&](std::string_view piece) { (*writer)(piece); };
   const TSurveyResult result = SurveyWithProgress(std::move(request), writer.get(), err, terminal);
@@ -293,7 +319,8 @@ void RunSurveyCommand(const TSurveyOptions& options, std::FILE* out, std::FILE* 
   std::optional<GroupError> plotsFailure;
   if (options.Plots) {
     try {
-      WritePlots(*options.Plots, SurveyPlots(result, PlotTexts(result, std::move(cities))), options.Force, files);
+      WritePlots(TextPath(*options.Plots), SurveyPlots(result, PlotTexts(result, std::move(cities))), options.Force,
+                 files);
     } catch (const GroupError& failure) {
       plotsFailure = GroupError(Format(_("%s; no picture was written"), failure.what()));
     }

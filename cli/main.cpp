@@ -60,6 +60,9 @@ const TCommand* Parse(CLI::App& app, const std::vector<TCommand>& commands, int 
 
 int main(int argc, char** argv) {
   OpenStandardDescriptors();
+  std::vector<std::string> arguments = StartConsole(argc, argv);
+  std::vector<char*> argumentPointers;
+  for (std::string& argument : arguments) argumentPointers.push_back(argument.data());
   std::atexit(CloseStandardOutput);
   StartTranslation();
   CLI::App app{_("Issues task sheets, one or a whole group's, and checks sheets against their codes. "
@@ -70,7 +73,7 @@ int main(int argc, char** argv) {
   const std::vector<TCommand> commands = AddCommands(app, version);
   const TCommand* command = nullptr;
   try {
-    command = Parse(app, commands, argc, argv);
+    command = Parse(app, commands, static_cast<int>(argumentPointers.size()), argumentPointers.data());
     if (version) {
       std::fputs(VersionText(QUEST_VERSION).c_str(), stdout);
       return kExitOk;

@@ -52,7 +52,7 @@ std::string ReadBatchFile(const std::filesystem::path& path, TFileSystem& files)
       throw GroupError(Format(_("%s: far larger than a file of a batch"), ShownPath(path).c_str()));
     case TReadOutcome::Failed: break;
   }
-  throw GroupError(path.string() + ": " + file.Failure);
+  throw GroupError(PathText(path) + ": " + file.Failure);
 }
 
 std::vector<std::string> BatchCodes(std::int32_t first, std::size_t count) {

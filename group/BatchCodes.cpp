@@ -29,7 +29,7 @@ std::size_t RecoverCodes(std::vector<TPlannedSheet>& plan, const TRoster& roster
   std::vector<std::string> problems;
   std::size_t recovered = 0;
   for (TPlannedSheet& sheet : plan) {
-    const std::filesystem::path path = out / NumberedSheetName(numbering, roster, *sheet.Entry);
+    const std::filesystem::path path = out / TextPath(NumberedSheetName(numbering, roster, *sheet.Entry));
     if (TargetKind(path, files) != TTargetKind::RegularFile) continue;
     const TSheetCheck check = CheckSheet(path, dataFolder, clock, roundings, files);
     if (check.Status == TCheckStatus::Unreadable) continue;
@@ -108,7 +108,7 @@ void AdoptRecoveredCodes(TBatchRun& run, TRounding newRounding) {
                                               "%s is missing: the codes of %zu sheets already in the folder are read "
                                               "back from them: %s",
                                               result.Recovered),
-                                result.RegisterPath.c_str(), result.Recovered, ShortList(adopted).c_str()));
+                                PathText(result.RegisterPath).c_str(), result.Recovered, ShortList(adopted).c_str()));
   }
 }
 

@@ -21,9 +21,9 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
   std::optional<std::filesystem::path> first;
   std::size_t refused = 0;
   for (const std::string& name : names) {
-    const TTargetKind kind = TargetKind(folder / name, files);
+    const TTargetKind kind = TargetKind(folder / TextPath(name), files);
     if (kind == TTargetKind::Missing || (force && kind == TTargetKind::RegularFile)) continue;
-    if (refused++ == 0) first = folder / name;
+    if (refused++ == 0) first = folder / TextPath(name);
   }
   if (refused == 0) return;
   const std::size_t more = refused - 1;
@@ -151,7 +151,7 @@ void NameSheetFiles(TBatchRun& run) {
       if (sheet.FileName != sheet.Row->FileName) sheet.RespelledFrom = sheet.Row->FileName;
     } else if (sheet.Row->Place == sheet.Number) {
       sheet.FileName = sheet.Row->FileName;
-    } else if (sheet.FileName != sheet.Row->FileName && Exists(out / sheet.Row->FileName, files)) {
+    } else if (sheet.FileName != sheet.Row->FileName && Exists(out / TextPath(sheet.Row->FileName), files)) {
       sheet.RenamedFrom = sheet.Row->FileName;
       renamedAway.insert(sheet.RenamedFrom);
     }
@@ -169,7 +169,7 @@ void NameSheetFiles(TBatchRun& run) {
     if (owners.count(row->FileName) != 0) {
       throw GroupError(Format(_("%s: %s would be written over the sheet of a student no longer in the "
                                 "roster, %s; nothing written"),
-                              ShownPath(request.Roster).c_str(), ShownPath(out / row->FileName).c_str(),
+                              ShownPath(request.Roster).c_str(), ShownPath(out / TextPath(row->FileName)).c_str(),
                               ShownName(row->SurnameUtf8).c_str()));
     }
   }
@@ -188,7 +188,7 @@ struct TWritingProblems {
 
 // A file there at the end of the renames: there, and not renamed away.
 bool ThereAfterRenames(const TBatchRun& run, const std::string& name) {
-  return Exists(run.Request.OutFolder / name, run.Files) && run.RenamedAway.count(name) == 0;
+  return Exists(run.Request.OutFolder / TextPath(name), run.Files) && run.RenamedAway.count(name) == 0;
 }
 
 // The sheet a student's code gives now, as a batch would write it.
@@ -204,7 +204,7 @@ bool DrawnOtherwise(TBatchRun& run, TWritingProblems& problems, const std::strin
                     const std::string& surnameUtf8) {
   const std::filesystem::path& out = run.Request.OutFolder;
   const TSheetCheck check =
-      CheckSheet(out / name, run.Request.DataFolder, run.Clock, kRoundingFamilies, DrawingFiles(run));
+      CheckSheet(out / TextPath(name), run.Request.DataFolder, run.Clock, kRoundingFamilies, DrawingFiles(run));
   if (check.Status != TCheckStatus::Matches || check.Rounding == sheet.Rounding || check.SurnameUtf8 != surnameUtf8 ||
       check.TaskCodeUtf8 != sheet.Code) {
     return false;
@@ -212,7 +212,7 @@ bool DrawnOtherwise(TBatchRun& run, TWritingProblems& problems, const std::strin
   problems.OtherRounding.push_back(
       Format(_("%s is the %s sheet of its code %s, but the register gives the student the %s "
                "rounding"),
-             ShownName((out / name).string()).c_str(), std::string(RoundingName(check.Rounding)).c_str(),
+             ShownName(PathText(out / TextPath(name))).c_str(), std::string(RoundingName(check.Rounding)).c_str(),
              sheet.Code.c_str(), std::string(RoundingName(sheet.Rounding)).c_str()));
   return true;
 }
@@ -230,20 +230,20 @@ void CheckRespelledSheet(TBatchRun& run, TWritingProblems& problems, const TPlan
   // The old spelling's sheet is removed: only as its code gave it,
   // unless forced, so that nothing edited by hand is lost unasked.
   const std::string old = sheet.Row->FileName;
-  const TTargetKind kind = TargetKind(out / old, files);
+  const TTargetKind kind = TargetKind(out / TextPath(old), files);
   if (kind == TTargetKind::Other) {
     problems.Others.push_back(old);
   } else if (kind == TTargetKind::RegularFile) {
     const std::string expected = ExpectedSheet(run, Utf8ToWindows1251(sheet.Row->SurnameUtf8), sheet);
-    if (ReadBatchFile(out / old, files) != expected &&
+    if (ReadBatchFile(out / TextPath(old), files) != expected &&
         !DrawnOtherwise(run, problems, old, sheet, sheet.Row->SurnameUtf8) && !run.Request.Force) {
-      AddDiffering(problems, out / old, sheet);
+      AddDiffering(problems, out / TextPath(old), sheet);
     }
   }
   // A sheet of the new spelling already there is one a batch cut short
   // wrote; anything else there is another file in the way.
   if (!sheet.RespelledFrom.empty() && ThereAfterRenames(run, sheet.FileName)) {
-    const std::filesystem::path target = out / sheet.FileName;
+    const std::filesystem::path target = out / TextPath(sheet.FileName);
     const std::string expected = ExpectedSheet(run, sheet.Entry->Surname, sheet);
     if (TargetKind(target, files) != TTargetKind::RegularFile || ReadBatchFile(target, files) != expected) {
       problems.Others.push_back(sheet.FileName);
@@ -257,30 +257,30 @@ void CheckRegisteredSheet(TBatchRun& run, TWritingProblems& problems, TPlannedSh
   const TBatchRequest& request = run.Request;
   const std::filesystem::path& out = request.OutFolder;
   TFileSystem& files = run.Files;
-  const std::filesystem::path target = out / sheet.FileName;
+  const std::filesystem::path target = out / TextPath(sheet.FileName);
   const std::string current = sheet.RenamedFrom.empty() ? sheet.FileName : sheet.RenamedFrom;
   if (!sheet.RenamedFrom.empty() && ThereAfterRenames(run, sheet.FileName)) {
     throw GroupError(Format(_("%s: %s would be renamed to %s, which is already there; nothing written"),
-                            ShownPath(request.Roster).c_str(), ShownPath(out / sheet.RenamedFrom).c_str(),
+                            ShownPath(request.Roster).c_str(), ShownPath(out / TextPath(sheet.RenamedFrom)).c_str(),
                             ShownPath(target).c_str()));
   }
-  if (!Exists(out / current, files)) {
+  if (!Exists(out / TextPath(current), files)) {
     sheet.Action = TSheetAction::Write;
     return;
   }
-  if (TargetKind(out / current, files) != TTargetKind::RegularFile) {
+  if (TargetKind(out / TextPath(current), files) != TTargetKind::RegularFile) {
     problems.Others.push_back(current);
     sheet.Action = TSheetAction::Rewrite;
     return;
   }
   const std::string expected = ExpectedSheet(run, sheet.Entry->Surname, sheet);
-  if (ReadBatchFile(out / current, files) == expected) {
+  if (ReadBatchFile(out / TextPath(current), files) == expected) {
     sheet.Action = TSheetAction::Keep;
     return;
   }
   sheet.Action = TSheetAction::Rewrite;
   if (DrawnOtherwise(run, problems, current, sheet, sheet.Entry->SurnameUtf8)) return;
-  if (!request.Force) AddDiffering(problems, out / current, sheet);
+  if (!request.Force) AddDiffering(problems, out / TextPath(current), sheet);
 }
 
 // Files the register does not know that would be written over: only with
@@ -299,14 +299,14 @@ void CheckFilesInTheWay(TBatchRun& run, TWritingProblems& problems) {
     // So is the PDF of its sheets, asked for again: a batch's own file.
     for (const char* name : {kReferenceListingFileName, kRegisterFileName, kBatchPdfName}) {
       if (name == kBatchPdfName && !run.Request.Pdf) continue;
-      if (Exists(out / name, files)) own.push_back(name);
+      if (Exists(out / TextPath(name), files)) own.push_back(name);
     }
     CheckTargets(out, own, true, files);
   }
   if (run.Request.Pdf && !run.Result.Reissued) problems.Others.push_back(kBatchPdfName);
   std::vector<std::string> present;
   for (const std::string& name : problems.Others) {
-    if (Exists(out / name, files)) present.push_back(name);
+    if (Exists(out / TextPath(name), files)) present.push_back(name);
   }
   CheckTargets(out, present, run.Request.Force, files);
 }

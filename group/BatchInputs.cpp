@@ -49,7 +49,7 @@ void ReadPreviousRegister(TBatchRun& run) {
     }
     for (const TRosterEntry& entry : run.Roster.Entries) {
       const std::string name = NumberedSheetName(TSheetNumbering::ByLine, run.Roster, entry);
-      if (byPlace.count(name) == 0 && TargetKind(out / name, run.Files) == TTargetKind::RegularFile) {
+      if (byPlace.count(name) == 0 && TargetKind(out / TextPath(name), run.Files) == TTargetKind::RegularFile) {
         run.Numbering = TSheetNumbering::ByLine;
         break;
       }

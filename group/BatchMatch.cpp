@@ -336,13 +336,13 @@ void CompareReferenceFiles(const TBatchRun& run) {
       throw GroupError(Format(_("%s: the reference files in %s are not the ones the register's sheets were drawn "
                                 "from (%s changed), so the sheets handed out would change; nothing written "
                                 "(--force reissues them from these files with the same codes)"),
-                              result.RegisterPath.c_str(), request.DataFolder.c_str(),
+                              PathText(result.RegisterPath).c_str(), PathText(request.DataFolder).c_str(),
                               ChangedReferenceFiles(before, run.Listing).c_str()));
     }
   } else {
     run.Reporter.Warning(Format(_("%s is missing: the reference files cannot be compared with the register's; "
                                   "the sheets are compared instead"),
-                                result.ListingPath.c_str()));
+                                PathText(result.ListingPath).c_str()));
   }
 }
 
@@ -436,7 +436,7 @@ void RefuseChangedLines(const TBatchRun& run, const std::vector<bool>& used,
                                           "gives them; nothing written, since a code handed out never passes "
                                           "to another student:",
                                           conflicts.size()),
-                            run.Request.Roster.c_str(), conflicts.size());
+                            PathText(run.Request.Roster).c_str(), conflicts.size());
   for (const std::string& conflict : conflicts) text += "\n  " + conflict;
   if (respellings) {
     text += "\n";

@@ -22,8 +22,8 @@ constexpr std::size_t kSheetsPerSync = 1000;
 class TFolderLock {
  public:
   TFolderLock(const std::filesystem::path& folder, TFileSystem& files)
-      : Folder(folder), Files(files), Fd(files.OpenFolder(folder.c_str())) {
-    if (Fd < 0) throw GroupError(DescribeErrno(folder.string(), _("cannot open the folder"), errno));
+      : Folder(folder), Files(files), Fd(files.OpenFolder(folder)) {
+    if (Fd < 0) throw GroupError(DescribeErrno(PathText(folder), _("cannot open the folder"), errno));
     if (Files.Lock(Fd, true) != 0) {
       const int error = errno;
       Files.Close(Fd);
@@ -31,7 +31,7 @@ class TFolderLock {
         throw GroupError(
             Format(_("%s: another batch is writing into this folder; run this one when it has ended"), folder.c_str()));
       }
-      throw GroupError(DescribeErrno(folder.string(), _("cannot lock the folder"), error));
+      throw GroupError(DescribeErrno(PathText(folder), _("cannot lock the folder"), error));
     }
   }
   ~TFolderLock() { Files.Close(Fd); }
@@ -40,11 +40,11 @@ class TFolderLock {
 
   // Every file written so far, to the disk.
   void SyncAll() const {
-    if (Files.SyncAll(Fd) != 0) throw GroupError(DescribeErrno(Folder.string(), _("cannot write to the disk"), errno));
+    if (Files.SyncAll(Fd) != 0) throw GroupError(DescribeErrno(PathText(Folder), _("cannot write to the disk"), errno));
   }
   // The names renamed into the folder, to the disk.
   void Sync() const {
-    if (Files.Sync(Fd) != 0) throw GroupError(DescribeErrno(Folder.string(), _("cannot write to the disk"), errno));
+    if (Files.Sync(Fd) != 0) throw GroupError(DescribeErrno(PathText(Folder), _("cannot write to the disk"), errno));
   }
 
  private:
@@ -64,8 +64,8 @@ void MakeFolders(const std::filesystem::path& folder, TFileSystem& files) {
   if (folder.empty() || Exists(folder, files)) return;
   const std::filesystem::path parent = folder.parent_path();
   if (parent != folder) MakeFolders(parent, files);
-  if (files.MakeFolder(folder.c_str()) != 0 && errno != EEXIST) {
-    throw GroupError(DescribeErrno(folder.string(), _("cannot create the folder"), errno));
+  if (files.MakeFolder(folder) != 0 && errno != EEXIST) {
+    throw GroupError(DescribeErrno(PathText(folder), _("cannot create the folder"), errno));
   }
 }
 
@@ -82,31 +82,32 @@ void RenameSheets(const std::filesystem::path& out, const std::vector<const TPla
   // name is free again before it is needed.
   const auto rollBack = [&] {
     for (std::size_t k = placed; k-- > 0;) {
-      files.Rename((out / sheets[k]->FileName).c_str(), (out / sheets[k]->RenamedFrom).c_str(), false);
+      files.Rename(out / TextPath(sheets[k]->FileName), out / TextPath(sheets[k]->RenamedFrom), false);
     }
     for (std::size_t k = placed; k < hidden.size(); ++k) {
-      files.Rename(hidden[k].c_str(), (out / sheets[k]->RenamedFrom).c_str(), false);
+      files.Rename(hidden[k], out / TextPath(sheets[k]->RenamedFrom), false);
     }
   };
   for (const TPlannedSheet* sheet : sheets) {
     std::filesystem::path aside;
-    const int fd = CreateTemporaryBeside(out / sheet->FileName, aside, files);
+    const int fd = CreateTemporaryBeside(out / TextPath(sheet->FileName), aside, files);
     files.Close(fd);
-    if (files.Rename((out / sheet->RenamedFrom).c_str(), aside.c_str(), true) != 0) {
+    if (files.Rename(out / TextPath(sheet->RenamedFrom), aside, true) != 0) {
       const int failure = errno;
       Discard(aside, files);
       rollBack();
-      throw GroupError(DescribeErrno((out / sheet->RenamedFrom).string(), _("cannot rename"), failure) + "; " +
+      throw GroupError(DescribeErrno(PathText(out / TextPath(sheet->RenamedFrom)), _("cannot rename"), failure) + "; " +
                        _("nothing written"));
     }
     hidden.push_back(aside);
   }
   for (; placed < sheets.size(); ++placed) {
-    if (files.Rename(hidden[placed].c_str(), (out / sheets[placed]->FileName).c_str(), false) != 0) {
+    if (files.Rename(hidden[placed], out / TextPath(sheets[placed]->FileName), false) != 0) {
       const int failure = errno;
       rollBack();
-      throw GroupError(DescribeErrno((out / sheets[placed]->FileName).string(), _("cannot rename into"), failure) +
-                       "; " + _("nothing written"));
+      throw GroupError(
+          DescribeErrno(PathText(out / TextPath(sheets[placed]->FileName)), _("cannot rename into"), failure) + "; " +
+          _("nothing written"));
     }
   }
 }
@@ -163,7 +164,7 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
   const auto undo = [&] {
     for (std::size_t k = placed; k < drafts.size(); ++k) Discard(drafts[k].Temporary, files);
     for (std::size_t k = 0; k < placed; ++k) {
-      if (!existed[k] && !respelled[k]->RespelledFrom.empty()) files.Remove(drafts[k].Target.c_str());
+      if (!existed[k] && !respelled[k]->RespelledFrom.empty()) files.Remove(drafts[k].Target);
     }
   };
   try {
@@ -173,7 +174,7 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
       sheet.Surname = planned->Entry->Surname;
       sheet.TaskCode = planned->Code;
       sheet.DataFolder = request.DataFolder;
-      sheet.Target = out / planned->FileName;
+      sheet.Target = out / TextPath(planned->FileName);
       // What is at the new name was checked: a copy a batch cut short left,
       // or, forced, a file to replace.
       sheet.Force = true;
@@ -203,13 +204,13 @@ void RespellSheets(TBatchRun& run, const TFolderLock& folder) {
         if (!existed[k]) ++result.RespelledWithoutOld;
         continue;
       }
-      if (!Exists(out / sheet->RespelledFrom, files)) {
+      if (!Exists(out / TextPath(sheet->RespelledFrom), files)) {
         ++result.RespelledWithoutOld;
         continue;
       }
-      if (files.Remove((out / sheet->RespelledFrom).c_str()) != 0) {
+      if (files.Remove(out / TextPath(sheet->RespelledFrom)) != 0) {
         ++result.RespelledOldLeft;
-        run.Reporter.Warning(DescribeErrno((out / sheet->RespelledFrom).string(),
+        run.Reporter.Warning(DescribeErrno(PathText(out / TextPath(sheet->RespelledFrom)),
                                            _("cannot remove the sheet of the old spelling"), errno) +
                              "; " + _("the register names the new one; remove it by hand"));
       }
@@ -268,7 +269,7 @@ void WriteSheets(TBatchRun& run, const TFolderLock& folder,
         sheet.Surname = planned.Entry->Surname;
         sheet.TaskCode = planned.Code;
         sheet.DataFolder = request.DataFolder;
-        sheet.Target = out / planned.FileName;
+        sheet.Target = out / TextPath(planned.FileName);
         sheet.Force = planned.Action == TSheetAction::Rewrite;
         sheet.Rounding = planned.Rounding;
         drafts.push_back(DraftSheet(sheet, false, clock, reporter, DrawingFiles(run)));
@@ -324,7 +325,7 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
   }
   if (request.Pdf) {
     std::vector<std::filesystem::path> sheets;
-    for (const TPlannedSheet& sheet : plan) sheets.push_back(out / sheet.FileName);
+    for (const TPlannedSheet& sheet : plan) sheets.push_back(out / TextPath(sheet.FileName));
     try {
       request.Pdf(sheets, result.PdfPath, reporter, files);
     } catch (const NotDurable& failure) {

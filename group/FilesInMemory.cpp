@@ -24,7 +24,7 @@ TReferenceFilesInMemory::TReferenceFilesInMemory(const std::filesystem::path& da
   for (std::size_t i = 0; i < Held.size(); ++i) {
     THeld& held = Held[i];
     held.Path = *paths[i];
-    held.Bytes = ReadReferenceFile(held.Path, behind);
+    held.Bytes = ReadReferenceFile(TextPath(held.Path), behind);
     held.Identified = behind.Identify(held.Path.c_str(), held.Identity) == 0;
     ListingText += TextSha256(held.Bytes) + "  " + fileNames[i] + "\n";
   }

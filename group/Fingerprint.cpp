@@ -13,7 +13,7 @@
 std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
   std::string failure;
   const int fd = OpenRegularFile(path, files, failure);
-  if (fd < 0) throw GroupError(path.string() + ": " + failure);
+  if (fd < 0) throw GroupError(PathText(path) + ": " + failure);
   TSha256 digest;
   char buffer[65536];
   for (;;) {
@@ -21,7 +21,7 @@ std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
     if (count < 0) {
       const int error = errno;
       files.Close(fd);
-      throw GroupError(DescribeErrno(path.string(), _("cannot read"), error));
+      throw GroupError(DescribeErrno(PathText(path), _("cannot read"), error));
     }
     if (count == 0) break;
     try {
@@ -38,7 +38,7 @@ std::string FileSha256(const std::filesystem::path& path, TFileSystem& files) {
 std::string ReferenceListing(const std::filesystem::path& dataFolder, TFileSystem& files) {
   std::string listing;
   for (const char* name : {kConsumerFile1Name, kConsumerFile2Name, kHouseTypeFileName, kCityFileName}) {
-    listing += FileSha256(dataFolder / name, files) + "  " + name + "\n";
+    listing += FileSha256(dataFolder / TextPath(name), files) + "  " + name + "\n";
   }
   return listing;
 }

@@ -15,7 +15,7 @@ namespace {
 // the same shared lock the program takes on its own files, asked through the
 // same seam, so the two can never disagree about what a lock is.
 bool HeldByAnotherProgram(const std::filesystem::path& path, TFileSystem& files) {
-  const int fd = files.OpenForReading(path.c_str());
+  const int fd = files.OpenForReading(path);
   if (fd < 0) return false;
   const bool held = files.Lock(fd, false) != 0 && errno == EAGAIN;
   files.Close(fd);
@@ -34,11 +34,11 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 
 TTargetKind TargetKind(const std::filesystem::path& path, TFileSystem& files) {
   struct stat status {};
-  if (files.Status(path.c_str(), status) == 0) {
+  if (files.Status(path, status) == 0) {
     return S_ISREG(status.st_mode) ? TTargetKind::RegularFile : TTargetKind::Other;
   }
   if (errno == ENOENT || errno == ENOTDIR) return TTargetKind::Missing;
-  throw GroupError(DescribeErrno(path.string(), _("cannot look up"), errno));
+  throw GroupError(DescribeErrno(PathText(path), _("cannot look up"), errno));
 }
 
 bool Exists(const std::filesystem::path& path, TFileSystem& files) {
@@ -58,12 +58,12 @@ void CheckTarget(const std::filesystem::path& target, bool force, TFileSystem& f
 int CreateTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& temporary, TFileSystem& files) {
   const std::filesystem::path folder = FolderOf(target);
   std::string hidden = ".";
-  hidden += target.filename().string();
+  hidden += PathText(target.filename());
   hidden += ".XXXXXX";
-  std::string pattern = (folder / hidden).string();
+  std::string pattern = PathText(folder / TextPath(hidden));
   const int fd = files.CreateUnique(pattern);
-  if (fd < 0) throw GroupError(DescribeErrno(folder.string(), _("cannot write in this folder"), errno));
-  temporary = pattern;
+  if (fd < 0) throw GroupError(DescribeErrno(PathText(folder), _("cannot write in this folder"), errno));
+  temporary = TextPath(pattern);
   return fd;
 }
 
@@ -80,14 +80,14 @@ bool WriteAll(int fd, std::string_view bytes, TFileSystem& files) {
   return true;
 }
 
-void Discard(const std::filesystem::path& temporary, TFileSystem& files) { files.Remove(temporary.c_str()); }
+void Discard(const std::filesystem::path& temporary, TFileSystem& files) { files.Remove(temporary); }
 
 void SyncFolder(const std::filesystem::path& folder, TFileSystem& files) {
-  const int fd = files.OpenFolder(folder.c_str());
+  const int fd = files.OpenFolder(folder);
   int error = fd < 0 ? errno : 0;
   if (fd >= 0 && files.Sync(fd) != 0) error = errno;
   if (fd >= 0 && files.Close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) throw GroupError(DescribeErrno(folder.string(), _("cannot write to the disk"), error));
+  if (error != 0) throw GroupError(DescribeErrno(PathText(folder), _("cannot write to the disk"), error));
 }
 
 void PlaceFile(const std::filesystem::path& source, const std::filesystem::path& target, bool force,
@@ -96,11 +96,11 @@ void PlaceFile(const std::filesystem::path& source, const std::filesystem::path&
     Discard(source, files);
     throw GroupError(Format(_("%s: held by a running program (close it first)"), ShownPath(target).c_str()));
   }
-  if (files.Rename(source.c_str(), target.c_str(), force) != 0) {
+  if (files.Rename(source, target, force) != 0) {
     const int error = errno;
     Discard(source, files);
     if (error == EEXIST) throw GroupError(AlreadyExists(target));
-    throw GroupError(DescribeErrno(target.string(), _("cannot put in place"), error));
+    throw GroupError(DescribeErrno(PathText(target), _("cannot put in place"), error));
   }
 }
 
@@ -113,7 +113,7 @@ void WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   if (files.Close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     Discard(temporary, files);
-    throw GroupError(DescribeErrno(target.string(), _("cannot write"), error));
+    throw GroupError(DescribeErrno(PathText(target), _("cannot write"), error));
   }
   if (Interrupted()) {
     Discard(temporary, files);

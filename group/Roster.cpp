@@ -506,7 +506,7 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
     case TReadOutcome::TooLarge:
       throw GroupError(Format(_("%s: not a roster (larger than %ju MiB)"), ShownPath(path).c_str(),
                               static_cast<std::uintmax_t>(kLargestRoster >> 20)));
-    case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
+    case TReadOutcome::Failed: throw GroupError(PathText(path) + ": " + file.Failure);
   }
-  return ParseRoster(file.Bytes, path.string(), column);
+  return ParseRoster(file.Bytes, PathText(path), column);
 }

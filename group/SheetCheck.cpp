@@ -427,7 +427,7 @@ std::vector<std::filesystem::path> SheetsInFolder(const std::filesystem::path& f
     if (entries->is_directory(kind)) continue;
     sheets.push_back(entries->path());
   }
-  if (error) throw GroupError(DescribeErrno(folder.string(), _("cannot list the folder"), error.value()));
+  if (error) throw GroupError(DescribeErrno(PathText(folder), _("cannot list the folder"), error.value()));
   std::sort(sheets.begin(), sheets.end(),
             [](const std::filesystem::path& a, const std::filesystem::path& b) { return a.native() < b.native(); });
   return sheets;

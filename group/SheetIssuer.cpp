@@ -67,11 +67,11 @@ class TMemorySheetFileSystem : public TFilesInFront {
 
 TProgramFileNames ProgramFileNames(const std::filesystem::path& dataFolder, const std::filesystem::path& sheetPath) {
   TProgramFileNames names;
-  names.Sheet = sheetPath.string();
-  names.ConsumerFile1 = (dataFolder / kConsumerFile1Name).string();
-  names.ConsumerFile2 = (dataFolder / kConsumerFile2Name).string();
-  names.HouseTypeFile = (dataFolder / kHouseTypeFileName).string();
-  names.CityFile = (dataFolder / kCityFileName).string();
+  names.Sheet = PathText(sheetPath);
+  names.ConsumerFile1 = PathText(dataFolder / kConsumerFile1Name);
+  names.ConsumerFile2 = PathText(dataFolder / kConsumerFile2Name);
+  names.HouseTypeFile = PathText(dataFolder / kHouseTypeFileName);
+  names.CityFile = PathText(dataFolder / kCityFileName);
   return names;
 }
 
@@ -80,9 +80,11 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
   TDraftSheet draft;
   draft.Target = request.Target;
   CheckTarget(draft.Target, request.Force, files);
-  const int fd = CreateTemporaryBeside(draft.Target, draft.Temporary, files);
-  // The core opens the sheet by its name, as the window does; this
-  // descriptor only makes the bytes durable afterwards.
+  // Created and closed at once: the core opens the sheet by its name, as the
+  // window does, and Windows refuses a second writer of an open file even
+  // within one program. Opened again afterwards (which empties nothing) only
+  // to make the bytes durable.
+  files.Close(CreateTemporaryBeside(draft.Target, draft.Temporary, files));
   std::optional<IoError> failure;
   try {
     TProgramState state(files);
@@ -90,21 +92,23 @@ TDraftSheet DraftSheet(const TSheetRequest& request, bool sync, TClock& clock, T
                                request.TaskCode, clock, reporter, request.Rounding);
     draft.TaskCode = state.TaskCodeText;
   } catch (...) {
-    files.Close(fd);
     Discard(draft.Temporary, files);
     throw;
   }
   int error = 0;
-  if (!failure && sync && files.Sync(fd) != 0) error = errno;
-  if (files.Close(fd) != 0 && error == 0) error = errno;
+  if (!failure && sync) {
+    const int fd = files.OpenForWriting(draft.Temporary);
+    if (fd < 0 || files.Sync(fd) != 0) error = errno;
+    if (fd >= 0 && files.Close(fd) != 0 && error == 0) error = errno;
+  }
   if (failure) {
     Discard(draft.Temporary, files);
-    const bool isSheet = failure->FileName == draft.Temporary.string();
-    throw GroupError(DescribeForUser(*failure, isSheet ? draft.Target.string() : failure->FileName));
+    const bool isSheet = failure->FileName == PathText(draft.Temporary);
+    throw GroupError(DescribeForUser(*failure, isSheet ? PathText(draft.Target) : failure->FileName));
   }
   if (error != 0) {
     Discard(draft.Temporary, files);
-    throw GroupError(DescribeErrno(draft.Target.string(), _("cannot write"), error));
+    throw GroupError(DescribeErrno(PathText(draft.Target), _("cannot write"), error));
   }
   return draft;
 }
@@ -138,7 +142,7 @@ std::string RedrawSheet(std::string_view surname, std::string_view taskCode, con
 }
 
 std::filesystem::path SheetTarget(const std::filesystem::path& out, TFileSystem& files) {
-  const int fd = files.OpenFolder(out.c_str());
+  const int fd = files.OpenFolder(out);
   if (fd < 0) return out;
   files.Close(fd);
   return out / kSheetFileName;

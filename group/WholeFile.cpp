@@ -11,7 +11,7 @@ namespace {
 // regular file, or the permissions forbid it.
 std::string RefusedBecause(const std::filesystem::path& path, TFileSystem& files) {
   struct stat status {};
-  if (files.Status(path.c_str(), status) == 0) {
+  if (files.Status(path, status) == 0) {
     if (S_ISFIFO(status.st_mode)) return _("is a FIFO, not a regular file");
     if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return _("is a device, not a regular file");
     if (S_ISSOCK(status.st_mode)) return _("is a socket, not a regular file");
@@ -24,7 +24,7 @@ std::string RefusedBecause(const std::filesystem::path& path, TFileSystem& files
 }  // namespace
 
 int OpenRegularFile(const std::filesystem::path& path, TFileSystem& files, std::string& failure) {
-  const int fd = files.OpenForReading(path.c_str());
+  const int fd = files.OpenForReading(path);
   if (fd >= 0) return fd;
   const int error = errno;
   if (error == EISDIR)

@@ -48,6 +48,7 @@ windows_packages=(
   cmake ninja-build                 # the cross build of quest.exe (./package.sh windows)
   g++-mingw-w64-x86-64-posix        # the MinGW-w64 cross compiler with its headers and static C++ library
   nsis                              # makensis: the Windows installer
+  libcli11-dev nodejs               # quest-cli.exe: CLI11's headers; node compiles po/ru.po into it
 )
 web_packages=(
   cmake make emscripten nodejs      # the page: the core built for WebAssembly (web/build.sh)

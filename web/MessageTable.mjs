@@ -3,11 +3,12 @@
 // the only messages the page's core can give, and the language's plural rule
 // as a C++ expression. The .po strings are C string literals already, so they are
 // copied as they stand.
-// Usage: node MessageTable.mjs LANGUAGE.po OUTPUT.cpp NAME
-// OUTPUT.cpp defines the TMessageCatalogue NAME of web/PageWording.h.
+// Usage: node MessageTable.mjs LANGUAGE.po OUTPUT.cpp NAME [all]
+// OUTPUT.cpp defines the TMessageCatalogue NAME of common/MessageCatalogue.h;
+// with "all", of every message, for a quest-cli without gettext.
 import fs from 'node:fs';
 
-const [poPath, outPath, name] = process.argv.slice(2);
+const [poPath, outPath, name, which] = process.argv.slice(2);
 const entries = [];
 let entry = null;
 let field = null;
@@ -43,10 +44,11 @@ const header = entries.find((e) => e.msgid === '');
 const rule = header && /plural=([^;]*);/.exec(header.msgstr.replaceAll('\\n', '\n'));
 if (!rule) throw new Error(`${poPath}: no Plural-Forms in the header`);
 const used = entries.filter((e) => e.msgid !== '' && !e.flags.includes('fuzzy') &&
-                                   e.references.some((r) => r.startsWith('group/') || r.startsWith('common/')));
+                                   (which === 'all' || e.references.some((r) => r.startsWith('group/') || r.startsWith('common/'))));
 const literal = (text) => `"${text}"`;
 let out = `// Written by web/MessageTable.mjs from ${poPath.split('/').pop()}; not to be edited.\n`;
-out += '#include "web/PageWording.h"\n\nnamespace {\n\n';
+out += '#include "common/MessageCatalogue.h"\n\n';
+out += `extern const TMessageCatalogue ${name};\n\nnamespace {\n\n`;
 out += `unsigned long PluralForm(unsigned long n) { return static_cast<unsigned long>(${rule[1]}); }\n\n`;
 out += 'const TCatalogueEntry kEntries[] = {\n';
 let count = 0;

@@ -161,10 +161,10 @@ int Batch(const TBatchRequest& request) {
 
 int Run(TBatchValues& values) {
   TBatchRequest& request = values.Request;
-  request.Roster = values.Roster;
+  request.Roster = TextPath(values.Roster);
   RequireSomeReferenceFileHere(values.Data);
-  request.DataFolder = values.Data;
-  request.OutFolder = values.Out.empty() ? DefaultOutFolder(values.Roster) : std::filesystem::path(values.Out);
+  request.DataFolder = TextPath(values.Data);
+  request.OutFolder = values.Out.empty() ? DefaultOutFolder(request.Roster) : TextPath(values.Out);
   if (!values.Rounding.empty()) request.Rounding = RoundingNamed(values.Rounding);
   if (values.Pdf) request.Pdf = WriteBatchPdf;
   return Batch(request);

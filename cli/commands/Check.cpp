@@ -20,7 +20,7 @@ int Check(const std::string& data, bool listEntries) {
   std::size_t warnings = 0;
   for (const TReferenceFileLayout& layout : kReferenceFileLayouts) {
     try {
-      const TReferenceFileReport report = CheckReferenceFile(data, layout);
+      const TReferenceFileReport report = CheckReferenceFile(TextPath(data), layout);
       std::fputs(FormatReferenceReport(report, listEntries).c_str(), stdout);
       for (const TReferenceFinding& finding : report.Findings) warnings += finding.Warning ? 1 : 0;
     } catch (const GroupError& error) {

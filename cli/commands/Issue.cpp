@@ -23,7 +23,7 @@ bool IsPdfName(const std::string& out) {
   std::string end = out.size() >= 4 ? out.substr(out.size() - 4) : std::string();
   for (char& c : end) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   std::error_code error;
-  return end == ".pdf" && !std::filesystem::is_directory(out, error);
+  return end == ".pdf" && !std::filesystem::is_directory(TextPath(out), error);
 }
 
 }  // namespace
@@ -46,12 +46,12 @@ void CheckSheetOut(const TSheetOptions& options) {
 
 int IssueOne(const TSheetOptions& options, const std::string& surnameUtf8, const std::string& codeUtf8) {
   RequireSomeReferenceFileHere(options.Data);
-  RequireUsableReferenceFiles(options.Data, options.AllowOddData);
+  RequireUsableReferenceFiles(TextPath(options.Data), options.AllowOddData);
   TSheetRequest request;
   request.Surname = Utf8ToWindows1251(surnameUtf8);
   request.TaskCode = Utf8ToWindows1251(codeUtf8);
-  request.DataFolder = options.Data;
-  request.Target = SheetTarget(options.Out, SystemFileSystem());
+  request.DataFolder = TextPath(options.Data);
+  request.Target = SheetTarget(TextPath(options.Out), SystemFileSystem());
   request.Force = options.Force;
   request.Rounding = *RoundingNamed(options.Rounding);
   TConsoleReporter reporter;

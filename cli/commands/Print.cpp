@@ -57,8 +57,8 @@ TCommand AddPrintCommand(CLI::App& app) {
       "", {N_("done"), N_("failed"), N_("a file is not a task sheet (the others are printed unless --strict)")}));
   return {print, [] {},
           [values] {
-            values->Request.Sheets.assign(values->Sheets.begin(), values->Sheets.end());
-            values->Request.Out = values->Out;
+            for (const std::string& sheet : values->Sheets) values->Request.Sheets.push_back(TextPath(sheet));
+            values->Request.Out = TextPath(values->Out);
             return Print(values->Request);
           }};
 }

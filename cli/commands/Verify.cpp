@@ -86,7 +86,9 @@ int Verify(const std::vector<std::string>& arguments, const TVerifyRequest& requ
     PrintLine(
         Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(), run.Fingerprint.c_str()));
     ChooseAndTellRegister(run);
-    const TSheetsNamed named = SheetsNamed({arguments.begin(), arguments.end()});
+    std::vector<std::filesystem::path> paths;
+    for (const std::string& argument : arguments) paths.push_back(TextPath(argument));
+    const TSheetsNamed named = SheetsNamed(paths);
     TellFolders(named);
     for (const std::filesystem::path& sheet : named.Sheets) {
       const TSheetVerdict verdict = VerifyNext(run, sheet);
@@ -115,8 +117,8 @@ struct TVerifyValues {
 
 int Run(const TVerifyValues& values) {
   TVerifyRequest request;
-  request.DataFolder = values.Data;
-  request.RegisterFile = values.Register;
+  request.DataFolder = TextPath(values.Data);
+  request.RegisterFile = TextPath(values.Register);
   request.Rounding = RoundingNamed(values.Rounding);
   return Verify(values.Sheets, request);
 }

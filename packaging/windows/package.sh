@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows packages, in build-windows/: the portable ZIP and the NSIS
-# installer, both from one cross build of quest.exe. Prints their paths.
+# installer, both from one cross build of quest.exe and quest-cli.exe.
+# Prints their paths.
 # Usage: packaging/windows/package.sh [BUILD_DIR]   (build-windows by default)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -8,15 +9,16 @@ scripts/install-dependencies.sh windows
 build=${1:-build-windows}
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/x86_64-w64-mingw32.cmake \
   -DCMAKE_BUILD_TYPE=Release -DQUEST_CORE_ONLY=ON >/dev/null
-cmake --build "$build" --target quest -j"$(nproc)" >&2
+cmake --build "$build" --target quest quest-cli -j"$(nproc)" >&2
 version=$(sed -n 's/^project(quest VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name="quest-$version-windows"
 
-# What both hold: the program without its symbols, the samples, the README
+# What both hold: the programs without their symbols, the samples, the README
 # with CR LF line ends, as Notepad and every Windows editor expect.
 stage="$build/package"
 rm -rf "$stage" && mkdir -p "$stage/$name"
 x86_64-w64-mingw32-strip -o "$stage/$name/quest.exe" "$build/shell/win32/quest.exe"
+x86_64-w64-mingw32-strip -o "$stage/$name/quest-cli.exe" "$build/cli/quest-cli.exe"
 cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$stage/$name/"
 sed 's/$/\r/' packaging/windows/README.txt >"$stage/$name/README.txt"
 

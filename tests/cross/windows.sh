@@ -111,6 +111,75 @@ if [ "$status" -ne 217 ] || ! grep -q '^fatal: Runtime error 217 at [0-9A-F]\{8\
   exit 1
 fi
 
+# quest-cli.exe against this machine's quest-cli: sheets issued byte for
+# byte, under Cyrillic names; a batch of Cyrillic surnames into the same
+# files and register; verify's verdicts on those sheets; Russian messages
+# under a Russian locale; print refused with the way to a printed sheet.
+cli_exe=$(realpath "$build/cli/quest-cli.exe")
+# Wine reads the arguments in the locale's character set, so the locale is
+# a UTF-8 one: English unless cli_lang names another.
+wine_cli() {
+  env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="${cli_lang:-C.UTF-8}" timeout 120 "$wine" "$cli_exe" "$@" </dev/null
+}
+rm -rf "$work/cli" && mkdir -p "$work/cli/win" "$work/cli/host"
+for side in win host; do
+  cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$work/cli/$side/"
+  printf 'Фамилия\r\nСоколова\r\nПетрова-Водкина\r\nЁлкин\r\nSmith\r\n' >"$work/cli/$side/Группа.csv"
+  mkdir "$work/cli/$side/Справка"
+  cp data/massiv1.txt data/massiv2.txt data/massiv3.txt data/gorod.txt "$work/cli/$side/Справка/"
+done
+for code in 1 43290 -14999 16777215; do
+  (cd "$work/cli/win" && wine_cli issue --surname "Ёлкина" --code="$code" --out "Лист $code.txt" >/dev/null 2>&1) || {
+    echo "FAIL: quest-cli.exe issue --code=$code" >&2
+    exit 1
+  }
+  (cd "$work/cli/host" && "$host_cli" issue --surname "Ёлкина" --code="$code" --out "Лист $code.txt" >/dev/null)
+  cmp -s "$work/cli/win/Лист $code.txt" "$work/cli/host/Лист $code.txt" ||
+    { echo "FAIL: quest-cli.exe's sheet for code $code differs from this machine's" >&2; exit 1; }
+done
+(cd "$work/cli/win" && wine_cli batch Группа.csv --data Справка --first-code 500 >/dev/null 2>&1) ||
+  { echo "FAIL: quest-cli.exe batch" >&2; exit 1; }
+(cd "$work/cli/host" && "$host_cli" batch Группа.csv --data Справка --first-code 500 >/dev/null)
+diff -r "$work/cli/win/Группа" "$work/cli/host/Группа" >&2 ||
+  { echo "FAIL: quest-cli.exe's batch differs from this machine's (names or bytes)" >&2; exit 1; }
+[ "$(ls "$work/cli/win/Группа" | grep -c '^0[1-4]-.*\.txt$')" -eq 4 ] ||
+  { echo "FAIL: quest-cli.exe's batch did not write four sheets" >&2; exit 1; }
+# One sheet spoilt, so that a verdict of each kind is compared.
+printf 'x' >>"$work/cli/host/Группа/02-Петрова-Водкина.txt"
+cp "$work/cli/host/Группа/02-Петрова-Водкина.txt" "$work/cli/win/Группа/"
+status=0
+(cd "$work/cli/win" && wine_cli verify --register Группа/register.csv Группа) >"$work/cli/win.verdicts" 2>/dev/null ||
+  status=$?
+host_status=0
+(cd "$work/cli/host" && "$host_cli" verify --register Группа/register.csv Группа) >"$work/cli/host.verdicts" 2>/dev/null ||
+  host_status=$?
+if [ "$status" -ne "$host_status" ] || ! diff <(tr '\\' '/' <"$work/cli/win.verdicts") "$work/cli/host.verdicts" >&2; then
+  echo "FAIL: quest-cli.exe verify ($status) differs from this machine's ($host_status)" >&2
+  exit 1
+fi
+# A survey of a small range: its listing and pictures under Cyrillic names.
+(cd "$work/cli/win" && wine_cli survey --from 1 --to 3000 --jobs 2 --list Список.csv --plots Рисунки >/dev/null 2>&1) ||
+  { echo "FAIL: quest-cli.exe survey" >&2; exit 1; }
+(cd "$work/cli/host" && "$host_cli" survey --from 1 --to 3000 --jobs 2 --list Список.csv --plots Рисунки >/dev/null 2>&1)
+cmp -s "$work/cli/win/Список.csv" "$work/cli/host/Список.csv" && diff -r "$work/cli/win/Рисунки" "$work/cli/host/Рисунки" >&2 ||
+  { echo "FAIL: quest-cli.exe's survey differs from this machine's" >&2; exit 1; }
+# On standard output the same bytes, LF line ends and all.
+cmp -s <(cd "$work/cli/win" && wine_cli survey --from 1 --to 3000 --jobs 2 --list - 2>/dev/null) "$work/cli/host/Список.csv" ||
+  { echo "FAIL: quest-cli.exe survey --list - differs from the listing's file" >&2; exit 1; }
+russian=$(cd "$work/cli/win" && cli_lang=ru_RU.UTF-8 wine_cli issue --surname "Ёлкина" --code=7 --out ru.txt 2>&1)
+[ "$russian" = "ru.txt: задание для Ёлкина, шифр 7" ] ||
+  { echo "FAIL: quest-cli.exe under a Russian locale said: $russian" >&2; exit 1; }
+english=$(cd "$work/cli/win" && wine_cli issue --surname "Ёлкина" --code=7 --out en.txt 2>&1)
+[ "$english" = "en.txt: sheet for Ёлкина, code 7" ] ||
+  { echo "FAIL: quest-cli.exe under an English locale said: $english" >&2; exit 1; }
+status=0
+refused=$(cd "$work/cli/win" && wine_cli print "Лист 1.txt" --out Лист.pdf 2>&1) || status=$?
+if [ "$status" -ne 1 ] || [[ "$refused" != *'cannot write a PDF; the page prints a sheet instead'* ]] ||
+   [ -e "$work/cli/win/Лист.pdf" ]; then
+  echo "FAIL: quest-cli.exe print ended with $status: $refused" >&2
+  exit 1
+fi
+
 # The portable ZIP and the installer, as ./package.sh windows makes them:
 # installed and removed silently, the samples copied to Документы\quest
 # without overwriting the user's, the sheets there kept by the uninstaller.
@@ -122,7 +191,7 @@ zip=$(grep '\.zip$' <<<"$packages")
 setup=$(grep 'setup\.exe$' <<<"$packages")
 listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$zip" |
           sed 's|^[^/]*/||' | grep . | tr '\n' ' ')
-[ "$listing" = "README.txt gorod.txt massiv1.txt massiv2.txt massiv3.txt quest.exe " ] ||
+[ "$listing" = "README.txt gorod.txt massiv1.txt massiv2.txt massiv3.txt quest-cli.exe quest.exe " ] ||
   { echo "FAIL: the ZIP holds $listing" >&2; exit 1; }
 documents="$work/home/quest"
 program_files="$WINEPREFIX/drive_c/Program Files/quest"
@@ -130,9 +199,11 @@ mkdir -p "$documents"
 printf 'edited\r\n' >"$documents/massiv1.txt"
 printf 'an issued sheet' >"$documents/Курсовая.txt"
 timeout 120 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || { echo "FAIL: the silent install" >&2; exit 1; }
-for file in quest.exe README.txt uninstall.exe samples/gorod.txt; do
+for file in quest.exe quest-cli.exe README.txt uninstall.exe samples/gorod.txt; do
   [ -f "$program_files/$file" ] || { echo "FAIL: the installer left out $file" >&2; exit 1; }
 done
+timeout 60 "$wine" "$program_files/quest-cli.exe" --version </dev/null >/dev/null 2>&1 ||
+  { echo "FAIL: the installed quest-cli.exe does not start" >&2; exit 1; }
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Задание на курсовой проект.lnk" ] ||
   { echo "FAIL: no Start-menu entry" >&2; exit 1; }
 cmp -s data/massiv2.txt "$documents/massiv2.txt" || { echo "FAIL: the samples were not copied to Documents" >&2; exit 1; }
@@ -371,6 +442,7 @@ wait_quest
 [ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
 
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
+echo "  quest-cli.exe issues, batches, verifies and surveys as this machine's quest-cli, in Russian and English;"
 echo "  the ZIP holds what it must; the installer installs and uninstalls silently, keeping the user's files;"
 echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; Tab, Enter, the end of the"
 echo "  session, 120 and 144 dpi as the window asks; another program may not write the open sheet; a missing file gives 217"

@@ -141,9 +141,9 @@ TEST(CliIssue, AFailureLeavesNothingHalfWritten) {
        "out.txt: cannot create: File access denied"},
       {"disk full in the middle", TFailingFileSystem::TCall::Write, 3, ENOSPC,
        "out.txt: cannot write: I/O error 112 (disk full)"},
-      // closes: the four reference files, the sheet, then the temporary
-      // file's own descriptor
-      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 5, EIO,
+      // closes: the temporary file's own descriptor, the four reference
+      // files, the sheet, then the descriptor that makes it durable
+      {"sheet cannot be closed", TFailingFileSystem::TCall::Close, 6, EIO,
        "out.txt: cannot close: I/O error 1005 (Input/output error)"},
       {"reference file unreadable", TFailingFileSystem::TCall::OpenForReading, 3, EACCES,
        (kSampleData / "massiv3.txt").string() + ": cannot open for reading: File access denied"},

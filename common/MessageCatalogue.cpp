@@ -1,4 +1,4 @@
-#include "web/PageWording.h"
+#include "common/MessageCatalogue.h"
 
 #include <string_view>
 #include <unordered_map>
@@ -21,21 +21,21 @@ const TCatalogueEntry* Find(const char* id) {
   return found == index.end() ? nullptr : found->second;
 }
 
-const char* Text(const char* text) {
+}  // namespace
+
+const char* CatalogueText(const char* text) {
   const TCatalogueEntry* entry = Catalogue ? Find(text) : nullptr;
   return entry ? entry->Forms[0] : text;
 }
 
-const char* Plural(const char* singular, const char* plural, unsigned long n) {
+const char* CataloguePlural(const char* singular, const char* plural, unsigned long n) {
   const TCatalogueEntry* entry = Catalogue ? Find(singular) : nullptr;
   if (entry == nullptr) return n == 1 ? singular : plural;
   const unsigned long form = Catalogue->PluralForm(n);
   return form < 4 && entry->Forms[form] ? entry->Forms[form] : entry->Forms[0];
 }
 
-}  // namespace
-
 void UseCatalogue(const TMessageCatalogue* catalogue) {
   Catalogue = catalogue;
-  SetWording({Text, Plural});
+  SetWording({CatalogueText, CataloguePlural});
 }
