@@ -81,7 +81,7 @@ void TellCount(const TVerifyCounts& counts) {
 
 int Verify(const std::vector<std::string>& arguments, const TVerifyRequest& request) {
   try {
-    RequireSomeReferenceFileHere(request.DataFolder.string());
+    RequireSomeReferenceFileHere(PathText(request.DataFolder));
     TVerifyRun run = BeginVerify(request);
     PrintLine(
         Format(_("reference files in %s: SHA-256 %s"), ShownPath(request.DataFolder).c_str(), run.Fingerprint.c_str()));
