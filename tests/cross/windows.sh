@@ -167,10 +167,10 @@ cmp -s "$work/cli/win/Список.csv" "$work/cli/host/Список.csv" && dif
 cmp -s <(cd "$work/cli/win" && wine_cli survey --from 1 --to 3000 --jobs 2 --list - 2>/dev/null) "$work/cli/host/Список.csv" ||
   { echo "FAIL: quest-cli.exe survey --list - differs from the listing's file" >&2; exit 1; }
 russian=$(cd "$work/cli/win" && cli_lang=ru_RU.UTF-8 wine_cli issue --surname "Ёлкина" --code=7 --out ru.txt 2>&1)
-[ "$russian" = "ru.txt: задание для Ёлкина, шифр 7" ] ||
+[ "$russian" = "Ёлкина: задание в ru.txt, шифр 7" ] ||
   { echo "FAIL: quest-cli.exe under a Russian locale said: $russian" >&2; exit 1; }
 english=$(cd "$work/cli/win" && wine_cli issue --surname "Ёлкина" --code=7 --out en.txt 2>&1)
-[ "$english" = "en.txt: sheet for Ёлкина, code 7" ] ||
+[ "$english" = "Ёлкина: sheet in en.txt, code 7" ] ||
   { echo "FAIL: quest-cli.exe under an English locale said: $english" >&2; exit 1; }
 status=0
 refused=$(cd "$work/cli/win" && wine_cli print "Лист 1.txt" --out Лист.pdf 2>&1) || status=$?
