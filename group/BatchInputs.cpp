@@ -10,7 +10,7 @@
 // The roster, the reference files usable, and their fingerprint.
 void ReadBatchInputs(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
-  run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files);
+  run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files, request.RosterSheet);
   run.Result.FoundColumn = run.Roster.FoundColumn;
   run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {

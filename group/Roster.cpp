@@ -10,6 +10,7 @@
 #include "common/Csv.h"
 #include "common/ShownText.h"
 #include "group/WholeFile.h"
+#include "group/Workbook.h"
 #include "common/Utf8.h"
 #include "common/Windows1251.h"
 #include "common/Wording.h"
@@ -466,7 +467,41 @@ void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& ro
 
 }  // namespace
 
-TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
+namespace {
+
+// How far down a sheet its header may be: a dean's office's list starts
+// with a title, the group's name, the year and the like.
+constexpr std::size_t kMostTitleRows = 20;
+
+// The rows above a workbook's header left out: the header is the first row
+// that names the surname's column, as the given name or as one of the
+// usual names; without one, every row is kept.
+void DropTitleRows(std::vector<TWorkbookRow>& rows, const std::string& column) {
+  const bool named = !column.empty() && column.find_first_not_of("0123456789") != std::string::npos;
+  for (std::size_t r = 0; r < rows.size() && r < kMostTitleRows; ++r) {
+    const bool header = std::any_of(rows[r].Cells.begin(), rows[r].Cells.end(), [&](const std::string& cell) {
+      return named ? Folded(TrimBlanks(cell)) == Folded(column) : SurnameHeaderRank(TrimBlanks(cell)).has_value();
+    });
+    if (header) {
+      rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(r));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested,
+                    const std::string& sheet) {
+  if (SpreadsheetKind(bytes) != TSpreadsheetKind::NotOne) {
+    std::vector<TWorkbookRow> rows = ReadWorkbookRows(bytes, name, sheet);
+    DropTitleRows(rows, requested);
+    return ParseRoster(WorkbookAsCsv(rows, '\t'), name, requested);
+  }
+  if (!sheet.empty()) {
+    throw GroupUsageError(Format(_("%s: --sheet %s: the roster is a text file, not a workbook with sheets"),
+                                 ShownName(name).c_str(), ShownName(sheet).c_str()));
+  }
   TRoster roster;
   TakeEncoding(bytes, name, roster);
   TRosterText text{bytes, name, roster.Encoding != TRosterEncoding::Windows1251};
@@ -496,7 +531,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   return roster;
 }
 
-TRoster ReadRoster(const std::filesystem::path& path, const std::string& column, TFileSystem& files) {
+TRoster ReadRoster(const std::filesystem::path& path, const std::string& column, TFileSystem& files,
+                   const std::string& sheet) {
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
@@ -506,5 +542,5 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
                               static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw GroupError(path.string() + ": " + file.Failure);
   }
-  return ParseRoster(file.Bytes, path.string(), column);
+  return ParseRoster(file.Bytes, path.string(), column, sheet);
 }

@@ -160,10 +160,11 @@ void AddOptions(CLI::App& batch, TBatchValues& values) {
   batch
       .add_option("roster", values.Roster,
                   _("read the surnames from this file: one a line, or a spreadsheet's CSV or TSV export; UTF-8 or "
-                    "Windows-1251"))
+                    "Windows-1251; or a workbook, .xlsx or .ods"))
       ->type_name(_("ROSTER"))
       ->required();
   AddOption(batch, "--column", values.Options.Column);
+  AddOption(batch, "--sheet", values.Request.RosterSheet);
   AddOption(batch, "--data", values.Data);
   AddOption(batch, "--out", values.Out);
   AddOption(batch, "--first-code", values.Options.FirstCode);
