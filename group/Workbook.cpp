@@ -393,7 +393,7 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
     if (element != "c") return;
     inCell = false;
     std::string text = std::move(value);
-    if (type == "s") {
+    if (type == "s" && !text.empty()) {
       std::size_t index = SIZE_MAX;
       std::from_chars(text.data(), text.data() + text.size(), index);
       if (index >= strings.size()) {
@@ -401,7 +401,7 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
         return;
       }
       text = strings[index];
-    } else if (type == "b") {
+    } else if (type == "b" && !text.empty()) {
       text = text == "1" ? "TRUE" : "FALSE";
     }
     rows.Put(row, column, std::move(text), reader.Failure);
@@ -524,7 +524,10 @@ void OdsEnd(TOdsReading& ods, TXmlReader& reader, std::string_view element) {
   } else if (element == "table-cell" || element == "covered-table-cell") {
     ods.InCell = false;
     if (!ods.Text.empty()) {
-      if (ods.CellRepeat > kMostColumns) ods.CellRepeat = kMostColumns;
+      if (ods.CellRepeat > kMostColumns - ods.Column) {
+        reader.Failure = Format(_("a cell past column %zu"), kMostColumns);
+        return;
+      }
       if (ods.RowCells.empty()) ods.RowCells.push_back({0, {}});
       for (std::size_t i = 0; i < ods.CellRepeat && reader.Failure.empty(); ++i) {
         std::vector<std::string>& cells = ods.RowCells.back().Cells;
