@@ -237,8 +237,39 @@ struct TRosterRows {
   const TCsvRow* Header = nullptr;  // in Rows
 };
 
-// The encoding, from a byte-order mark or the bytes themselves; UTF-16 is
-// refused. Takes the byte-order mark off bytes.
+// True when text that is not UTF-8 is Mac OS Cyrillic, as Excel for Mac
+// saves a CSV: its capitals are 0x80 to 0x9F, which in Windows-1251 are
+// quotes, dashes and letters of other languages, so a capital there followed
+// by a small Russian letter (0xE0 to 0xFE in both) is a Mac word's start.
+bool LooksLikeMacCyrillic(std::string_view text) {
+  std::size_t starts = 0;
+  std::size_t others = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80 || byte > 0x9F) continue;
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (next >= 0xE0 && next <= 0xFE)
+      ++starts;
+    else
+      ++others;
+  }
+  return starts >= 2 && starts > others;
+}
+
+// True when the bytes are a web page: a learning platform's "Excel export"
+// is often an HTML table under the name .xls.
+bool LooksLikeHtml(std::string_view bytes) {
+  std::string head(bytes.substr(0, 4096));
+  for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+  const std::size_t first = head.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || head[first] != '<') return false;
+  return head.find("<html") != std::string::npos || head.find("<table") != std::string::npos ||
+         head.find("<!doctype html") != std::string::npos;
+}
+
+// The encoding, from a byte-order mark or the bytes themselves; UTF-16,
+// Mac OS Cyrillic and web pages are refused. Takes the byte-order mark off
+// bytes.
 void TakeEncoding(std::string_view& bytes, const std::string& name, TRoster& roster) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), ShownName(name).c_str()));
@@ -248,6 +279,16 @@ void TakeEncoding(std::string_view& bytes, const std::string& name, TRoster& ros
     bytes.remove_prefix(kUtf8Bom.size());
   } else if (!MeantAsUtf8(bytes)) {
     roster.Encoding = TRosterEncoding::Windows1251;
+  }
+  if (LooksLikeHtml(bytes)) {
+    throw GroupUsageError(Format(_("%s: a web page (an HTML table, as some sites save an \"Excel\" file), not a "
+                                   "spreadsheet's file; %s"),
+                                 ShownName(name).c_str(), WorkbookWayForward()));
+  }
+  if (roster.Encoding == TRosterEncoding::Windows1251 && LooksLikeMacCyrillic(bytes)) {
+    throw GroupUsageError(Format(_("%s: text in the Mac OS Cyrillic encoding (a CSV of Excel for Mac), neither UTF-8 "
+                                   "nor Windows-1251; %s"),
+                                 ShownName(name).c_str(), WorkbookWayForward()));
   }
 }
 
