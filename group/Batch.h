@@ -92,8 +92,9 @@ struct TBatchResult {
   std::string LastCode;
   std::string Fingerprint;  // of the reference files used
   std::filesystem::path RegisterPath;
-  std::filesystem::path ListingPath;  // the reference files' checksums beside the register
-  std::filesystem::path PdfPath;      // empty without Pdf
+  std::filesystem::path RegisterReadFrom;  // a register saved as a workbook, read in its CSV's place; empty for none
+  std::filesystem::path ListingPath;       // the reference files' checksums beside the register
+  std::filesystem::path PdfPath;           // empty without Pdf
 };
 
 // The PDF of a batch, beside its register.

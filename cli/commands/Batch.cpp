@@ -102,6 +102,10 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
   PrintLine(Format(ngettext("%zu sheet in %s, reissued by its register", "%zu sheets in %s, reissued by their register",
                             result.Sheets),
                    result.Sheets, ShownPath(request.OutFolder).c_str()));
+  if (!result.RegisterReadFrom.empty()) {
+    PrintLine(Format(_("  the register read from %s, written again as %s"), ShownPath(result.RegisterReadFrom).c_str(),
+                     ShownPath(result.RegisterPath).c_str()));
+  }
   const auto part = [](std::size_t n, const std::string& text) {
     if (n > 0) PrintLine("  " + text);
   };

@@ -54,6 +54,18 @@ expect_status 0 "verify against the register saved as .xlsx"
 [ "$(sed 's/register\.xlsx/register.csv/; s|csv/register\.csv|register.csv|' .out)" = \
   "$(sed 's|csv/register\.csv|register.csv|' by-csv)" ] || fail "verify says otherwise with the .xlsx register"
 
+# A batch into a folder whose register was saved as a workbook in its place
+# reissues by it and writes the same register.csv again.
+cp -r csv saved
+rm saved/register.csv
+cp register.xlsx saved/
+run batch "$BOOKS/group-expected.csv" --data "$DATA" --out saved
+expect_status 0 "reissue by register.xlsx"
+grep -qF "the register read from saved/register.xlsx, written again as saved/register.csv" .out ||
+  fail "the reissue does not say where the register came from"
+cmp csv/register.csv saved/register.csv || fail "the register written again differs"
+grep -q "^  4 were there as their codes give them" .out || fail "the reissue did not keep the sheets"
+
 # Files that are spreadsheets of other kinds, each named for what it is.
 printf '\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' >old.xls
 head -c 600 /dev/zero >>old.xls
