@@ -322,7 +322,7 @@ struct TXlsxSheet {
 };
 
 // The sheets in the workbook's order and the shared strings' part.
-std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStrings) {
+std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStrings, std::string& styles) {
   std::map<std::string, std::string> targets;
   TXmlReader relations;
   relations.Start = [&](std::string_view element, const char** attributes) {
@@ -333,10 +333,12 @@ std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStr
     if (id == nullptr || target == nullptr) return;
     targets[id] = PartPath("xl/", target);
     if (type != nullptr && std::string_view(type).ends_with("/sharedStrings")) sharedStrings = targets[id];
+    if (type != nullptr && std::string_view(type).ends_with("/styles")) styles = targets[id];
   };
   if (archive.Has("xl/_rels/workbook.xml.rels"))
     ParseXml(archive.Read("xl/_rels/workbook.xml.rels"), "xl/_rels/workbook.xml.rels", archive.Name, relations);
   if (sharedStrings.empty()) sharedStrings = "xl/sharedStrings.xml";
+  if (styles.empty()) styles = "xl/styles.xml";
   std::vector<TXlsxSheet> sheets;
   TXmlReader workbook;
   workbook.Start = [&](std::string_view element, const char** attributes) {
@@ -351,15 +353,54 @@ std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStr
   return sheets;
 }
 
+// The number format's code of each cell style, by the style's index: the
+// workbook's own codes and the built-in ones a number is shown by (a short
+// date as in Russia, where the teachers are).
+std::vector<std::string> ReadNumberFormats(TArchive& archive, const std::string& part) {
+  std::map<std::size_t, std::string> codes = {{1, "0"},      {2, "0.00"},   {14, "dd.mm.yyyy"},      {15, "dd.mm.yy"},
+                                              {16, "dd.mm"}, {17, "mm.yy"}, {22, "dd.mm.yyyy h:mm"}, {49, "@"}};
+  std::vector<std::string> formats;
+  if (!archive.Has(part)) return formats;
+  TXmlReader reader;
+  bool inCellStyles = false;
+  const auto number = [](const char* text) {
+    std::size_t value = 0;
+    if (text != nullptr) std::from_chars(text, text + std::char_traits<char>::length(text), value);
+    return value;
+  };
+  reader.Start = [&](std::string_view element, const char** attributes) {
+    if (element == "numFmt") {
+      const char* code = Attribute(attributes, "formatCode");
+      codes[number(Attribute(attributes, "numFmtId"))] = code != nullptr ? code : "";
+    } else if (element == "cellXfs") {
+      inCellStyles = true;
+    } else if (element == "xf" && inCellStyles) {
+      if (formats.size() == kMostStrings) {
+        reader.Failure = Format(_("more than %zu cell styles"), kMostStrings);
+        return;
+      }
+      const auto code = codes.find(number(Attribute(attributes, "numFmtId")));
+      formats.push_back(code != codes.end() ? code->second : "General");
+    }
+  };
+  reader.End = [&](std::string_view element) {
+    if (element == "cellXfs") inCellStyles = false;
+  };
+  ParseXml(archive.Read(part), part, archive.Name, reader);
+  return formats;
+}
+
 // One worksheet's cells: a shared string by its index, an inline string, a
-// formula's cached value, a number or a truth value as written.
+// formula's cached value, a number as its format shows it, a truth value.
 std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& part,
-                                        const std::vector<std::string>& strings) {
+                                        const std::vector<std::string>& strings,
+                                        const std::vector<std::string>& formats) {
   TRowsBuilder rows;
   TXmlReader reader;
   std::size_t row = 0;
   std::size_t column = 0;
   std::string type;
+  std::size_t style = 0;
   std::string value;
   bool inValue = false;
   bool inCell = false;
@@ -382,6 +423,9 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
       }
       const char* t = Attribute(attributes, "t");
       type = t != nullptr ? t : "n";
+      const char* s = Attribute(attributes, "s");
+      style = 0;
+      if (s != nullptr) std::from_chars(s, s + std::char_traits<char>::length(s), style);
       value.clear();
       inCell = true;
     } else if (inCell && (element == "v" || element == "t")) {
@@ -403,6 +447,8 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
       text = strings[index];
     } else if (type == "b" && !text.empty()) {
       text = text == "1" ? "TRUE" : "FALSE";
+    } else if (type == "n") {
+      text = ShownNumber(text, style < formats.size() ? formats[style] : "General");
     }
     rows.Put(row, column, std::move(text), reader.Failure);
     ++column;
@@ -438,14 +484,15 @@ std::size_t ChooseSheet(const std::vector<TName>& names, const std::string& shee
 
 std::vector<TWorkbookRow> ReadXlsx(TArchive& archive, const std::string& sheet) {
   std::string sharedStrings;
-  const std::vector<TXlsxSheet> sheets = ReadXlsxSheets(archive, sharedStrings);
+  std::string styles;
+  const std::vector<TXlsxSheet> sheets = ReadXlsxSheets(archive, sharedStrings, styles);
   const TXlsxSheet& chosen = sheets[ChooseSheet(sheets, sheet, archive.Name)];
   if (chosen.Part.empty() || !archive.Has(chosen.Part)) {
     Refuse(archive.Name, Format(_("the sheet \"%s\" is not in the workbook (a chart or a damaged file); %s"),
                                 ShownName(chosen.Name).c_str(), kWayForward));
   }
   const std::vector<std::string> strings = ReadSharedStrings(archive, sharedStrings);
-  return ReadXlsxCells(archive, chosen.Part, strings);
+  return ReadXlsxCells(archive, chosen.Part, strings, ReadNumberFormats(archive, styles));
 }
 
 // --- OpenDocument ---

@@ -52,3 +52,10 @@ const char* EncryptedWorkbook();
 // wide as the widest so that it names every column. A sheet of one column
 // is written as a plain list, its cells as they are.
 std::string WorkbookAsCsv(const std::vector<TWorkbookRow>& rows, char separator);
+
+// A number of an .xlsx cell as a spreadsheet shows it with the cell's
+// number format (its code, as "General", "00000" or "DD.MM.YYYY"): a whole
+// number padded with the zeros the code asks for (a record-book number
+// 00123 kept as a number), a date from its serial day, fixed decimals,
+// else the number in at most 15 significant digits, as "General" shows it.
+std::string ShownNumber(std::string_view value, std::string_view code);

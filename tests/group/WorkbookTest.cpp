@@ -114,6 +114,9 @@ TEST(Workbook, ReadsCalcsWorkbooksAsTheirCsv) {
       {"group.ods", "group-expected.csv"},
       {"plain.xlsx", "plain.csv"},
       {"plain.ods", "plain.csv"},
+      // Dates and numbers as Calc shows them, in its own CSV of the .xlsx.
+      {"dates.xlsx", "dates-shown.csv"},
+      {"dates.ods", "dates-shown.csv"},
   };
   for (const auto& [workbook, csv] : cases) {
     SCOPED_TRACE(workbook);
@@ -148,6 +151,33 @@ TEST(Workbook, TakesEachCellAsTheFileShowsIt) {
   EXPECT_EQ(rows[1].Cells, (std::vector<std::string>{"Петров", "", "5"}));
   EXPECT_EQ(rows[2].Cells, (std::vector<std::string>{"", "  "}));
   EXPECT_EQ(WorkbookAsCsv(rows, ','), "\nФамилия,,ID\n\n\nПетров,,5\n,\"  \"\n");
+}
+
+// A number shown by its cell's format, as a spreadsheet shows it; expected
+// values as Calc and Excel show them.
+TEST(Workbook, ShowsANumberByItsFormat) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"123", "General", "123"},
+      {"123", "00000", "00123"},
+      {"-7", "000", "-007"},
+      {"4.5", "0.00", "4.50"},
+      {"0.30000000000000004", "General", "0.3"},
+      {"1.1000000000000001", "", "1.1"},
+      {"12345678901", "General", "12345678901"},
+      {"38596", "mm/dd/yy", "09/01/05"},
+      {"38596", "DD.MM.YYYY", "01.09.2005"},
+      {"38596", "dd\\.mm\\.yyyy", "01.09.2005"},
+      {"38776", "[$-419]D MM YYYY\"г.\"", "28 02 2006г."},
+      {"45292", "yyyy-mm-dd", "2024-01-01"},
+      {"61", "dd.mm.yyyy", "01.03.1900"},
+      {"59", "dd.mm.yyyy", "28.02.1900"},
+      {"0.5", "h:mm", "0.5"},
+      {"abc", "00000", "abc"},
+  };
+  for (const auto& [value, code, shown] : cases) {
+    SCOPED_TRACE(std::string(value) + " " + code);
+    EXPECT_EQ(ShownNumber(value, code), shown);
+  }
 }
 
 // --sheet by name or by number; a name that is a number is a name first.
