@@ -23,6 +23,12 @@ for book in group.xlsx group.ods; do
   expect_status 0 "batch of $book"
   diff -r csv "$book" >/dev/null || fail "$book gives other files than its CSV"
 done
+# openpyxl's workbook, its list on the sheet named.
+run batch "$BOOKS/dean-expected.csv" --data "$DATA" --first-code 9 --out dean-csv
+expect_status 0 "batch of dean-expected.csv"
+run batch "$BOOKS/dean.xlsx" --sheet Э-31 --data "$DATA" --first-code 9 --out dean
+expect_status 0 "batch of dean.xlsx"
+diff -r dean-csv dean >/dev/null || fail "dean.xlsx gives other files than its CSV"
 [ "$(sed -n 2p csv/register.csv | tr -d '\r')" = "1,4,Иванов,500,01-Иванов.txt,Иван,00123" ] || fail "the register's first row"
 
 # A sheet chosen that a text roster does not have.

@@ -104,11 +104,11 @@ std::string Shown(const TRoster& roster) {
   return text;
 }
 
-// Workbooks saved by LibreOffice Calc (tests/fixtures/workbooks/make.sh)
+// Workbooks saved by LibreOffice Calc (tests/fixtures/workbooks/make.sh) and openpyxl
 // are read as the same roster as the CSV beside them: the title above the
 // header left out, the record-book numbers as text, namesakes with their
 // names.
-TEST(Workbook, ReadsCalcsWorkbooksAsTheirCsv) {
+TEST(Workbook, ReadsRealWritersWorkbooksAsTheirCsv) {
   const std::pair<const char*, const char*> cases[] = {
       {"group.xlsx", "group-expected.csv"},
       {"group.ods", "group-expected.csv"},
@@ -122,6 +122,16 @@ TEST(Workbook, ReadsCalcsWorkbooksAsTheirCsv) {
     SCOPED_TRACE(workbook);
     EXPECT_EQ(Shown(ParseRoster(ReadFixture(workbook), workbook)), Shown(ParseRoster(ReadFixture(csv), csv)));
   }
+  // openpyxl's (make-openpyxl.py): the list on its second sheet under a
+  // merged title, numbers shown with five digits, dates by their format.
+  EXPECT_EQ(Shown(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "Э-31")),
+            Shown(ParseRoster(ReadFixture("dean-expected.csv"), "dean-expected.csv")));
+  EXPECT_EQ(Shown(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "2")),
+            "header 1, column 1 Фамилия; extras [Имя] [Номер зачётки] [Дата рождения]\n"
+            "1 line 5 Иванов [Иван] [00123] [01.09.2005]\n"
+            "2 line 6 Петров [Пётр] [04560] [28.02.2006]\n"
+            "3 line 7 Иванов [Сергей] [01000] [31.12.2004]\n"
+            "4 line 9 Сидорова [Анна] [00007] []\n");
   // Hand-checked: what the batch takes from the group's list.
   EXPECT_EQ(Shown(ParseRoster(ReadFixture("group.ods"), "group.ods")),
             "header 1, column 1 Фамилия; extras [Имя] [Номер зачётки]\n"
