@@ -277,6 +277,33 @@ TEST(Workbook, RefusesHostileAndForeignFiles) {
   EXPECT_EQ(ParseRoster(Xlsx(thousandSheets), "x.xlsx").Entries.at(0).SurnameUtf8, "Иванов");
 }
 
+// quest-cli's register opened in Calc by a double click and saved as .xlsx
+// and .ods (make.sh): the same students, codes and files; Calc took the
+// record-book numbers for numbers, and they stay as it shows them.
+TEST(Workbook, ReadsARegisterCalcSavedAsTheRegisterItWas) {
+  const TRegister fromCsv = ParseRegister(ReadFixture("register.csv"), "register.csv");
+  for (const char* saved : {"register.xlsx", "register.ods"}) {
+    SCOPED_TRACE(saved);
+    const TRegister reg = ParseRegister(ReadFixture(saved), saved);
+    EXPECT_EQ(reg.Extras, fromCsv.Extras);
+    ASSERT_EQ(reg.Rows.size(), 4u);
+    std::string rows;
+    for (std::size_t i = 0; i < reg.Rows.size(); ++i) {
+      const TRegisterRow& row = reg.Rows[i];
+      EXPECT_EQ(row.TaskCode, fromCsv.Rows[i].TaskCode);
+      EXPECT_EQ(row.FileName, fromCsv.Rows[i].FileName);
+      rows += std::to_string(row.LineNumber) + " " + row.SurnameUtf8 + " " + row.TaskCode + " " + row.FileName;
+      for (const std::string& extra : row.ExtrasUtf8) rows += " " + extra;
+      rows += "\n";
+    }
+    EXPECT_EQ(rows,
+              "4 Иванов 500 01-Иванов.txt Иван 123\n"
+              "5 Петров 501 02-Петров.txt Пётр 456\n"
+              "7 Иванов 502 03-Иванов.txt Сергей 1000\n"
+              "8 Сидорова 503 04-Сидорова.txt Анна 7\n");
+  }
+}
+
 // A register opened in a spreadsheet and saved as a workbook is the
 // register it was.
 TEST(Workbook, ReadsARegisterSavedAsAWorkbook) {
