@@ -5,5 +5,6 @@
 // reads no workbook, and says what to do instead.
 std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::string& name, const std::string&) {
   if (SpreadsheetKind(bytes) == TSpreadsheetKind::Ole2) RefuseOle2(bytes, name);
-  RefuseSpreadsheet(name, Format(_("a workbook, which this build does not read; %s"), WorkbookWayForward()));
+  RefuseSpreadsheet(name, _("a workbook (.xlsx, .ods), which quest-cli reads but this build does not; open it in Calc "
+                            "or Excel and save it as CSV (UTF-8)"));
 }
