@@ -32,6 +32,9 @@ constexpr TOptionRow kOptions[] = {
      N_("take the surnames from this column of an export, by number from 1 or by the name in its "
         "first row; the other columns go into the register (default: the column its first row "
         "names Фамилия, Surname, Last name, else ФИО, Full name, else Name, Student)")},
+    {"--sheet", N_("SHEET"),
+     N_("take the roster from this sheet of a workbook (.xlsx, .ods), by its name or its number from 1 "
+        "(default: the first)")},
     {"--first-code", "N", N_("give the first new student this code (default: from the clock)")},
     {"--renumber", nullptr,
      N_("match the register's students by surname, not by line: after lines were added, removed or "

@@ -57,6 +57,7 @@ using TPdfWriter = std::function<void(const std::vector<std::filesystem::path>& 
 struct TBatchRequest {
   std::filesystem::path Roster;
   std::string RosterColumn;  // the surname's column of an export; empty for a plain list
+  std::string RosterSheet;   // a workbook's sheet, by name or number from 1; empty for the first
   std::filesystem::path DataFolder = ".";
   std::filesystem::path OutFolder;        // created when missing
   std::optional<std::int32_t> FirstCode;  // 0..9999999 for the first new code; the clock's when empty
@@ -91,8 +92,9 @@ struct TBatchResult {
   std::string LastCode;
   std::string Fingerprint;  // of the reference files used
   std::filesystem::path RegisterPath;
-  std::filesystem::path ListingPath;  // the reference files' checksums beside the register
-  std::filesystem::path PdfPath;      // empty without Pdf
+  std::filesystem::path RegisterReadFrom;  // a register saved as a workbook, read in its CSV's place; empty for none
+  std::filesystem::path ListingPath;       // the reference files' checksums beside the register
+  std::filesystem::path PdfPath;           // empty without Pdf
 };
 
 // The PDF of a batch, beside its register.

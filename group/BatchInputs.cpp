@@ -10,7 +10,7 @@
 // The roster, the reference files usable, and their fingerprint.
 void ReadBatchInputs(TBatchRun& run) {
   const TBatchRequest& request = run.Request;
-  run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files);
+  run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files, request.RosterSheet);
   run.Result.FoundColumn = run.Roster.FoundColumn;
   run.Result.FoundHeader = run.Roster.FoundHeader;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
@@ -33,6 +33,14 @@ void ReadPreviousRegister(TBatchRun& run) {
   // below as any file in the way is.
   result.Reissued = TargetKind(result.RegisterPath, run.Files) == TTargetKind::RegularFile;
   if (result.Reissued) run.Previous = ReadRegister(result.RegisterPath, run.Files);
+  // A register opened in a spreadsheet and saved as a workbook beside, its
+  // CSV gone, is the register still; the batch writes register.csv again.
+  for (const char* saved : {"register.xlsx", "register.ods"}) {
+    if (result.Reissued || TargetKind(out / saved, run.Files) != TTargetKind::RegularFile) continue;
+    run.Previous = ReadRegister(out / saved, run.Files);
+    result.Reissued = true;
+    result.RegisterReadFrom = out / saved;
+  }
   // A folder an earlier version issued keeps its sheets' numbers, the roster
   // lines, so that no sheet moves unasked; --renumber, which renames them
   // anyway, numbers it by place from then on.

@@ -7,6 +7,7 @@
 #include "common/ShownText.h"
 #include "common/Utf8.h"
 #include "group/WholeFile.h"
+#include "group/Workbook.h"
 #include "common/Windows1251.h"
 #include "common/Wording.h"
 
@@ -213,6 +214,11 @@ TRegisterRow ReadRegisterRow(const TCsvRow& row, const TCsvRow& header, const TR
 }  // namespace
 
 TRegister ParseRegister(std::string_view bytes, const std::string& name) {
+  // A register opened in a spreadsheet and saved as a workbook is read as
+  // the CSV it was; its first sheet is the register.
+  if (SpreadsheetKind(bytes) != TSpreadsheetKind::NotOne) {
+    return ParseRegister(WorkbookAsCsv(ReadWorkbookRows(bytes, name), ','), name);
+  }
   std::string text;
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
   text = IsUtf8(bytes) ? std::string(bytes) : Windows1251ToUtf8(bytes);

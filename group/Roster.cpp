@@ -10,6 +10,7 @@
 #include "common/Csv.h"
 #include "common/ShownText.h"
 #include "group/WholeFile.h"
+#include "group/Workbook.h"
 #include "common/Utf8.h"
 #include "common/Windows1251.h"
 #include "common/Wording.h"
@@ -236,8 +237,39 @@ struct TRosterRows {
   const TCsvRow* Header = nullptr;  // in Rows
 };
 
-// The encoding, from a byte-order mark or the bytes themselves; UTF-16 is
-// refused. Takes the byte-order mark off bytes.
+// True when text that is not UTF-8 is Mac OS Cyrillic, as Excel for Mac
+// saves a CSV: its capitals are 0x80 to 0x9F, which in Windows-1251 are
+// quotes, dashes and letters of other languages, so a capital there followed
+// by a small Russian letter (0xE0 to 0xFE in both) is a Mac word's start.
+bool LooksLikeMacCyrillic(std::string_view text) {
+  std::size_t starts = 0;
+  std::size_t others = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80 || byte > 0x9F) continue;
+    const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+    if (next >= 0xE0 && next <= 0xFE)
+      ++starts;
+    else
+      ++others;
+  }
+  return starts >= 2 && starts > others;
+}
+
+// True when the bytes are a web page: a learning platform's "Excel export"
+// is often an HTML table under the name .xls.
+bool LooksLikeHtml(std::string_view bytes) {
+  std::string head(bytes.substr(0, 4096));
+  for (char& c : head) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 0x20 : c);
+  const std::size_t first = head.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || head[first] != '<') return false;
+  return head.find("<html") != std::string::npos || head.find("<table") != std::string::npos ||
+         head.find("<!doctype html") != std::string::npos;
+}
+
+// The encoding, from a byte-order mark or the bytes themselves; UTF-16,
+// Mac OS Cyrillic and web pages are refused. Takes the byte-order mark off
+// bytes.
 void TakeEncoding(std::string_view& bytes, const std::string& name, TRoster& roster) {
   if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
     throw GroupError(Format(_("%s: UTF-16 text; save the roster as UTF-8 or Windows-1251"), ShownName(name).c_str()));
@@ -247,6 +279,16 @@ void TakeEncoding(std::string_view& bytes, const std::string& name, TRoster& ros
     bytes.remove_prefix(kUtf8Bom.size());
   } else if (!MeantAsUtf8(bytes)) {
     roster.Encoding = TRosterEncoding::Windows1251;
+  }
+  if (LooksLikeHtml(bytes)) {
+    throw GroupUsageError(Format(_("%s: a web page (an HTML table, as some sites save an \"Excel\" file), not a "
+                                   "spreadsheet's file; %s"),
+                                 ShownName(name).c_str(), WorkbookWayForward()));
+  }
+  if (roster.Encoding == TRosterEncoding::Windows1251 && LooksLikeMacCyrillic(bytes)) {
+    throw GroupUsageError(Format(_("%s: text in the Mac OS Cyrillic encoding (a CSV of Excel for Mac), neither UTF-8 "
+                                   "nor Windows-1251; %s"),
+                                 ShownName(name).c_str(), WorkbookWayForward()));
   }
 }
 
@@ -468,7 +510,41 @@ void AddEntry(const TRosterText& text, const TCsvRow& row, const TRosterRows& ro
 
 }  // namespace
 
-TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested) {
+namespace {
+
+// How far down a sheet its header may be: a dean's office's list starts
+// with a title, the group's name, the year and the like.
+constexpr std::size_t kMostTitleRows = 20;
+
+// The rows above a workbook's header left out: the header is the first row
+// that names the surname's column, as the given name or as one of the
+// usual names; without one, every row is kept.
+void DropTitleRows(std::vector<TWorkbookRow>& rows, const std::string& column) {
+  const bool named = !column.empty() && column.find_first_not_of("0123456789") != std::string::npos;
+  for (std::size_t r = 0; r < rows.size() && r < kMostTitleRows; ++r) {
+    const bool header = std::any_of(rows[r].Cells.begin(), rows[r].Cells.end(), [&](const std::string& cell) {
+      return named ? Folded(TrimBlanks(cell)) == Folded(column) : SurnameHeaderRank(TrimBlanks(cell)).has_value();
+    });
+    if (header) {
+      rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(r));
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& requested,
+                    const std::string& sheet) {
+  if (SpreadsheetKind(bytes) != TSpreadsheetKind::NotOne) {
+    std::vector<TWorkbookRow> rows = ReadWorkbookRows(bytes, name, sheet);
+    DropTitleRows(rows, requested);
+    return ParseRoster(WorkbookAsCsv(rows, '\t'), name, requested);
+  }
+  if (!sheet.empty()) {
+    throw GroupUsageError(Format(_("%s: --sheet %s: the roster is a text file, not a workbook with sheets"),
+                                 ShownName(name).c_str(), ShownName(sheet).c_str()));
+  }
   TRoster roster;
   TakeEncoding(bytes, name, roster);
   TRosterText text{bytes, name, roster.Encoding != TRosterEncoding::Windows1251};
@@ -498,7 +574,8 @@ TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::
   return roster;
 }
 
-TRoster ReadRoster(const std::filesystem::path& path, const std::string& column, TFileSystem& files) {
+TRoster ReadRoster(const std::filesystem::path& path, const std::string& column, TFileSystem& files,
+                   const std::string& sheet) {
   const TWholeFile file = ReadWholeFile(path, kLargestRoster, files);
   switch (file.Outcome) {
     case TReadOutcome::Read: break;
@@ -508,5 +585,5 @@ TRoster ReadRoster(const std::filesystem::path& path, const std::string& column,
                               static_cast<std::uintmax_t>(kLargestRoster >> 20)));
     case TReadOutcome::Failed: throw GroupError(PathText(path) + ": " + file.Failure);
   }
-  return ParseRoster(file.Bytes, PathText(path), column);
+  return ParseRoster(file.Bytes, PathText(path), column, sheet);
 }

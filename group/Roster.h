@@ -57,11 +57,17 @@ struct TRoster {
 // Windows-1251, a letter that Windows-1251 lacks, a line far too long, a
 // quote left open or misplaced, a separator where a surname is expected, a
 // row longer than the header, a missing surname.
+//
+// A workbook (.xlsx, .ods) is read as the CSV export of its sheet would be:
+// the first sheet, or the one sheet names (by name, or by number from 1);
+// title rows above the row that names the surname's column are left out.
+// Files that are spreadsheets of another kind are refused with what to do.
 TRoster ReadRoster(const std::filesystem::path& path, const std::string& column = {},
-                   TFileSystem& files = SystemFileSystem());
+                   TFileSystem& files = SystemFileSystem(), const std::string& sheet = {});
 
 // The same for bytes already read; name is used in messages.
-TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {});
+TRoster ParseRoster(std::string_view bytes, const std::string& name, const std::string& column = {},
+                    const std::string& sheet = {});
 
 // True when an export's column of this name tells the students of one
 // surname apart: a first name or patronymic ("Имя", "Отчество"), a full

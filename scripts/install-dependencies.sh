@@ -17,6 +17,8 @@ run_packages=(
   fonts-dejavu-core                 # quest-cli print: DejaVu Sans Mono, a monospace font with Cyrillic
   gettext                           # quest-cli's messages: xgettext and msgfmt in the build
   help2man                          # the manual pages, made from the programs' --help
+  libzip-dev                        # quest-cli reads rosters saved as workbooks (.xlsx, .ods): their ZIP archive
+  libexpat1-dev                     # ... and the XML inside it, with no DTD and no entity let through
 )
 package_packages=(
   dpkg-dev file                     # the Debian package: CPack finds the binaries with file, dpkg-shlibdeps their Depends

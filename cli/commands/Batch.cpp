@@ -116,6 +116,10 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
   PrintLine(Format(ngettext("%zu sheet in %s, reissued by its register", "%zu sheets in %s, reissued by their register",
                             result.Sheets),
                    result.Sheets, ShownPath(request.OutFolder).c_str()));
+  if (!result.RegisterReadFrom.empty()) {
+    PrintLine(Format(_("  the register read from %s, written again as %s"), ShownPath(result.RegisterReadFrom).c_str(),
+                     ShownPath(result.RegisterPath).c_str()));
+  }
   const auto part = [](std::size_t n, const std::string& text) {
     if (n > 0) PrintLine("  " + text);
   };
@@ -174,10 +178,11 @@ void AddOptions(CLI::App& batch, TBatchValues& values) {
   batch
       .add_option("roster", values.Roster,
                   _("read the surnames from this file: one a line, or a spreadsheet's CSV or TSV export; UTF-8 or "
-                    "Windows-1251"))
+                    "Windows-1251; or a workbook, .xlsx or .ods"))
       ->type_name(_("ROSTER"))
       ->required();
   AddOption(batch, "--column", values.Options.Column);
+  AddOption(batch, "--sheet", values.Request.RosterSheet);
   AddOption(batch, "--data", values.Data);
   AddOption(batch, "--out", values.Out);
   AddOption(batch, "--first-code", values.Options.FirstCode);

@@ -488,3 +488,38 @@ TEST(CliRoster, KnowsTheColumnsThatTellNamesakesApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Spreadsheet files of kinds that are not read, and a CSV in Excel for
+// Mac's encoding, which would otherwise be read as Windows-1251 into wrong
+// surnames: each named for what it is, with what to do; a Windows-1251
+// roster with dashes and quotes is still one.
+TEST(CliRoster, NamesTheFilesItCannotReadWithWhatToDo) {
+  // Иванов, Петров, Шишкина in Mac OS Cyrillic.
+  const std::string mac = "\x88\xE2\xE0\xED\xEE\xE2\n\x8F\xE5\xF2\xF0\xEE\xE2\n\x98\xE8\xF8\xEA\xE8\xED\xE0\n";
+  const std::pair<std::string, std::string> cases[] = {
+      {mac, "text in the Mac OS Cyrillic encoding"},
+      {"\xEF\xBB\xBF  <!DOCTYPE html><html><table><tr><td>Иванов</td></tr></table></html>", "a web page"},
+      {"<TABLE border=1><TR><TD>Фамилия</TD></TR><TR><TD>Иванов</TD></TR></TABLE>", "a web page"},
+      {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(504, '\0'), "an old binary Excel workbook (.xls)"},
+  };
+  for (const auto& [bytes, cause] : cases) {
+    SCOPED_TRACE(cause);
+    EXPECT_THAT([&] { ParseRoster(bytes, "group.xls"); },
+                ThrowsMessage<GroupUsageError>(::testing::HasSubstr("group.xls: " + cause)));
+    EXPECT_THAT([&] { ParseRoster(bytes, "group.xls"); },
+                ThrowsMessage<GroupUsageError>(
+                    ::testing::EndsWith("open it in Calc or Excel and save it as .xlsx or CSV (UTF-8)")));
+  }
+  // Петров–Водкин (an en dash, 0x96), "Иванов" in «» and in „“.
+  const TRoster roster = ParseRoster(
+      kPetrov1251 + "\x96\xC2\xEE\xE4\xEA\xE8\xED\n\xAB" + kIvanov1251 + "\xBB\n\x84" + kIvanov1251 + "\x93\n",
+      "group.csv");
+  ASSERT_EQ(roster.Entries.size(), 3u);
+  EXPECT_EQ(roster.Encoding, TRosterEncoding::Windows1251);
+  EXPECT_EQ(roster.Entries[0].SurnameUtf8, "Петров–Водкин");
+  EXPECT_EQ(roster.Entries[2].SurnameUtf8, "„Иванов“");
+}
+
+}  // namespace
