@@ -1,4 +1,4 @@
-// The teacher's part of the page: quest-cli batch and verify, run by the core
+// The teacher's page: quest-cli batch and verify, run by the core
 // (QuestWebGroup.cpp) in its memory file system. This module only moves files
 // in and out: the roster and a previous register in, the folder the batch
 // wrote out as one ZIP (fflate), handed-in sheets in and verdicts out.
@@ -9,6 +9,7 @@
 const texts = {
   ru: {
     title: "Для преподавателя: задания группе и проверка",
+    studentPage: "Задание на курсовой проект (страница студента)",
     batchTitle: "Выдать задания группе",
     batchHint: "Список группы: по фамилии в строке, или таблица CSV/TSV (Windows-1251 или UTF-8), " +
       "где столбец фамилий находится по заголовку или указывается. Получится один архив ZIP: " +
@@ -94,6 +95,7 @@ const texts = {
   },
   en: {
     title: "For the teacher: a group's sheets and checking them",
+    studentPage: "Course project task (the student's page)",
     batchTitle: "Issue a group's sheets",
     batchHint: "The group's list: a surname a line, or a CSV/TSV table (Windows-1251 or UTF-8) whose " +
       "surname column is found by its heading or named. You get one ZIP: the sheets, register.csv and " +
@@ -179,10 +181,14 @@ const texts = {
   },
 };
 
-// The page's language, as the student's part chose it from the browser's
-// (page.js runs first and sets the shared core's language too).
-const language = document.documentElement.lang === "en" ? "en" : "ru";
+// The first of the page's languages that the browser prefers, as on the
+// student's page; Russian when it prefers neither.
+const language = (navigator.languages ?? [navigator.language])
+  .map((tag) => String(tag).toLowerCase().split(/[-_;]/)[0])
+  .find((tag) => tag in texts) ?? "ru";
 const text = texts[language];
+document.documentElement.lang = language;
+document.title = text.title;
 
 // A list larger than this is no group's (a group of 3000 takes some 100 kB).
 const largestRoster = 4 << 20;
@@ -197,7 +203,8 @@ const largestRegister = 64 << 20;
 const mostFiles = 20000;
 const largestRun = 128 << 20;
 
-const core = await (globalThis.questCore ??= globalThis.QuestCore());
+const core = await globalThis.QuestCore();
+core.ccall("quest_set_language", null, ["string"], [language]);
 const { FS } = core;
 const section = document.getElementById("teacher");
 
@@ -875,7 +882,12 @@ issueButton.addEventListener("click", () => running(issueButton, issue));
 verifyButton.addEventListener("click", () => running(verifyButton, verify));
 
 section.lang = language;
-section.replaceChildren(make("h2", { textContent: text.title }), batchPart, verifyPart);
+// The reference files the batch and the check use, the samples unless the
+// teacher gives the group's own.
+globalThis.questReferences(core, language);
+section.replaceChildren(make("h1", { textContent: text.title }), document.getElementById("references"), batchPart,
+                        verifyPart);
+document.getElementById("student-page").textContent = text.studentPage;
 section.hidden = false;
 issueButton.disabled = false;
 verifyButton.disabled = false;

@@ -114,6 +114,16 @@ try {
     // The worker keeps the page the browser has just loaded, without a second download.
     const pagesSent = sent.filter((name) => name === 'index.html').length;
     if (pagesSent !== 1) fail(`the first visit downloaded the page ${pagesSent} times`);
+    // The teacher's page, with its core and tables, is a link away, never fetched for a student.
+    for (const name of ['teacher.html', 'teacher-worker.js', 'teacher.webmanifest']) {
+      if (served.includes(name)) fail(`the student's visit asked for ${name}`);
+    }
+    const parts = await page.evaluate(() => ({
+      teacher: document.querySelectorAll('#teacher, [id^="teacher-"]:not(#teacher-page)').length,
+      link: document.querySelector('footer a#teacher-page')?.getAttribute('href'),
+    }));
+    if (parts.teacher > 0) fail('the student\'s page holds the teacher\'s tools');
+    if (parts.link !== 'teacher.html') fail(`the student's page links the teacher's as ${parts.link}`);
     const {installabilityErrors} = await (await page.target().createCDPSession()).send('Page.getInstallabilityErrors');
     if (installabilityErrors.length > 0) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
     if (controlled) {
