@@ -81,6 +81,27 @@ function download() {
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
+// The two plans, each a picture of its own for a narrow screen: the core's
+// picture twice, each showing one half of it, where one plan's frame lies
+// (the frames stand side by side with a gap between them). Copies for the
+// eye alone: the figure names the plans.
+function planHalves(whole) {
+  if (!whole) return [];
+  const [left, top, width, height] = whole.getAttribute("viewBox").split(" ").map(Number);
+  const halves = document.createElement("div");
+  halves.className = "plan-halves";
+  halves.ariaHidden = "true";
+  for (const [which, x] of [left, left + width / 2].entries()) {
+    const half = whole.cloneNode(true);
+    half.removeAttribute("width");
+    half.removeAttribute("height");
+    half.setAttribute("viewBox", `${x} ${top} ${width / 2} ${height}`);
+    half.querySelectorAll(".network").forEach((network, i) => i === which || network.remove());
+    halves.append(half);
+  }
+  return [halves];
+}
+
 // Save, as in the window: the sheet is drawn and written, here as a download.
 function save(event) {
   event.preventDefault();
@@ -97,9 +118,12 @@ function save(event) {
   }
   const start = core._quest_sheet();
   sheetBytes = core.HEAPU8.slice(start, start + core._quest_sheet_size());
-  element("sheet").textContent = decoder.decode(sheetBytes);
+  const sheet = decoder.decode(sheetBytes);
+  element("sheet").textContent = sheet;
+  element("sheet").style.setProperty("--columns", String(Math.max(1, ...sheet.split("\r\n").map((line) => line.length))));
   // The core's own SVG, which holds no text of the user's.
   element("plans").innerHTML = coreText(core._quest_plans());
+  element("plans").append(...planHalves(element("plans").querySelector("svg")));
   element("result").hidden = false;
   show("status", text.issued(coreText(core._quest_code())));
   download();

@@ -253,7 +253,7 @@ try {
     }
     const text = await page.$eval('#sheet', (pre) => pre.textContent);
     if (text !== new TextDecoder('windows-1251').decode(expected)) fail(`${surname} ${code}: the page shows another sheet`);
-    const drawn = await page.$$eval('#plans svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
+    const drawn = await page.$$eval('#plans > svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
     if (drawn.join() !== planPlaces(expected).join()) {
       fail(`${surname} ${code}: the plans show ${drawn.join('+')} points, the sheet ${planPlaces(expected).join('+')}`);
     }
@@ -264,7 +264,7 @@ try {
   const pages = pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
   if (pages !== 1) fail(`printed on ${pages} pages, not one`);
   await page.emulateMediaType('print');
-  const printed = await page.evaluate(() => ['#request', '#sheet', '#plans svg'].map(
+  const printed = await page.evaluate(() => ['#request', '#sheet', '#plans > svg'].map(
     (selector) => getComputedStyle(document.querySelector(selector)).display !== 'none'));
   if (printed.join() !== 'false,true,true') fail(`printed: form, sheet, plans shown ${printed.join()}`);
 } finally {
