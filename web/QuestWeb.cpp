@@ -50,12 +50,13 @@ class TPageReporter : public TReporter {
 
 // What the last quest_issue left for the page to fetch.
 struct TIssued {
-  std::string Sheet;    // Windows-1251, CR LF
-  std::string Code;     // the code the sheet prints, UTF-8
-  std::string Warning;  // UTF-8
-  std::string Error;    // UTF-8; empty when the sheet was issued
-  std::string Lacking;  // the surname's characters that Windows-1251 lacks, UTF-8
-  std::string Plans;    // the sheet's two plans, SVG
+  std::string Sheet;          // Windows-1251, CR LF
+  std::string Code;           // the code the sheet prints, UTF-8
+  std::string Warning;        // UTF-8
+  std::string Error;          // UTF-8; empty when the sheet was issued
+  std::string Lacking;        // the surname's characters that Windows-1251 lacks, UTF-8
+  std::string Plans;          // the sheet's two plans, SVG
+  int CodeErrorPosition = 0;  // where a malformed code stopped, 1 up; 0 for a well-formed one
 } Issued;
 
 // What the last quest_put_reference said of its file, UTF-8.
@@ -190,6 +191,7 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
       failure = RunWithoutWindow(state, ProgramFileNames(kDataFolder, kSheetPath), Utf8ToWindows1251(surnameUtf8),
                                  Utf8ToWindows1251(codeUtf8), SystemClock(), reporter);
       code = state.TaskCodeText;
+      Issued.CodeErrorPosition = state.CodeErrorPosition;
     }
     Issued.Warning = reporter.Text;
     if (failure) {
@@ -219,6 +221,9 @@ EMSCRIPTEN_KEEPALIVE int quest_sheet_size() { return static_cast<int>(Issued.She
 EMSCRIPTEN_KEEPALIVE const char* quest_code() { return Issued.Code.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_warning() { return Issued.Warning.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_error() { return Issued.Error.c_str(); }
+// Where the code typed stopped being a number (1 for its first character),
+// which the warning gives in the window's words; 0 when it is one.
+EMSCRIPTEN_KEEPALIVE int quest_code_error_position() { return Issued.CodeErrorPosition; }
 // The surname's characters that Windows-1251 lacks, which the sheet prints
 // as "?" as the window does; empty when it has them all.
 EMSCRIPTEN_KEEPALIVE const char* quest_lacking() { return Issued.Lacking.c_str(); }

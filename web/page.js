@@ -21,6 +21,9 @@ const texts = {
     ready: "Введите фамилию и, если он есть, код задания.",
     notIssued: "Задание не составлено.",
     issued: (code) => `Задание составлено, код ${code}; файл «${sheetName}» сохранён.`,
+    mistyped: (code, position) => `Шифр «${code}» набран с ошибкой: с ${position}-го знака это не число. ` +
+                                  "Задание составлено по шифру так, как он набран, и сохранено с ним. Если шифр дал " +
+                                  "преподаватель, сверьте его и нажмите «Сохранить» снова.",
     lacking: (characters) => `В кодировке Windows-1251 нет знаков «${characters}»: в задании они напечатаны ` +
                              "как «?», как их печатает программа. Проверьте написание фамилии.",
     teacherPage: "Для преподавателя: задания группе и проверка",
@@ -38,6 +41,9 @@ const texts = {
     ready: "Type the surname and, if you have one, the task code.",
     notIssued: "No sheet was drawn.",
     issued: (code) => `Sheet drawn, code ${code}; “${sheetName}” saved.`,
+    mistyped: (code, position) => `The code “${code}” is mistyped: from its character ${position} on it is no ` +
+                                  "number. The sheet was drawn from the code as typed and saved with it. If your " +
+                                  "teacher gave you the code, check it and press “Save” again.",
     lacking: (characters) => `Windows-1251 lacks “${characters}”: the sheet prints them as “?”, as the program ` +
                              "does. Check the surname's spelling.",
     teacherPage: "For the teacher: a group's sheets and checking them",
@@ -108,7 +114,12 @@ function save(event) {
   const issued = core.ccall("quest_issue", "number", ["string", "string"],
                             [element("surname").value, element("code").value]) === 0;
   const lacking = issued ? coreText(core._quest_lacking()) : "";
-  show("warning", [coreText(core._quest_warning()), lacking && text.lacking(lacking)].filter(Boolean).join("\n"));
+  // The window's warning as it words it, then what it means in the page's language.
+  const stopped = core._quest_code_error_position();
+  const typed = coreText(core._quest_code()) || element("code").value;
+  const mistyped = stopped > 0 ? text.mistyped(typed, stopped) : "";
+  show("warning", [coreText(core._quest_warning()), mistyped, lacking && text.lacking(lacking)].filter(Boolean)
+    .join("\n"));
   show("error", issued ? "" : coreText(core._quest_error()));
   if (!issued) {
     sheetBytes = null;

@@ -203,17 +203,28 @@ try {
 
   // The page in the language the browser prefers: the first of Russian and
   // English it names, Russian when it names neither.
-  for (const [acceptLanguage, language, saveText] of [
-    ['ru-RU,ru', 'ru', 'Сохранить'],
-    ['en-US,en', 'en', 'Save'],
-    ['de-DE,en;q=0.8', 'en', 'Save'],
-    ['de-DE,fr', 'ru', 'Сохранить'],
+  // A mistyped code: the window's warning, then what it means in the page's
+  // words; the sheet is drawn from the code as typed.
+  const mistyped = cases.find(([, , , warning]) => warning.startsWith('Error at position'));
+  for (const [acceptLanguage, language, saveText, meaning] of [
+    ['ru-RU,ru', 'ru', 'Сохранить', `Шифр «${mistyped[1]}» набран с ошибкой: с 3-го знака это не число. ` +
+                                    'Задание составлено по шифру так, как он набран'],
+    ['en-US,en', 'en', 'Save', `The code “${mistyped[1]}” is mistyped: from its character 3 on it is no number. ` +
+                               'The sheet was drawn from the code as typed'],
+    ['de-DE,en;q=0.8', 'en', 'Save', 'is mistyped'],
+    ['de-DE,fr', 'ru', 'Сохранить', 'набран с ошибкой'],
   ]) {
     const page = await openPage(acceptLanguage);
     const [lang, button] = await page.evaluate(() => [document.documentElement.lang,
                                                       document.querySelector('#save').textContent]);
     if (lang !== language || button !== saveText) {
       fail(`Accept-Language ${acceptLanguage}: a page in "${lang}" with "${button}", expected "${language}", "${saveText}"`);
+    }
+    const sheet = await save(page, mistyped[0], mistyped[1]);
+    if (!sheet?.equals(fs.readFileSync(mistyped[2]))) fail(`${acceptLanguage}, code ${mistyped[1]}: not quest-cli's sheet`);
+    const [windowWords, pageWords = ''] = (await shown(page, '#warning')).split('\n');
+    if (windowWords !== mistyped[3] || !pageWords.includes(meaning)) {
+      fail(`${acceptLanguage}, code ${mistyped[1]}: the warning says "${windowWords}" and "${pageWords}"`);
     }
     // The core's advice in the page's language, as quest-cli check words it.
     if (language === 'en' && acceptLanguage.startsWith('en')) {
