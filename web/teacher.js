@@ -17,13 +17,13 @@ const texts = {
     roster: "Список группы",
     column: "Столбец фамилий",
     columnHint: "номер или заголовок; пусто: по заголовку",
-    firstCode: "Первый код",
+    firstCode: "Первый шифр",
     firstCodeHint: "пусто: по часам",
     separator: "Разделитель в register.csv",
     separatorAuto: "как в прежнем реестре, иначе «;»",
     previous: "Для повторной выдачи: прежний register.csv (и reference-files.sha256) или архив ZIP",
     renumber: "сопоставлять с реестром по фамилии, а не по строке",
-    respell: "фамилия в строке исправлена: код остаётся",
+    respell: "фамилия в строке исправлена: шифр остаётся",
     force: "переписать задания, которые отличаются",
     issue: "Выдать и скачать ZIP",
     verifyTitle: "Проверить сданные задания",
@@ -37,7 +37,7 @@ const texts = {
     file: "Файл",
     verdict: "Итог",
     surname: "Фамилия",
-    code: "Код",
+    code: "Шифр",
     report: "Отчёт",
     status: { matches: "совпадает", differs: "ОТЛИЧАЕТСЯ", "not-a-sheet": "не задание", unreadable: "не прочитан" },
     inZip: (zip) => `в архиве ${zip}`,
@@ -45,7 +45,7 @@ const texts = {
     noRoster: "Выберите файл со списком группы.",
     tooLarge: (name, size) => `${name}: ${size} МБ — это не список группы; страница берёт списки до 4 МБ.`,
     tooMany: (count) => `Студентов в списке: ${count}; страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
-    badFirstCode: (code) => `Первый код «${code}»: нужен код от 0 до 9999999.`,
+    badFirstCode: (code) => `Первый шифр «${code}»: нужно число от 0 до 9999999.`,
     badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: файл не прочитан.`,
     zip: {
@@ -79,15 +79,15 @@ const texts = {
     twice: (name, paths) => `В прежних файлах дважды файл ${name} (${paths}): оставьте один.`,
     previousTooLarge: (most, megabytes) => `Прежние файлы больше, чем страница берёт за раз (${most} файлов, ${megabytes} МБ).`,
     failed: "Задания не выданы, ничего не скачано: ",
-    issued: (r) => `Заданий: ${r.sheets}, коды ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    issued: (r) => `Заданий: ${r.sheets}, шифры ${r.firstCode}–${r.lastCode}; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
-      (r.new ? `, из них новых: ${r.new} (коды ${r.firstCode}–${r.lastCode})` : "") +
+      (r.new ? `, из них новых: ${r.new} (шифры ${r.firstCode}–${r.lastCode})` : "") +
       `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
     foundColumn: (r) => `Фамилии взяты из столбца ${r.foundColumn} «${r.foundHeader}» (другой можно указать).`,
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
     changed: (files) => `Справочные файлы не те, что у реестра (изменены: ${files}): задание может отличаться только поэтому.`,
     noSheets: "Выберите сданные задания.",
-    absent: (list) => "Из реестра не сдали: " + list.map((row) => `${row.surname} (строка ${row.line})`).join(", ") + ".",
+    absent: (list) => ["Из реестра не сдали:", ...list.map((row) => `  строка ${row.line}: ${row.surname}`)].join("\n"),
     summary: (counts, total) => `Совпадают: ${counts.matches} из ${total}` +
       (counts.differs ? `; отличаются: ${counts.differs}` : "") +
       (counts["not-a-sheet"] ? `; не задания: ${counts["not-a-sheet"]}` : "") +
@@ -173,7 +173,7 @@ const texts = {
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,
     changed: (files) => `The reference files are not the register's (${files} changed): a sheet may differ for that reason alone.`,
     noSheets: "Choose the handed-in sheets.",
-    absent: (list) => "Of the register, no sheet from: " + list.map((row) => `${row.surname} (line ${row.line})`).join(", ") + ".",
+    absent: (list) => ["Of the register, no sheet from:", ...list.map((row) => `  line ${row.line}: ${row.surname}`)].join("\n"),
     summary: (counts, total) => `Matching: ${counts.matches} of ${total}` +
       (counts.differs ? `; differing: ${counts.differs}` : "") +
       (counts["not-a-sheet"] ? `; not sheets: ${counts["not-a-sheet"]}` : "") +
@@ -479,6 +479,14 @@ async function running(button, work) {
 
 // --- Issuing a group's sheets ---------------------------------------------
 
+// The group library words its refusals for quest-cli; the page names its
+// own fields and checkboxes where quest-cli's options stand.
+function inPageTerms(message) {
+  const terms = { "--respell": text.respell, "--renumber": text.renumber, "--force": text.force,
+                  "--column": text.column, "--first-code": text.firstCode, "--separator": text.separator };
+  return message.replace(/--[a-z-]+/g, (option) => (option in terms ? `«${terms[option]}»` : option));
+}
+
 const rosterInput = make("input", { type: "file", id: "teacher-roster", accept: ".csv,.tsv,.txt,text/csv,text/plain" });
 const columnInput = make("input", { id: "teacher-column", placeholder: text.columnHint });
 const firstCodeInput = make("input", { id: "teacher-first-code", placeholder: text.firstCodeHint, inputMode: "numeric" });
@@ -615,7 +623,7 @@ async function issue() {
     if (!done) {
       const why = { "first-code": text.badFirstCode, "too-many": text.tooMany }[result.failure];
       say(batchStatus, "");
-      return say(batchError, text.failed + (why ? why(result.message) : result.message));
+      return say(batchError, text.failed + (why ? why(result.message) : inPageTerms(result.message)));
     }
     // The folder as the batch left it, every file under its own name.
     const files = FS.readdir(batchOut).filter((entry) => entry !== "." && entry !== "..")
@@ -818,8 +826,8 @@ async function verify() {
     const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
     verdicts.hidden = rows.length === 0;
-    say(verifyStatus, [text.summary(counts, checked), absent.length ? text.absent(absent) : "",
-                       text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
+    say(verifyStatus, [`${text.summary(counts, checked)} ${text.fingerprint(begun.fingerprint)}`,
+                       absent.length ? text.absent(absent) : ""].filter(Boolean).join("\n"));
     say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
                       tables.length ? text.registerAmongSheets(tables.join(", ")) : "",
                       begun.changed !== null ? text.changed(begun.changed) : ""].filter(Boolean).join(" "));
@@ -853,7 +861,7 @@ const verifyPart = make("fieldset", { id: "teacher-check" },
   field(text.sheets, sheetsInput),
   registerField,
   make("p", { className: "drop", textContent: text.drop }),
-  verifyButton, verifyStatus, verifyError, verdicts);
+  verifyButton, verifyStatus, verifyError, make("div", { className: "verdicts" }, verdicts));
 
 // Dropped on the batch: a register, checksums and ZIPs are the previous
 // folder, anything else the roster.

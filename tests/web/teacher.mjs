@@ -211,6 +211,10 @@ try {
     const {folder, error} = await issue(page, batch);
     if (expected.startsWith('!')) {
       if (!error.includes(expected.slice(1))) fail(`${name}: the message "${error}" does not name ${expected.slice(1)}`);
+      // In the page's terms, its lines kept as lines.
+      if (/--[a-z]/.test(error)) fail(`${name}: the message names a command line's option: "${error}"`);
+      const lines = await page.$eval('#teacher-batch-error', (p) => p.innerText.split('\n').length);
+      if (lines !== error.split('\n').length) fail(`${name}: the message's ${error.split('\n').length} lines shown as ${lines}`);
       await pause(300);
       if (fs.readdirSync(folder).length > 0 || catchers.get(folder).count > 0) fail(`${name}: refused, yet something was downloaded`);
       await catchers.get(folder).close();
@@ -237,10 +241,17 @@ try {
     await page.bringToFront();
     const zipped = sheets === 'zip';
     const files = zipped ? fs.readdirSync(folder) : sheets.split(' ').map((sheet) => path.join(folder, sheet));
-    const {rows} = await verifyOn(page, zipped ? [zipOf(folder)] : files,
+    const {rows, status} = await verifyOn(page, zipped ? [zipOf(folder)] : files,
                                   register === '-' ? [] : [register, 'reference-files.sha256'].map((file) => path.join(folder, file)));
     const cli = fs.readFileSync(expectedReport, 'utf8');
     if (rows.length !== files.length) fail(`verify ${name}: ${rows.length} verdicts for ${files.length} files`);
+    // Who handed nothing in, a student a line under the count.
+    const [, heading, ...absent] = status.split('\n');
+    if (name.startsWith('absent') && heading === undefined) fail(`verify ${name}: nobody named as absent:\n${status}`);
+    if (heading !== undefined && !(/^(Of the register, no sheet from|Из реестра не сдали):$/.test(heading) &&
+                                   absent.length > 0 && absent.every((line) => /^ {2}(line|строка) \d+: \S/.test(line)))) {
+      fail(`verify ${name}: those who handed nothing in shown as\n${status}`);
+    }
     for (const {report} of rows) {
       if (!cli.startsWith(report) && !cli.includes(`\n${report}`)) fail(`verify ${name}: the page reports\n${report}which quest-cli verify does not:\n${cli}`);
     }
