@@ -2,15 +2,18 @@
 // reaches past the viewport's sides (no sideways scrolling), the sheet's
 // longest line lies inside its box, on a narrow screen the two plans stand
 // one under the other at the box's width, and every control is at least
-// 44 px high. Each screen is also saved as a screenshot, to be looked at.
+// 44 px high; axe-core (web/package-lock.json) finds no violation. Each
+// screen is also saved as a screenshot, to be looked at.
 // Usage: node phone.mjs PAGE_DIR SCREENSHOTS_DIR SURNAME CODE
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, shots, surname, code] = process.argv.slice(2);
+const axe = createRequire(new URL('../../web/package.json', import.meta.url)).resolve('axe-core/axe.min.js');
 const {server, address} = await servePage(pageDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-phone-'));
 const browser = await launchChromium(scratch);
@@ -91,6 +94,10 @@ try {
           fail(`${what}: ${seen.plans.length} plans' pictures, not the one of both side by side`);
         }
       }
+      await tab.addScriptTag({path: axe});
+      const violations = await tab.evaluate(async () => (await globalThis.axe.run(document)).violations
+        .map((rule) => `${rule.id} (${rule.nodes.map((node) => node.target.join(' ')).join(', ')})`));
+      if (violations.length > 0) fail(`${what}: axe-core finds ${violations.join('; ')}`);
       await tab.screenshot({path: path.join(shots, `${path.basename(page, '.html')}-${screen.name}.png`), fullPage: true});
       await tab.close();
     }
@@ -101,4 +108,4 @@ try {
   fs.rmSync(scratch, {recursive: true, force: true});
 }
 if (failures > 0) process.exit(1);
-console.log(`phone: both pages at 320, 375 and 1280 px wide, measured; screenshots in ${shots}`);
+console.log(`phone: both pages at 320, 375 and 1280 px wide, measured, no violation axe-core finds; screenshots in ${shots}`);
