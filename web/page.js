@@ -135,6 +135,9 @@ function save(event) {
   // The core's own SVG, which holds no text of the user's.
   element("plans").innerHTML = coreText(core._quest_plans());
   element("plans").append(...planHalves(element("plans").querySelector("svg")));
+  // Read out in place of the picture: the networks' numbered points.
+  element("plans").ariaLabel = [text.plans, ...coreText(core._quest_plans_text()).split("\n").filter(Boolean)]
+    .join(". ");
   element("result").hidden = false;
   show("status", text.issued(coreText(core._quest_code())));
   download();

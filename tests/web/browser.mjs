@@ -71,17 +71,22 @@ async function save(page, surname, code) {
   return file === null ? null : fs.readFileSync(file);
 }
 
-// The points a sheet's plans show: the distinct places of each network, read
+// Each network's points as the sheet gives them, [x, y] in its order, read
 // from lines 13 and 14 ("Н.В. сеть") and 20 and 21 ("В. сеть").
-function planPlaces(sheet) {
+function planPoints(sheet) {
   const lines = new TextDecoder('windows-1251').decode(sheet).split('\r\n');
   const cells = (line) => line.slice(line.indexOf(':') + 1).trim().split(/\s+/);
   return [[12, 13], [19, 20]].map(([x, y]) => {
-    const xs = cells(lines[x]);
     const ys = cells(lines[y]);
-    return new Set(xs.map((value, i) => `${value} ${ys[i]}`)).size;
+    return cells(lines[x]).map((value, i) => [value, ys[i]]);
   });
 }
+// The points a sheet's plans show: the distinct places of each network.
+const planPlaces = (sheet) => planPoints(sheet).map((points) => new Set(points.map((point) => point.join(' '))).size);
+// What the plans' picture reads out in its place: every numbered point.
+const planWords = (sheet) => ['Планы сетей', ...planPoints(sheet).map((points, network) =>
+  `${['Н.В. сеть', 'В. сеть'][network]}: ${points.map(([x, y], i) => `${i + 1} (${Number(x)}; ${Number(y)})`).join(', ')}`)]
+  .join('. ');
 
 try {
   // Served, the page installs its service worker, which takes the page over
@@ -265,6 +270,8 @@ try {
     const text = await page.$eval('#sheet', (pre) => pre.textContent);
     if (text !== new TextDecoder('windows-1251').decode(expected)) fail(`${surname} ${code}: the page shows another sheet`);
     const drawn = await page.$$eval('#plans > svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
+    const words = await page.$eval('#plans', (figure) => figure.ariaLabel);
+    if (words !== planWords(expected)) fail(`${surname} ${code}: the plans read out as "${words}", not "${planWords(expected)}"`);
     if (drawn.join() !== planPlaces(expected).join()) {
       fail(`${surname} ${code}: the plans show ${drawn.join('+')} points, the sheet ${planPlaces(expected).join('+')}`);
     }
