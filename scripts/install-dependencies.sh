@@ -59,9 +59,10 @@ web_packages=(
 # What the page takes into itself from npm, as web/package-lock.json pins
 # them: fflate zips the teacher's sheets, js-sha256 digests the reference
 # files. The tests add the browser test's driver, puppeteer-core, which
-# drives the system's chromium and downloads no browser of its own.
+# drives the system's chromium and downloads no browser of its own, and
+# axe-core, which checks both pages' accessibility.
 page_modules=(fflate js-sha256)
-test_modules=(puppeteer-core)
+test_modules=(puppeteer-core axe-core)
 # Locales that the Russian manual pages are made in and the tests run in,
 # generated once the locales package is there.
 generated_locales=(ru_RU.UTF-8)

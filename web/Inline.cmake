@@ -1,12 +1,14 @@
-# Writes the page as one file: the core's script, the page's modules, their
-# styles and fflate put inside index.html in place of the tags that load
-# them. Inline scripts run from file://, where a browser refuses to load a
-# module file.
+# Writes a page as one file: the core's script (the student's or the
+# teacher's, CORE), the page's modules, their styles and fflate put inside
+# it in place of the tags that load them; a page takes the parts it names.
+# Inline scripts run from file://, where a browser refuses to load a module
+# file.
 # Usage: cmake -DTEMPLATE=index.html -DFOLDER=web -DCORE=quest-core.js -DOUTPUT=out.html -P Inline.cmake
 file(READ "${TEMPLATE}" page)
 # tag|file|what takes its place ("script", "module" or "style")
 set(parts
   "<script src=\"quest-core.js\"></script>|${CORE}|script"
+  "<script src=\"references.js\"></script>|${FOLDER}/references.js|script"
   "<script type=\"module\" src=\"page.js\"></script>|${FOLDER}/page.js|module"
   "<link rel=\"stylesheet\" href=\"page.css\">|${FOLDER}/page.css|style"
   "<script src=\"fflate.js\"></script>|${FOLDER}/node_modules/fflate/umd/index.js|script"
@@ -18,9 +20,10 @@ foreach(part IN LISTS parts)
   list(GET part 1 source)
   list(GET part 2 kind)
   file(READ "${source}" text)
+  # Each page takes the parts it names.
   string(FIND "${page}" "${tag}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "${TEMPLATE} lacks ${tag}")
+    continue()
   endif()
   if(kind STREQUAL "style")
     string(REPLACE "${tag}" "<style>\n${text}\n</style>" page "${page}")
@@ -36,4 +39,8 @@ foreach(part IN LISTS parts)
     string(REPLACE "${tag}" "${opening}\n${text}\n</script>" page "${page}")
   endif()
 endforeach()
+# A tag left would load a file the page's folder does not hold.
+if(page MATCHES "<script src=\"[^\"]*\"|<script type=\"module\" src=|<link rel=\"stylesheet\"")
+  message(FATAL_ERROR "${TEMPLATE} loads a file that is not written into it: ${CMAKE_MATCH_0}")
+endif()
 file(WRITE "${OUTPUT}" "${page}")

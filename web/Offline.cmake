@@ -1,11 +1,18 @@
-# Writes what makes the built page offline and installable when served: the
+# Writes what makes a built page offline and installable when served: its
 # service worker, with the list of the files it keeps and a cache name made
-# from their bytes, beside the manifest and the icon.
-# Usage: cmake -DSOURCE=web -DFOLDER=build/web-page/web -DPAGES="index.html;..." -P Offline.cmake
-foreach(name manifest.webmanifest quest.svg)
+# from their bytes, beside its manifest and the icon.
+# Usage: cmake -DSOURCE=web -DFOLDER=build/web-page/web -DPAGES="index.html;..."
+#   [-DWORKER=service-worker.js] [-DMANIFEST=manifest.webmanifest] -P Offline.cmake
+if(NOT WORKER)
+  set(WORKER service-worker.js)
+endif()
+if(NOT MANIFEST)
+  set(MANIFEST manifest.webmanifest)
+endif()
+foreach(name ${MANIFEST} quest.svg)
   configure_file("${SOURCE}/${name}" "${FOLDER}/${name}" COPYONLY)
 endforeach()
-set(cached ${PAGES} manifest.webmanifest quest.svg)
+set(cached ${PAGES} ${MANIFEST} quest.svg)
 set(digests "")
 foreach(name IN LISTS cached)
   file(SHA256 "${FOLDER}/${name}" digest)
@@ -13,8 +20,11 @@ foreach(name IN LISTS cached)
 endforeach()
 string(SHA256 digest "${digests}")
 string(SUBSTRING "${digest}" 0 16 digest)
-set(QUEST_CACHE_NAME "quest-${digest}")
+string(REGEX REPLACE "\\.js$" "" stem "${WORKER}")
+set(QUEST_CACHE_PREFIX "quest-${stem}-")
+set(QUEST_CACHE_NAME "${QUEST_CACHE_PREFIX}${digest}")
+set(QUEST_WORKER "${WORKER}")
 list(TRANSFORM cached PREPEND "\"")
 list(TRANSFORM cached APPEND "\"")
 list(JOIN cached ", " QUEST_CACHED_FILES)
-configure_file("${SOURCE}/service-worker.js" "${FOLDER}/service-worker.js" @ONLY)
+configure_file("${SOURCE}/service-worker.js" "${FOLDER}/${WORKER}" @ONLY)

@@ -50,12 +50,14 @@ class TPageReporter : public TReporter {
 
 // What the last quest_issue left for the page to fetch.
 struct TIssued {
-  std::string Sheet;    // Windows-1251, CR LF
-  std::string Code;     // the code the sheet prints, UTF-8
-  std::string Warning;  // UTF-8
-  std::string Error;    // UTF-8; empty when the sheet was issued
-  std::string Lacking;  // the surname's characters that Windows-1251 lacks, UTF-8
-  std::string Plans;    // the sheet's two plans, SVG
+  std::string Sheet;          // Windows-1251, CR LF
+  std::string Code;           // the code the sheet prints, UTF-8
+  std::string Warning;        // UTF-8
+  std::string Error;          // UTF-8; empty when the sheet was issued
+  std::string Lacking;        // the surname's characters that Windows-1251 lacks, UTF-8
+  std::string Plans;          // the sheet's two plans, SVG
+  std::string PlansText;      // the same in words, a network a line, UTF-8
+  int CodeErrorPosition = 0;  // where a malformed code stopped, 1 up; 0 for a well-formed one
 } Issued;
 
 // What the last quest_put_reference said of its file, UTF-8.
@@ -97,11 +99,28 @@ std::string LackingCharacters(std::string_view utf8) {
 }
 
 // The plans as the sheet prints them: read back from its own lines.
-std::string PlansOf(const std::string& sheet) {
+TSheetPlan PlanOf(const std::string& sheet) {
   const std::string text = Windows1251ToUtf8(sheet);
   std::vector<std::string> lines;
   for (const std::string_view line : SheetLines(text)) lines.emplace_back(line);
-  return PlanSvg(ReadSheetPlan(lines));
+  return ReadSheetPlan(lines);
+}
+
+// The plans as words, for whoever cannot see the picture: a network a line,
+// its label and its numbered points, "Н.В. сеть: 1 (496; 392), 2 (170; 496)".
+std::string PlansText(const TSheetPlan& plan) {
+  std::string text;
+  for (const TPlanNetwork& network : plan.Networks) {
+    text += network.LabelUtf8 + ":";
+    for (std::size_t i = 0; i < network.Points.size(); ++i) {
+      char point[80];
+      std::snprintf(point, sizeof point, "%s %zu (%.10g; %.10g)", i == 0 ? "" : ",", i + 1, network.Points[i].X,
+                    network.Points[i].Y);
+      text += point;
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -190,6 +209,7 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
       failure = RunWithoutWindow(state, ProgramFileNames(kDataFolder, kSheetPath), Utf8ToWindows1251(surnameUtf8),
                                  Utf8ToWindows1251(codeUtf8), SystemClock(), reporter);
       code = state.TaskCodeText;
+      Issued.CodeErrorPosition = state.CodeErrorPosition;
     }
     Issued.Warning = reporter.Text;
     if (failure) {
@@ -202,7 +222,9 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
     }
     Issued.Code = Windows1251ToUtf8(code);
     Issued.Lacking = LackingCharacters(surnameUtf8);
-    Issued.Plans = PlansOf(Issued.Sheet);
+    const TSheetPlan plan = PlanOf(Issued.Sheet);
+    Issued.Plans = PlanSvg(plan);
+    Issued.PlansText = PlansText(plan);
   } catch (const std::exception& error) {
     Issued.Warning = reporter.Text;
     Issued.Error = error.what();
@@ -219,12 +241,17 @@ EMSCRIPTEN_KEEPALIVE int quest_sheet_size() { return static_cast<int>(Issued.She
 EMSCRIPTEN_KEEPALIVE const char* quest_code() { return Issued.Code.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_warning() { return Issued.Warning.c_str(); }
 EMSCRIPTEN_KEEPALIVE const char* quest_error() { return Issued.Error.c_str(); }
+// Where the code typed stopped being a number (1 for its first character),
+// which the warning gives in the window's words; 0 when it is one.
+EMSCRIPTEN_KEEPALIVE int quest_code_error_position() { return Issued.CodeErrorPosition; }
 // The surname's characters that Windows-1251 lacks, which the sheet prints
 // as "?" as the window does; empty when it has them all.
 EMSCRIPTEN_KEEPALIVE const char* quest_lacking() { return Issued.Lacking.c_str(); }
 // The sheet's two plans as one SVG picture, empty when its coordinates
 // cannot be read.
 EMSCRIPTEN_KEEPALIVE const char* quest_plans() { return Issued.Plans.c_str(); }
+// The plans' points as text, a network a line; empty with the picture.
+EMSCRIPTEN_KEEPALIVE const char* quest_plans_text() { return Issued.PlansText.c_str(); }
 
 }  // extern "C"
 

@@ -11,32 +11,22 @@ const texts = {
   ru: {
     title: "Задание на курсовой проект",
     surname: "Фамилия",
-    code: "Код задания",
+    code: "Шифр задания",
     codeHint: "пусто: по часам",
     save: "Сохранить",
     print: "Печать",
     download: `Скачать «${sheetName}»`,
-    references: "Справочные файлы",
-    referencesHelp: "По умолчанию взяты образцы. Свои файлы (Windows-1251, концы строк CR LF) заменяют их до " +
-                    "перезагрузки страницы: выберите файл в строке или перетащите файлы сюда.",
-    samples: "Вернуть образцы",
-    sample: "образец",
     plans: "Планы сетей",
     loading: "Загрузка…",
-    ready: "Введите фамилию и, если он есть, код задания.",
+    ready: "Введите фамилию и, если он есть, шифр задания.",
     notIssued: "Задание не составлено.",
-    issued: (code) => `Задание составлено, код ${code}; файл «${sheetName}» сохранён.`,
+    issued: (code) => `Задание составлено, шифр ${code}; файл «${sheetName}» сохранён.`,
+    mistyped: (code, position) => `Шифр «${code}» набран с ошибкой: с ${position}-го знака это не число. ` +
+                                  "Задание составлено по шифру так, как он набран, и сохранено с ним. Если шифр дал " +
+                                  "преподаватель, сверьте его и нажмите «Сохранить» снова.",
     lacking: (characters) => `В кодировке Windows-1251 нет знаков «${characters}»: в задании они напечатаны ` +
                              "как «?», как их печатает программа. Проверьте написание фамилии.",
-    taken: (file) => `взят файл «${file}»`,
-    refused: (file, name) => `Файл «${file}» не взят вместо ${name}, остался прежний:`,
-    notText: (file, name) => `Файл «${file}» не взят вместо ${name}, остался прежний: это не текст ` +
-                             "(в нём есть нулевые байты).",
-    unreadable: (file, reason) => `Файл «${file}» не прочитан: ${reason}`,
-    unknownName: (file, names) => `Файл «${file}»: такого справочного файла нет (${names}); ` +
-                                  "выберите его в нужной строке.",
-    failed: (what, error) => `${what}: ошибка ${error}`,
-    samplesBack: "Образцы восстановлены",
+    teacherPage: "Для преподавателя: задания группе и проверка",
   },
   en: {
     title: "Course project task",
@@ -46,26 +36,17 @@ const texts = {
     save: "Save",
     print: "Print",
     download: `Download “${sheetName}”`,
-    references: "Reference files",
-    referencesHelp: "The samples are used unless you give your own files (Windows-1251, CR LF line ends), " +
-                    "which replace them until the page is reloaded: choose a file in its row or drop files here.",
-    samples: "Back to the samples",
-    sample: "sample",
     plans: "Network plans",
     loading: "Loading…",
     ready: "Type the surname and, if you have one, the task code.",
     notIssued: "No sheet was drawn.",
     issued: (code) => `Sheet drawn, code ${code}; “${sheetName}” saved.`,
+    mistyped: (code, position) => `The code “${code}” is mistyped: from its character ${position} on it is no ` +
+                                  "number. The sheet was drawn from the code as typed and saved with it. If your " +
+                                  "teacher gave you the code, check it and press “Save” again.",
     lacking: (characters) => `Windows-1251 lacks “${characters}”: the sheet prints them as “?”, as the program ` +
                              "does. Check the surname's spelling.",
-    taken: (file) => `“${file}” in use`,
-    refused: (file, name) => `“${file}” not taken for ${name}, the file before stays:`,
-    notText: (file, name) => `“${file}” not taken for ${name}, the file before stays: it is no text ` +
-                             "(it holds NUL bytes).",
-    unreadable: (file, reason) => `“${file}” could not be read: ${reason}`,
-    unknownName: (file, names) => `“${file}”: no reference file has that name (${names}); choose it in its row.`,
-    failed: (what, error) => `${what}: error ${error}`,
-    samplesBack: "The samples are back",
+    teacherPage: "For the teacher: a group's sheets and checking them",
   },
 };
 
@@ -84,8 +65,8 @@ element("code").placeholder = text.codeHint;
 // Windows-1251 is how the sheet is stored; the page shows it decoded.
 const decoder = new TextDecoder("windows-1251");
 
-// One core for the page, shared with the teacher's part (teacher.js).
-const core = await (globalThis.questCore ??= globalThis.QuestCore());
+// The student's core: one sheet at a time, with the default family's table.
+const core = await globalThis.QuestCore();
 core.ccall("quest_set_language", null, ["string"], [language]);
 const coreText = (pointer) => core.UTF8ToString(pointer);
 let sheetBytes = null;
@@ -106,13 +87,39 @@ function download() {
   setTimeout(() => URL.revokeObjectURL(link.href), 0);
 }
 
+// The two plans, each a picture of its own for a narrow screen: the core's
+// picture twice, each showing one half of it, where one plan's frame lies
+// (the frames stand side by side with a gap between them). Copies for the
+// eye alone: the figure names the plans.
+function planHalves(whole) {
+  if (!whole) return [];
+  const [left, top, width, height] = whole.getAttribute("viewBox").split(" ").map(Number);
+  const halves = document.createElement("div");
+  halves.className = "plan-halves";
+  halves.ariaHidden = "true";
+  for (const [which, x] of [left, left + width / 2].entries()) {
+    const half = whole.cloneNode(true);
+    half.removeAttribute("width");
+    half.removeAttribute("height");
+    half.setAttribute("viewBox", `${x} ${top} ${width / 2} ${height}`);
+    half.querySelectorAll(".network").forEach((network, i) => i === which || network.remove());
+    halves.append(half);
+  }
+  return [halves];
+}
+
 // Save, as in the window: the sheet is drawn and written, here as a download.
 function save(event) {
   event.preventDefault();
   const issued = core.ccall("quest_issue", "number", ["string", "string"],
                             [element("surname").value, element("code").value]) === 0;
   const lacking = issued ? coreText(core._quest_lacking()) : "";
-  show("warning", [coreText(core._quest_warning()), lacking && text.lacking(lacking)].filter(Boolean).join("\n"));
+  // The window's warning as it words it, then what it means in the page's language.
+  const stopped = core._quest_code_error_position();
+  const typed = coreText(core._quest_code()) || element("code").value;
+  const mistyped = stopped > 0 ? text.mistyped(typed, stopped) : "";
+  show("warning", [coreText(core._quest_warning()), mistyped, lacking && text.lacking(lacking)].filter(Boolean)
+    .join("\n"));
   show("error", issued ? "" : coreText(core._quest_error()));
   if (!issued) {
     sheetBytes = null;
@@ -122,108 +129,21 @@ function save(event) {
   }
   const start = core._quest_sheet();
   sheetBytes = core.HEAPU8.slice(start, start + core._quest_sheet_size());
-  element("sheet").textContent = decoder.decode(sheetBytes);
+  const sheet = decoder.decode(sheetBytes);
+  element("sheet").textContent = sheet;
+  element("sheet").style.setProperty("--columns", String(Math.max(1, ...sheet.split("\r\n").map((line) => line.length))));
   // The core's own SVG, which holds no text of the user's.
   element("plans").innerHTML = coreText(core._quest_plans());
+  element("plans").append(...planHalves(element("plans").querySelector("svg")));
+  // Read out in place of the picture: the networks' numbered points.
+  element("plans").ariaLabel = [text.plans, ...coreText(core._quest_plans_text()).split("\n").filter(Boolean)]
+    .join(". ");
   element("result").hidden = false;
   show("status", text.issued(coreText(core._quest_code())));
   download();
 }
 
-// The reference files: one row each, with its picker and what the check
-// says of the file in use.
-const rows = [];
-for (let which = 0; core._quest_reference_name(which); ++which) {
-  const name = coreText(core._quest_reference_name(which));
-  const row = document.createElement("div");
-  row.className = "reference";
-  const label = document.createElement("label");
-  const input = document.createElement("input");
-  input.type = "file";
-  input.dataset.reference = name;
-  input.addEventListener("change", () => input.files[0] && putReferences([[which, input.files[0]]]));
-  const state = document.createElement("span");
-  state.className = "reference-state";
-  state.textContent = text.sample;
-  const shownName = document.createElement("span");
-  shownName.className = "reference-name";
-  shownName.textContent = name;
-  label.append(shownName, input);
-  row.append(label, state);
-  row.addEventListener("dragover", (event) => event.preventDefault());
-  row.addEventListener("drop", (event) => {
-    event.preventDefault();
-    event.stopPropagation();
-    if (event.dataTransfer.files[0]) putReferences([[which, event.dataTransfer.files[0]]]);
-  });
-  element("reference-inputs").append(row);
-  rows.push({ name, input, state });
-}
-
-// A file the teacher gives replaces the sample only when the core takes it;
-// a refused file leaves the file before it in place. Gives what to say of
-// the file: { report } when taken, { error } when not.
-async function putReference(which, file) {
-  const { name, input, state } = rows[which];
-  let bytes = new Uint8Array(0);
-  // A file past the core's limit is refused by its size, unread.
-  const unread = file.size > core._quest_reference_limit();
-  if (!unread) {
-    try {
-      bytes = new Uint8Array(await file.arrayBuffer());
-    } catch (error) {
-      input.value = "";
-      return { error: text.unreadable(file.name, error.message) };
-    }
-  }
-  const buffer = core._malloc(Math.max(bytes.length, 1));
-  core.HEAPU8.set(bytes, buffer);
-  const result = core._quest_put_reference(which, buffer, unread ? file.size : bytes.length);
-  core._free(buffer);
-  const report = coreText(core._quest_reference_report()).trimEnd();
-  if (result === 0) {
-    state.textContent = text.taken(file.name);
-    state.title = report;
-    return { report };
-  }
-  input.value = "";
-  return { error: result === 1 ? `${text.refused(file.name, name)}\n${report}`
-                : result === 2 ? text.notText(file.name, name)
-                : text.failed(file.name, result) };
-}
-
-// Puts the files given, [row or -1, file] each, in turn, and says what came
-// of them all.
-async function putReferences(given) {
-  show("reference-error", "");
-  show("reference-report", "");
-  const said = [];
-  for (const [which, file] of given) {
-    said.push(which < 0 ? { error: text.unknownName(file.name, rows.map((row) => row.name).join(", ")) }
-                        : await putReference(which, file));
-  }
-  show("reference-error", said.map((one) => one.error).filter(Boolean).join("\n"));
-  show("reference-report", said.map((one) => one.report).filter(Boolean).join("\n"));
-}
-
-// Files dropped on the list go to the rows of their names.
-element("references").addEventListener("dragover", (event) => event.preventDefault());
-element("references").addEventListener("drop", (event) => {
-  event.preventDefault();
-  const rowOf = (file) => rows.findIndex((row) => row.name === file.name.toLowerCase());
-  putReferences([...event.dataTransfer.files].map((file) => [rowOf(file), file]));
-});
-
-element("samples").addEventListener("click", () => {
-  const error = core._quest_use_samples();
-  for (const { input, state } of rows) {
-    input.value = "";
-    state.textContent = text.sample;
-    state.title = "";
-  }
-  show("reference-report", "");
-  show("reference-error", error ? text.failed(text.samplesBack, error) : "");
-});
+globalThis.questReferences(core, language);
 element("request").addEventListener("submit", save);
 element("download").addEventListener("click", download);
 element("print").addEventListener("click", () => window.print());

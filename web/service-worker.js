@@ -1,7 +1,11 @@
-// Keeps the page's files so that it opens and issues sheets offline. The
-// build writes the cache's name from the files' bytes: a changed page gives a
-// new worker, which fills a new cache and drops the old one.
+// Keeps a page's files so that it opens and works offline: the student's
+// page and the teacher's each have a worker of their own, written from this
+// one. The build writes the cache's name from the files' bytes: a changed
+// page gives a new worker, which fills a new cache and drops its own old ones
+// (and those of the single worker before the pages were two), never the
+// other page's.
 const cacheName = "@QUEST_CACHE_NAME@";
+const ownCaches = (name) => name.startsWith("@QUEST_CACHE_PREFIX@") || /^quest-[0-9a-f]{16}$/.test(name);
 const files = [@QUEST_CACHED_FILES@];
 
 // The folder and its index.html are one page, kept under the folder's
@@ -12,7 +16,7 @@ const addresses = files.map((file) => key(new URL(file, self.location)));
 // The worker's own file names the build (the cache's name is made from the
 // page's bytes). Kept beside the page, it tells whether the server now
 // serves another build than the one kept.
-const build = new URL("service-worker.js", self.location).href;
+const build = new URL("@QUEST_WORKER@", self.location).href;
 
 // Fetched again only if changed ("no-cache" revalidates what the browser has
 // just loaded), so that the first visit does not download the page twice.
@@ -23,7 +27,7 @@ self.addEventListener("install", (event) => {
 
 self.addEventListener("activate", (event) => {
   event.waitUntil(caches.keys()
-    .then((names) => Promise.all(names.filter((name) => name !== cacheName).map((name) => caches.delete(name))))
+    .then((names) => Promise.all(names.filter((name) => ownCaches(name) && name !== cacheName).map((name) => caches.delete(name))))
     .then(() => self.clients.claim()));
 });
 

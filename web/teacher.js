@@ -1,10 +1,10 @@
-// The teacher's part of the page: quest-cli batch and verify, run by the core
+// The teacher's page: quest-cli batch and verify, run by the core
 // (QuestWebGroup.cpp) in its memory file system. This module only moves files
 // in and out: the roster and a previous register in, the folder the batch
 // wrote out as one ZIP (fflate), handed-in sheets in and verdicts out.
 
 // One code is named as one, not as a range from it to itself.
-const codesRu = (count, r) => (count === 1 ? `код ${r.firstCode}` : `коды ${r.firstCode}–${r.lastCode}`);
+const codesRu = (count, r) => (count === 1 ? `шифр ${r.firstCode}` : `шифры ${r.firstCode}–${r.lastCode}`);
 const codesEn = (count, r) => (count === 1 ? `code ${r.firstCode}` : `codes ${r.firstCode} to ${r.lastCode}`);
 
 // The page's texts. The core's own messages (a roster's faults, a sheet's
@@ -13,6 +13,7 @@ const codesEn = (count, r) => (count === 1 ? `code ${r.firstCode}` : `codes ${r.
 const texts = {
   ru: {
     title: "Для преподавателя: задания группе и проверка",
+    studentPage: "Задание на курсовой проект (страница студента)",
     batchTitle: "Выдать задания группе",
     batchHint: "Список группы: по фамилии в строке, или таблица CSV/TSV (Windows-1251 или UTF-8), " +
       "где столбец фамилий находится по заголовку или указывается. Получится один архив ZIP: " +
@@ -20,13 +21,13 @@ const texts = {
     roster: "Список группы",
     column: "Столбец фамилий",
     columnHint: "номер или заголовок; пусто: по заголовку",
-    firstCode: "Первый код",
+    firstCode: "Первый шифр",
     firstCodeHint: "пусто: по часам",
     separator: "Разделитель в register.csv",
     separatorAuto: "как в прежнем реестре, иначе «;»",
     previous: "Для повторной выдачи: прежний register.csv (и reference-files.sha256) или архив ZIP",
     renumber: "сопоставлять с реестром по фамилии, а не по строке",
-    respell: "фамилия в строке исправлена: код остаётся",
+    respell: "фамилия в строке исправлена: шифр остаётся",
     force: "переписать задания, которые отличаются",
     issue: "Выдать и скачать ZIP",
     verifyTitle: "Проверить сданные задания",
@@ -40,7 +41,7 @@ const texts = {
     file: "Файл",
     verdict: "Итог",
     surname: "Фамилия",
-    code: "Код",
+    code: "Шифр",
     report: "Отчёт",
     status: { matches: "совпадает", differs: "ОТЛИЧАЕТСЯ", "not-a-sheet": "не задание", unreadable: "не прочитан" },
     inZip: (zip) => `в архиве ${zip}`,
@@ -48,7 +49,7 @@ const texts = {
     noRoster: "Выберите файл со списком группы.",
     tooLarge: (name, size) => `${name}: ${size} МБ — это не список группы; страница берёт списки до 4 МБ.`,
     tooMany: (count) => `Студентов в списке: ${count}; страница выдаёт не больше 3000 заданий за раз (quest-cli batch — сколько угодно).`,
-    badFirstCode: (code) => `Первый код «${code}»: нужен код от 0 до 9999999.`,
+    badFirstCode: (code) => `Первый шифр «${code}»: нужно число от 0 до 9999999.`,
     badZip: (name, why) => `${name}: ${why}.`,
     unreadable: (name) => `${name}: файл не прочитан.`,
     zip: {
@@ -90,7 +91,7 @@ const texts = {
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
     changed: (files) => `Справочные файлы не те, что у реестра (изменены: ${files}): задание может отличаться только поэтому.`,
     noSheets: "Выберите сданные задания.",
-    absent: (list) => "Из реестра не сдали: " + list.map((row) => `${row.surname} (строка ${row.line})`).join(", ") + ".",
+    absent: (list) => ["Из реестра не сдали:", ...list.map((row) => `  строка ${row.line}: ${row.surname}`)].join("\n"),
     summary: (counts, total) => `Совпадают: ${counts.matches} из ${total}` +
       (counts.differs ? `; отличаются: ${counts.differs}` : "") +
       (counts["not-a-sheet"] ? `; не задания: ${counts["not-a-sheet"]}` : "") +
@@ -98,6 +99,7 @@ const texts = {
   },
   en: {
     title: "For the teacher: a group's sheets and checking them",
+    studentPage: "Course project task (the student's page)",
     batchTitle: "Issue a group's sheets",
     batchHint: "The group's list: a surname a line, or a CSV/TSV table (Windows-1251 or UTF-8) whose " +
       "surname column is found by its heading or named. You get one ZIP: the sheets, register.csv and " +
@@ -175,7 +177,7 @@ const texts = {
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,
     changed: (files) => `The reference files are not the register's (${files} changed): a sheet may differ for that reason alone.`,
     noSheets: "Choose the handed-in sheets.",
-    absent: (list) => "Of the register, no sheet from: " + list.map((row) => `${row.surname} (line ${row.line})`).join(", ") + ".",
+    absent: (list) => ["Of the register, no sheet from:", ...list.map((row) => `  line ${row.line}: ${row.surname}`)].join("\n"),
     summary: (counts, total) => `Matching: ${counts.matches} of ${total}` +
       (counts.differs ? `; differing: ${counts.differs}` : "") +
       (counts["not-a-sheet"] ? `; not sheets: ${counts["not-a-sheet"]}` : "") +
@@ -183,10 +185,14 @@ const texts = {
   },
 };
 
-// The page's language, as the student's part chose it from the browser's
-// (page.js runs first and sets the shared core's language too).
-const language = document.documentElement.lang === "en" ? "en" : "ru";
+// The first of the page's languages that the browser prefers, as on the
+// student's page; Russian when it prefers neither.
+const language = (navigator.languages ?? [navigator.language])
+  .map((tag) => String(tag).toLowerCase().split(/[-_;]/)[0])
+  .find((tag) => tag in texts) ?? "ru";
 const text = texts[language];
+document.documentElement.lang = language;
+document.title = text.title;
 
 // A list larger than this is no group's (a group of 3000 takes some 100 kB).
 const largestRoster = 4 << 20;
@@ -201,7 +207,8 @@ const largestRegister = 64 << 20;
 const mostFiles = 20000;
 const largestRun = 128 << 20;
 
-const core = await (globalThis.questCore ??= globalThis.QuestCore());
+const core = await globalThis.QuestCore();
+core.ccall("quest_set_language", null, ["string"], [language]);
 const { FS } = core;
 const section = document.getElementById("teacher");
 
@@ -476,6 +483,14 @@ async function running(button, work) {
 
 // --- Issuing a group's sheets ---------------------------------------------
 
+// The group library words its refusals for quest-cli; the page names its
+// own fields and checkboxes where quest-cli's options stand.
+function inPageTerms(message) {
+  const terms = { "--respell": text.respell, "--renumber": text.renumber, "--force": text.force,
+                  "--column": text.column, "--first-code": text.firstCode, "--separator": text.separator };
+  return message.replace(/--[a-z-]+/g, (option) => (option in terms ? `«${terms[option]}»` : option));
+}
+
 const rosterInput = make("input", { type: "file", id: "teacher-roster", accept: ".csv,.tsv,.txt,text/csv,text/plain" });
 const columnInput = make("input", { id: "teacher-column", placeholder: text.columnHint });
 const firstCodeInput = make("input", { id: "teacher-first-code", placeholder: text.firstCodeHint, inputMode: "numeric" });
@@ -612,7 +627,7 @@ async function issue() {
     if (!done) {
       const why = { "first-code": text.badFirstCode, "too-many": text.tooMany }[result.failure];
       say(batchStatus, "");
-      return say(batchError, text.failed + (why ? why(result.message) : result.message));
+      return say(batchError, text.failed + (why ? why(result.message) : inPageTerms(result.message)));
     }
     // The folder as the batch left it, every file under its own name.
     const files = FS.readdir(batchOut).filter((entry) => entry !== "." && entry !== "..")
@@ -815,8 +830,8 @@ async function verify() {
     const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
     verdicts.hidden = rows.length === 0;
-    say(verifyStatus, [text.summary(counts, checked), absent.length ? text.absent(absent) : "",
-                       text.fingerprint(begun.fingerprint)].filter(Boolean).join(" "));
+    say(verifyStatus, [`${text.summary(counts, checked)} ${text.fingerprint(begun.fingerprint)}`,
+                       absent.length ? text.absent(absent) : ""].filter(Boolean).join("\n"));
     say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
                       tables.length ? text.registerAmongSheets(tables.join(", ")) : "",
                       begun.changed !== null ? text.changed(begun.changed) : ""].filter(Boolean).join(" "));
@@ -850,7 +865,7 @@ const verifyPart = make("fieldset", { id: "teacher-check" },
   field(text.sheets, sheetsInput),
   registerField,
   make("p", { className: "drop", textContent: text.drop }),
-  verifyButton, verifyStatus, verifyError, verdicts);
+  verifyButton, verifyStatus, verifyError, make("div", { className: "verdicts" }, verdicts));
 
 // Dropped on the batch: a register, checksums and ZIPs are the previous
 // folder, anything else the roster.
@@ -879,7 +894,12 @@ issueButton.addEventListener("click", () => running(issueButton, issue));
 verifyButton.addEventListener("click", () => running(verifyButton, verify));
 
 section.lang = language;
-section.replaceChildren(make("h2", { textContent: text.title }), batchPart, verifyPart);
+// The reference files the batch and the check use, the samples unless the
+// teacher gives the group's own.
+globalThis.questReferences(core, language);
+section.replaceChildren(make("h1", { textContent: text.title }), document.getElementById("references"), batchPart,
+                        verifyPart);
+document.getElementById("student-page").textContent = text.studentPage;
 section.hidden = false;
 issueButton.disabled = false;
 verifyButton.disabled = false;

@@ -13,7 +13,7 @@ if [ "$web" != none ] && [ ! -e "$web/index.html" ]; then
   web=none
 fi
 reference_files=(massiv1.txt massiv2.txt massiv3.txt gorod.txt)
-web_files=(index.html manifest.webmanifest quest.svg service-worker.js)
+web_files=(index.html manifest.webmanifest quest.svg service-worker.js teacher.html teacher.webmanifest teacher-worker.js)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -121,10 +121,12 @@ if [ "$web" != none ]; then
   done
   # Served from there, the page works offline only if every file its worker
   # keeps lies beside it.
-  kept=$(sed -n 's/^const files = \[\(.*\)\];$/\1/p' "$root/usr/share/quest/web/service-worker.js" | tr ',' '\n' | tr -d '" ')
-  [ -n "$kept" ] || fail "the installed service worker names no files to keep"
-  for name in $kept; do
-    [ -f "$root/usr/share/quest/web/$name" ] || fail "the installed service worker keeps $name, which the package lacks"
+  for worker in service-worker.js teacher-worker.js; do
+    kept=$(sed -n 's/^const files = \[\(.*\)\];$/\1/p' "$root/usr/share/quest/web/$worker" | tr ',' '\n' | tr -d '" ')
+    [ -n "$kept" ] || fail "the installed $worker names no files to keep"
+    for name in $kept; do
+      [ -f "$root/usr/share/quest/web/$name" ] || fail "the installed $worker keeps $name, which the package lacks"
+    done
   done
 fi
 doc="$root/usr/share/doc/quest"

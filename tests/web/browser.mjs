@@ -71,17 +71,22 @@ async function save(page, surname, code) {
   return file === null ? null : fs.readFileSync(file);
 }
 
-// The points a sheet's plans show: the distinct places of each network, read
+// Each network's points as the sheet gives them, [x, y] in its order, read
 // from lines 13 and 14 ("Н.В. сеть") and 20 and 21 ("В. сеть").
-function planPlaces(sheet) {
+function planPoints(sheet) {
   const lines = new TextDecoder('windows-1251').decode(sheet).split('\r\n');
   const cells = (line) => line.slice(line.indexOf(':') + 1).trim().split(/\s+/);
   return [[12, 13], [19, 20]].map(([x, y]) => {
-    const xs = cells(lines[x]);
     const ys = cells(lines[y]);
-    return new Set(xs.map((value, i) => `${value} ${ys[i]}`)).size;
+    return cells(lines[x]).map((value, i) => [value, ys[i]]);
   });
 }
+// The points a sheet's plans show: the distinct places of each network.
+const planPlaces = (sheet) => planPoints(sheet).map((points) => new Set(points.map((point) => point.join(' '))).size);
+// What the plans' picture reads out in its place: every numbered point.
+const planWords = (sheet) => ['Планы сетей', ...planPoints(sheet).map((points, network) =>
+  `${['Н.В. сеть', 'В. сеть'][network]}: ${points.map(([x, y], i) => `${i + 1} (${Number(x)}; ${Number(y)})`).join(', ')}`)]
+  .join('. ');
 
 try {
   // Served, the page installs its service worker, which takes the page over
@@ -114,6 +119,16 @@ try {
     // The worker keeps the page the browser has just loaded, without a second download.
     const pagesSent = sent.filter((name) => name === 'index.html').length;
     if (pagesSent !== 1) fail(`the first visit downloaded the page ${pagesSent} times`);
+    // The teacher's page, with its core and tables, is a link away, never fetched for a student.
+    for (const name of ['teacher.html', 'teacher-worker.js', 'teacher.webmanifest']) {
+      if (served.includes(name)) fail(`the student's visit asked for ${name}`);
+    }
+    const parts = await page.evaluate(() => ({
+      teacher: document.querySelectorAll('#teacher, [id^="teacher-"]:not(#teacher-page)').length,
+      link: document.querySelector('footer a#teacher-page')?.getAttribute('href'),
+    }));
+    if (parts.teacher > 0) fail('the student\'s page holds the teacher\'s tools');
+    if (parts.link !== 'teacher.html') fail(`the student's page links the teacher's as ${parts.link}`);
     const {installabilityErrors} = await (await page.target().createCDPSession()).send('Page.getInstallabilityErrors');
     if (installabilityErrors.length > 0) fail(`the page is not installable: ${JSON.stringify(installabilityErrors)}`);
     if (controlled) {
@@ -193,17 +208,28 @@ try {
 
   // The page in the language the browser prefers: the first of Russian and
   // English it names, Russian when it names neither.
-  for (const [acceptLanguage, language, saveText] of [
-    ['ru-RU,ru', 'ru', 'Сохранить'],
-    ['en-US,en', 'en', 'Save'],
-    ['de-DE,en;q=0.8', 'en', 'Save'],
-    ['de-DE,fr', 'ru', 'Сохранить'],
+  // A mistyped code: the window's warning, then what it means in the page's
+  // words; the sheet is drawn from the code as typed.
+  const mistyped = cases.find(([, , , warning]) => warning.startsWith('Error at position'));
+  for (const [acceptLanguage, language, saveText, meaning] of [
+    ['ru-RU,ru', 'ru', 'Сохранить', `Шифр «${mistyped[1]}» набран с ошибкой: с 3-го знака это не число. ` +
+                                    'Задание составлено по шифру так, как он набран'],
+    ['en-US,en', 'en', 'Save', `The code “${mistyped[1]}” is mistyped: from its character 3 on it is no number. ` +
+                               'The sheet was drawn from the code as typed'],
+    ['de-DE,en;q=0.8', 'en', 'Save', 'is mistyped'],
+    ['de-DE,fr', 'ru', 'Сохранить', 'набран с ошибкой'],
   ]) {
     const page = await openPage(acceptLanguage);
     const [lang, button] = await page.evaluate(() => [document.documentElement.lang,
                                                       document.querySelector('#save').textContent]);
     if (lang !== language || button !== saveText) {
       fail(`Accept-Language ${acceptLanguage}: a page in "${lang}" with "${button}", expected "${language}", "${saveText}"`);
+    }
+    const sheet = await save(page, mistyped[0], mistyped[1]);
+    if (!sheet?.equals(fs.readFileSync(mistyped[2]))) fail(`${acceptLanguage}, code ${mistyped[1]}: not quest-cli's sheet`);
+    const [windowWords, pageWords = ''] = (await shown(page, '#warning')).split('\n');
+    if (windowWords !== mistyped[3] || !pageWords.includes(meaning)) {
+      fail(`${acceptLanguage}, code ${mistyped[1]}: the warning says "${windowWords}" and "${pageWords}"`);
     }
     // The core's advice in the page's language, as quest-cli check words it.
     if (language === 'en' && acceptLanguage.startsWith('en')) {
@@ -243,7 +269,9 @@ try {
     }
     const text = await page.$eval('#sheet', (pre) => pre.textContent);
     if (text !== new TextDecoder('windows-1251').decode(expected)) fail(`${surname} ${code}: the page shows another sheet`);
-    const drawn = await page.$$eval('#plans svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
+    const drawn = await page.$$eval('#plans > svg .network', (networks) => networks.map((g) => g.querySelectorAll('circle').length));
+    const words = await page.$eval('#plans', (figure) => figure.ariaLabel);
+    if (words !== planWords(expected)) fail(`${surname} ${code}: the plans read out as "${words}", not "${planWords(expected)}"`);
     if (drawn.join() !== planPlaces(expected).join()) {
       fail(`${surname} ${code}: the plans show ${drawn.join('+')} points, the sheet ${planPlaces(expected).join('+')}`);
     }
@@ -254,7 +282,7 @@ try {
   const pages = pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
   if (pages !== 1) fail(`printed on ${pages} pages, not one`);
   await page.emulateMediaType('print');
-  const printed = await page.evaluate(() => ['#request', '#sheet', '#plans svg'].map(
+  const printed = await page.evaluate(() => ['#request', '#sheet', '#plans > svg'].map(
     (selector) => getComputedStyle(document.querySelector(selector)).display !== 'none'));
   if (printed.join() !== 'false,true,true') fail(`printed: form, sheet, plans shown ${printed.join()}`);
 } finally {

@@ -56,6 +56,9 @@ for version in a edited b; do
 done
 cmake -DSOURCE=web -DFOLDER="$versions/b" -DPAGES=index.html -P web/Offline.cmake
 node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions"
+# Both pages on phones' screens and a desktop's, measured; QUEST_SCREENSHOTS
+# names a folder to keep the screenshots in, to look at them.
+node tests/web/phone.mjs "$build/page" "${QUEST_SCREENSHOTS:-$work/screens}" Дьячкова 12x
 
 # The worker's cache is named after the pages' bytes: the same page, the same
 # name; a page changed by one byte, another, so that browsers take it up.

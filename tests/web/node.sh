@@ -76,5 +76,19 @@ node -e '
                  /gorod\.txt/.test(c.UTF8ToString(c._quest_error())) ? 0 : 1);
   });' "$core" 2>/dev/null || fail "a missing gorod.txt was not reported"
 
+# The student's core holds the default family's correction table alone, the
+# teacher's both: each table's processor is named only in its table's code.
+tables() { # CORE: the families whose tables the core's WebAssembly holds
+  node -e '
+    const text = require("fs").readFileSync(process.argv[1], "latin1");
+    const wasm = Buffer.concat([...text.matchAll(/base64,([A-Za-z0-9+\/=]{1000,})/g)]
+      .map((m) => Buffer.from(m[1], "base64")));
+    console.log(["AMD family 26", "Intel family 6, model 167"].filter((name) => wasm.includes(name)).join("|"));
+  ' "$1"
+}
+[ "$(tables "$core")" = "AMD family 26" ] || fail "the student's core holds the tables of \"$(tables "$core")\""
+[ "$(tables "$build/web/quest-teacher-core.js")" = "AMD family 26|Intel family 6, model 167" ] ||
+  fail "the teacher's core holds the tables of \"$(tables "$build/web/quest-teacher-core.js")\""
+
 [ "$failures" -eq 0 ] || exit 1
 echo "web: the page's core issues quest-cli's sheets, byte for byte, under node"

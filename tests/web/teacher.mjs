@@ -1,4 +1,4 @@
-// The teacher's part of the page as a teacher uses it, in the system's
+// The teacher's page (teacher.html) as a teacher uses it, in the system's
 // headless Chromium, in English or Russian: served on 127.0.0.1, a roster
 // (and a previous register) chosen, the ZIP caught as it downloads, unzipped
 // and compared file by file with the folder quest-cli batch wrote; handed-in
@@ -36,7 +36,7 @@ async function openPage(language) {
     Object.defineProperty(navigator, 'languages', {get: () => preferred});
   }, language === 'ru' ? ['ru-RU', 'ru', 'en'] : ['en-US', 'en', 'ru']);
   page.on('pageerror', (error) => fail(`the page threw: ${error}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await page.goto(`http://127.0.0.1:${server.address().port}/teacher.html`);
   await page.waitForFunction(() => !document.querySelector('#teacher-issue')?.disabled, {timeout: 30000, polling: 100});
   return page;
 }
@@ -211,6 +211,10 @@ try {
     const {folder, error} = await issue(page, batch);
     if (expected.startsWith('!')) {
       if (!error.includes(expected.slice(1))) fail(`${name}: the message "${error}" does not name ${expected.slice(1)}`);
+      // In the page's terms, its lines kept as lines.
+      if (/--[a-z]/.test(error)) fail(`${name}: the message names a command line's option: "${error}"`);
+      const lines = await page.$eval('#teacher-batch-error', (p) => p.innerText.split('\n').length);
+      if (lines !== error.split('\n').length) fail(`${name}: the message's ${error.split('\n').length} lines shown as ${lines}`);
       await pause(300);
       if (fs.readdirSync(folder).length > 0 || catchers.get(folder).count > 0) fail(`${name}: refused, yet something was downloaded`);
       await catchers.get(folder).close();
@@ -237,10 +241,17 @@ try {
     await page.bringToFront();
     const zipped = sheets === 'zip';
     const files = zipped ? fs.readdirSync(folder) : sheets.split(' ').map((sheet) => path.join(folder, sheet));
-    const {rows} = await verifyOn(page, zipped ? [zipOf(folder)] : files,
+    const {rows, status} = await verifyOn(page, zipped ? [zipOf(folder)] : files,
                                   register === '-' ? [] : [register, 'reference-files.sha256'].map((file) => path.join(folder, file)));
     const cli = fs.readFileSync(expectedReport, 'utf8');
     if (rows.length !== files.length) fail(`verify ${name}: ${rows.length} verdicts for ${files.length} files`);
+    // Who handed nothing in, a student a line under the count.
+    const [, heading, ...absent] = status.split('\n');
+    if (name.startsWith('absent') && heading === undefined) fail(`verify ${name}: nobody named as absent:\n${status}`);
+    if (heading !== undefined && !(/^(Of the register, no sheet from|Из реестра не сдали):$/.test(heading) &&
+                                   absent.length > 0 && absent.every((line) => /^ {2}(line|строка) \d+: \S/.test(line)))) {
+      fail(`verify ${name}: those who handed nothing in shown as\n${status}`);
+    }
     for (const {report} of rows) {
       if (!cli.startsWith(report) && !cli.includes(`\n${report}`)) fail(`verify ${name}: the page reports\n${report}which quest-cli verify does not:\n${cli}`);
     }
@@ -360,6 +371,36 @@ try {
     }
     if (images > 0 || title === '1') fail(`${name}: a name became markup`);
     if (Date.now() - started > 30000) fail(`${name}: took ${Date.now() - started} ms`);
+  }
+
+  // The page on its own: served, its worker (teacher-worker.js, for
+  // teacher.html alone) takes it over, it is installable, and offline a
+  // reload still starts; opened from disk, it starts without a worker.
+  {
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail(`the page threw: ${error}`));
+    const ready = () => page.waitForFunction(() => document.querySelector('#teacher-issue')?.disabled === false,
+                                             {timeout: 30000, polling: 100}).then(() => true, () => false);
+    await page.goto(`http://127.0.0.1:${server.address().port}/teacher.html`);
+    if (!(await ready())) fail('served, the teacher\'s page did not start');
+    const worker = await page.waitForFunction(() => navigator.serviceWorker?.controller?.scriptURL, {timeout: 30000})
+      .then((url) => url.jsonValue(), () => '');
+    if (!worker.endsWith('/teacher-worker.js')) fail(`the teacher's page is controlled by "${worker}"`);
+    const {installabilityErrors} = await (await page.target().createCDPSession()).send('Page.getInstallabilityErrors');
+    if (installabilityErrors.length > 0) fail(`the teacher's page is not installable: ${JSON.stringify(installabilityErrors)}`);
+    const pickers = await page.$$eval('#teacher #references input[data-reference]', (inputs) => inputs.length);
+    if (pickers !== 4) fail(`the teacher's page has ${pickers} reference files' pickers, not 4`);
+    const link = await page.$eval('footer a#student-page', (a) => a.getAttribute('href')).catch(() => null);
+    if (link !== 'index.html') fail(`the teacher's page links the student's as ${link}`);
+    if (worker) {
+      await page.setOfflineMode(true);
+      await page.reload().catch(() => {});
+      if (!(await ready())) fail('offline, the teacher\'s page did not start');
+      await page.setOfflineMode(false);
+    }
+    await page.goto(`file://${path.resolve(pageDir, 'teacher.html')}`);
+    if (!(await ready())) fail('from disk, the teacher\'s page did not start');
+    await page.close();
   }
 } finally {
   await browser.close();

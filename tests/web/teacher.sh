@@ -31,6 +31,8 @@ printf '\xef\xbb\xbf№;Фамилия;Группа\r\n1;Иванов;41\r\n2;П
 printf 'Сидоров\r\nКузнецова\r\n\r\nО'"'"'Коннор\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/list.txt"
 printf '41\tSmith\tA\n42\tИванов\tB\n' >"$r/export.tsv"
 { cat "$r/group.csv"; printf '4;Новикова;42\r\n'; } >"$r/group-more.csv"
+# The first two students' lines swapped, which a reissue by line refuses.
+printf '\xef\xbb\xbf№;Фамилия;Группа\r\n1;Петрова-Водкина;41\r\n2;Иванов;41\r\n3;Ёлкин;42\r\n' >"$r/group-moved.csv"
 # A roster whose name is dots and an extension: its folder cannot be "."
 printf 'Орлов\r\n' | iconv -f UTF-8 -t WINDOWS-1251 >"$r/..txt"
 # Bad input: a binary file, a roster of 50 MB, one of more students than the
@@ -59,6 +61,8 @@ dots|$r/..txt||300||$b/dots
 reissue-cp866|$r/group-more.csv||500|cp866:$b/utf8-found|$b/reissue
 reissue-hostile|$r/group-more.csv||500|hostile:$b/utf8-found|$b/reissue-hostile
 previous-twice|$r/group.csv||1|twice:$b/utf8-found|!a/register.csv
+moved|$r/group-moved.csv||500|$b/utf8-found|!«match the register by surname, not by line»
+moved-ru|$r/group-moved.csv||500|$b/utf8-found|!«сопоставлять с реестром по фамилии, а не по строке»|ru
 CASES
 cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
@@ -73,7 +77,8 @@ cp -r "$b/utf8-found" "$b/reissue-hostile"
 printf 'kept\n' | tee "$b/reissue-hostile/__proto__" >"$b/reissue-hostile/hasOwnProperty"
 batch "$r/group-more.csv" --out "$b/reissue-hostile" --first-code 500
 
-# verify cases: name|folder|register (chosen in its own field with the
+# verify cases (a name led by "absent": some of the register hand nothing
+# in): name|folder|register (chosen in its own field with the
 # checksums beside it) or "-"|sheets ... ("zip": the whole folder as one
 # ZIP, its register inside too, a file like any other)|quest-cli's report|the page's
 # language; quest-cli's report of the
@@ -95,7 +100,9 @@ with|$v/with|register.csv|$sheets|$v/with.out
 without|$v/without|-|$sheets|$v/without.out
 russian|$v/with|register.csv|$sheets|$v/russian.out|ru
 zip|$v/with|register.csv|zip|$v/zip.out
+absent|$v/with|register.csv|01-Иванов.txt|$v/absent.out
 CASES
+(cd "$v/with" && cli_in en verify --data "$data" --register register.csv 01-Иванов.txt >"$v/absent.out" || true)
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv * >"$v/zip.out" || true)
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv $sheets >"$v/with.out" || true)
 (cd "$v/without" && cli_in en verify --data "$data" $sheets >"$v/without.out" || true)
