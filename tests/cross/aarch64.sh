@@ -14,7 +14,7 @@ build=${2:-build-aarch64}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-generator_tests=(generator_tests portable_generator_tests reference_lists_tests save_action_tests
+generator_tests=(generator_tests portable_generator_tests without_intel_table_tests reference_lists_tests save_action_tests
                  drawn_variant_tests)
 cmake --build "$build" --target quest-cli "${generator_tests[@]}" -j"$(nproc)"
 
