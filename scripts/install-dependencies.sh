@@ -34,6 +34,7 @@ test_packages=(
   librsvg2-bin                      # rsvg-convert: quest-cli survey's pictures opened in a real SVG renderer
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   clang-format                      # the C++ sources are held to .clang-format (tests/build/format.sh)
+  unzip                             # the teacher's page's ZIP listed as Info-ZIP's unzip shows its names
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
   man-db                            # the manual pages are checked to render without warnings
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library

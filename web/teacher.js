@@ -440,7 +440,12 @@ function zipOf(files) {
     chunks.push(chunk);
   });
   for (const { name, bytes } of files) {
+    // Made on Unix, a regular file readable by all: Info-ZIP's unzip reads a
+    // name with the UTF-8 flag as UTF-8 only from such an entry, not from one
+    // that says MS-DOS.
     const entry = new fflate.ZipDeflate(name, { level: 6 });
+    entry.os = 3;
+    entry.attrs = 0o100644 * 0x10000;
     zip.add(entry);
     entry.push(bytes, true);
   }

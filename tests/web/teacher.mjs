@@ -176,6 +176,10 @@ async function compareZip(name, zipFile, expected) {
   for (const file of files) {
     if (!file.bytes.equals(fs.readFileSync(path.join(expected, file.name)))) fail(`${name}: ${file.name} is not quest-cli's`);
   }
+  // Debian's unzip (Info-ZIP) lists the same names, Cyrillic ones included.
+  const listed = execFileSync('unzip', ['-Z1', zipFile], {env: {...process.env, LC_ALL: 'C.UTF-8'}, encoding: 'utf8'})
+    .split('\n').filter((line) => line !== '').sort();
+  if (listed.join('|') !== wanted.join('|')) fail(`${name}: unzip lists ${listed.join(', ')}`);
 }
 
 // The handed-in files and the register chosen, "Check" pressed: the table's
