@@ -465,6 +465,16 @@ wait_quest
 [ "$status" -eq 0 ] || fail "the launcher ended with $status after closing the window"
 [ "$(cat "$documents/massiv1.txt")" = $'edited\r' ] || fail "the launcher overwrote the user's massiv1.txt"
 cmp -s data/gorod.txt "$documents/gorod.txt" || fail "the launcher did not copy the missing gorod.txt again"
+# A sample it cannot copy: its message, no window of quest.exe, exit code 1.
+rm "$program_files/samples/gorod.txt" "$documents/gorod.txt"
+run_launcher
+box=$(wait_window "Задание на курсовой проект")
+[ -z "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null || true)" ] ||
+  fail "quest.exe was started though gorod.txt could not be copied"
+focus "$box"
+xdotool key Return
+wait_quest
+[ "$status" -eq 1 ] || fail "the launcher ended with $status, not 1, when a sample could not be copied"
 
 timeout 120 "$wine" 'C:\Program Files\quest\uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall"
 # The uninstaller runs on from a copy of itself in the temporary folder.
