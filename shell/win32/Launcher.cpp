@@ -62,8 +62,21 @@ std::wstring WorkingFolder() {
   return folder;
 }
 
-// Each sample only where the user has no such file yet.
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The samples into a working folder that holds none of the four files, as
+// on the first start; a folder holding any of them is the user's set and is
+// left as it is, so that no sample is mixed into files the user chose. Every
+// sample is looked for before any is copied, and none is written over.
 bool CopySamples(const std::wstring& samples, const std::wstring& folder) {
+  for (const wchar_t* name : kSamples) {
+    if (Exists(folder + L"\\" + name)) return true;
+  }
+  for (const wchar_t* name : kSamples) {
+    if (Exists(samples + name)) continue;
+    Fail(WithReason(L"Нет образца справочного файла\n" + samples + name, ERROR_FILE_NOT_FOUND));
+    return false;
+  }
   for (const wchar_t* name : kSamples) {
     std::wstring from = samples + name;
     std::wstring to = folder + L"\\" + name;

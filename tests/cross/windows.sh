@@ -456,7 +456,6 @@ for file in "${references[@]}"; do
 done
 cmp -s tests/fixtures/blank-sheet.txt "$documents/Курсовая.txt" || fail "quest.exe did not run in Documents\\quest"
 printf 'edited\r\n' >"$documents/massiv1.txt"
-rm "$documents/gorod.txt"
 run_launcher
 window=$(wait_window "$caption")
 focus "$window"
@@ -464,9 +463,9 @@ xdotool key alt+F4
 wait_quest
 [ "$status" -eq 0 ] || fail "the launcher ended with $status after closing the window"
 [ "$(cat "$documents/massiv1.txt")" = $'edited\r' ] || fail "the launcher overwrote the user's massiv1.txt"
-cmp -s data/gorod.txt "$documents/gorod.txt" || fail "the launcher did not copy the missing gorod.txt again"
-# A sample it cannot copy: its message, no window of quest.exe, exit code 1.
-rm "$program_files/samples/gorod.txt" "$documents/gorod.txt"
+# A sample it cannot find, for an empty working folder: its message, no
+# window of quest.exe, exit code 1, and no sample copied without the others.
+rm "$program_files/samples/gorod.txt" "$documents/"{massiv1,massiv2,massiv3,gorod}.txt
 run_launcher
 box=$(wait_window "Задание на курсовой проект")
 [ -z "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null || true)" ] ||
@@ -475,12 +474,13 @@ focus "$box"
 xdotool key Return
 wait_quest
 [ "$status" -eq 1 ] || fail "the launcher ended with $status, not 1, when a sample could not be copied"
+[ ! -e "$documents/massiv1.txt" ] || fail "the launcher copied some samples though one was missing"
 
 timeout 120 "$wine" 'C:\Program Files\quest\uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall"
 # The uninstaller runs on from a copy of itself in the temporary folder.
 for _ in $(seq 300); do [ -e "$program_files" ] || break; sleep 0.1; done
 [ ! -e "$program_files" ] || fail "the uninstaller left $(ls "$program_files")"
-[ -f "$documents/Лист.txt" ] && [ -f "$documents/massiv2.txt" ] || fail "the uninstaller took the user's working folder"
+[ -f "$documents/Лист.txt" ] && [ -f "$documents/Курсовая.txt" ] || fail "the uninstaller took the user's working folder"
 
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
 echo "  quest-launcher.exe seeds Documents\\quest without overwriting and runs quest.exe there;"
