@@ -1,9 +1,12 @@
 ; The installer of quest for Windows, made by packaging/windows/package.sh:
-;   makensis -DVERSION=1.0 -DSTAGE=<folder of quest.exe> -DOUTFILE=<setup.exe> quest.nsi
-; The program goes to Program Files, the Start menu gets "Задание на
-; курсовой проект", which starts it in Документы\quest; the samples are
-; copied there and never overwritten. The uninstaller leaves that folder,
-; and the sheets in it, alone.
+;   makensis -DVERSION=1.0 -DSTAGE=<folder of quest.exe> -DLAUNCHER=<quest-launcher.exe>
+;            -DOUTFILE=<setup.exe> quest.nsi
+; The program goes to Program Files, the samples to its samples folder, and
+; the Start menu gets "Задание на курсовой проект", which starts
+; quest-launcher.exe: that gives whoever starts it, each Windows user of a
+; lab computer alike, a Документы\quest of their own, with the samples
+; copied in where a file is missing, and runs quest.exe there. The
+; uninstaller leaves those folders, and the sheets in them, alone.
 ; A 64-bit installer, as quest.exe is: Windows without WOW64 runs it, and
 ; so does Wine without its 32-bit part.
 Target amd64-unicode
@@ -26,6 +29,7 @@ Section "quest"
   SetOutPath "$INSTDIR"
   File "${STAGE}\quest.exe"
   File "${STAGE}\quest-cli.exe"
+  File "${LAUNCHER}"
   File "${STAGE}\README.txt"
   SetOutPath "$INSTDIR\samples"
   File "${STAGE}\massiv1.txt"
@@ -33,21 +37,10 @@ Section "quest"
   File "${STAGE}\massiv3.txt"
   File "${STAGE}\gorod.txt"
 
-  ; The working folder: the samples only where the user has none yet, so
-  ; that edited reference files and issued sheets stay as they are.
-  SetOutPath "$DOCUMENTS\quest"
-  SetOverwrite off
-  File "${STAGE}\massiv1.txt"
-  File "${STAGE}\massiv2.txt"
-  File "${STAGE}\massiv3.txt"
-  File "${STAGE}\gorod.txt"
-  SetOverwrite on
-
-  ; The shortcut starts quest.exe in the working folder, where it finds the
-  ; reference files and writes Курсовая.txt.
-  SetOutPath "$DOCUMENTS\quest"
+  ; The launcher finds its own folder; the shortcut starts it in the same.
+  SetOutPath "$INSTDIR"
   SetShellVarContext all
-  CreateShortcut "${SHORTCUT}" "$INSTDIR\quest.exe" "" "$INSTDIR\quest.exe" 0
+  CreateShortcut "${SHORTCUT}" "$INSTDIR\quest-launcher.exe" "" "$INSTDIR\quest.exe" 0
   SetShellVarContext current
 
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -66,6 +59,7 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$INSTDIR\quest.exe"
   Delete "$INSTDIR\quest-cli.exe"
+  Delete "$INSTDIR\quest-launcher.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\samples\massiv1.txt"
   Delete "$INSTDIR\samples\massiv2.txt"

@@ -181,8 +181,8 @@ if [ "$status" -ne 1 ] || [[ "$refused" != *'cannot write a PDF; the page prints
 fi
 
 # The portable ZIP and the installer, as ./package.sh windows makes them:
-# installed and removed silently, the samples copied to Документы\quest
-# without overwriting the user's, the sheets there kept by the uninstaller.
+# installed silently, the samples kept in Program Files (the launcher, below,
+# copies them for each user), removed at the end.
 packages=$(packaging/windows/package.sh "$build" 2>/dev/null) || {
   echo "FAIL: packaging/windows/package.sh" >&2
   exit 1
@@ -196,25 +196,21 @@ listing=$(python3 -c 'import sys, zipfile; print("\n".join(sorted(zipfile.ZipFil
 documents="$work/home/quest"
 program_files="$WINEPREFIX/drive_c/Program Files/quest"
 mkdir -p "$documents"
-printf 'edited\r\n' >"$documents/massiv1.txt"
-printf 'an issued sheet' >"$documents/Курсовая.txt"
+printf 'an issued sheet' >"$documents/Лист.txt"
 timeout 120 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || { echo "FAIL: the silent install" >&2; exit 1; }
-for file in quest.exe quest-cli.exe README.txt uninstall.exe samples/gorod.txt; do
+for file in quest.exe quest-cli.exe quest-launcher.exe README.txt uninstall.exe samples/massiv1.txt samples/massiv2.txt \
+            samples/massiv3.txt samples/gorod.txt; do
   [ -f "$program_files/$file" ] || { echo "FAIL: the installer left out $file" >&2; exit 1; }
 done
 timeout 60 "$wine" "$program_files/quest-cli.exe" --version </dev/null >/dev/null 2>&1 ||
   { echo "FAIL: the installed quest-cli.exe does not start" >&2; exit 1; }
 [ -f "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Задание на курсовой проект.lnk" ] ||
   { echo "FAIL: no Start-menu entry" >&2; exit 1; }
-cmp -s data/massiv2.txt "$documents/massiv2.txt" || { echo "FAIL: the samples were not copied to Documents" >&2; exit 1; }
-[ "$(cat "$documents/massiv1.txt")" = $'edited\r' ] || { echo "FAIL: the installer overwrote the user's file" >&2; exit 1; }
-timeout 120 "$wine" 'C:\Program Files\quest\uninstall.exe' /S </dev/null >/dev/null 2>&1 ||
-  { echo "FAIL: the silent uninstall" >&2; exit 1; }
-# The uninstaller runs on from a copy of itself in the temporary folder.
-for _ in $(seq 300); do [ -e "$program_files" ] || break; sleep 0.1; done
-[ ! -e "$program_files" ] || { echo "FAIL: the uninstaller left $(ls "$program_files")" >&2; exit 1; }
-[ -f "$documents/Курсовая.txt" ] && [ -f "$documents/massiv2.txt" ] ||
-  { echo "FAIL: the uninstaller took the user's working folder" >&2; exit 1; }
+# The link holds its target's path in UTF-16 as well.
+tr -d '\0' <"$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Задание на курсовой проект.lnk" |
+  grep -qa 'quest-launcher\.exe' ||
+  { echo "FAIL: the Start-menu entry does not start quest-launcher.exe" >&2; exit 1; }
+[ ! -e "$documents/massiv2.txt" ] || { echo "FAIL: the installer copied samples into its own user's Documents" >&2; exit 1; }
 
 # quest.exe driven as a student would, on an X server of this run's own.
 quest_exe=$(realpath "$build/shell/win32/quest.exe")
@@ -441,7 +437,53 @@ xdotool key Return
 wait_quest
 [ "$status" -eq 217 ] || fail "ended with $status, not 217, without massiv2.txt"
 
+# The installed launcher, as the Start menu starts it: Документы\quest
+# seeded with the samples, quest.exe run there, its exit code passed on; a
+# sample the user changed is never copied over.
+run_launcher() {
+  (cd "$WINEPREFIX/drive_c" && exec "$wine" 'C:\Program Files\quest\quest-launcher.exe' </dev/null \
+     >"$work/launcher.stdout" 2>"$work/launcher.stderr") &
+  quest=$!
+}
+rm -rf "$work/run" && mkdir "$work/run"
+run_launcher
+window=$(wait_window "$caption")
+click_at "$window" 334 229
+wait_quest
+[ "$status" -eq 0 ] || fail "the launcher ended with $status after Выход"
+for file in "${references[@]}"; do
+  cmp -s "data/$file" "$documents/$file" || fail "the launcher did not copy $file to Documents\\quest"
+done
+cmp -s tests/fixtures/blank-sheet.txt "$documents/Курсовая.txt" || fail "quest.exe did not run in Documents\\quest"
+printf 'edited\r\n' >"$documents/massiv1.txt"
+run_launcher
+window=$(wait_window "$caption")
+focus "$window"
+xdotool key alt+F4
+wait_quest
+[ "$status" -eq 0 ] || fail "the launcher ended with $status after closing the window"
+[ "$(cat "$documents/massiv1.txt")" = $'edited\r' ] || fail "the launcher overwrote the user's massiv1.txt"
+# A sample it cannot find, for an empty working folder: its message, no
+# window of quest.exe, exit code 1, and no sample copied without the others.
+rm "$program_files/samples/gorod.txt" "$documents/"{massiv1,massiv2,massiv3,gorod}.txt
+run_launcher
+box=$(wait_window "Задание на курсовой проект")
+[ -z "$(xdotool search --onlyvisible --name "^$caption\$" 2>/dev/null || true)" ] ||
+  fail "quest.exe was started though gorod.txt could not be copied"
+focus "$box"
+xdotool key Return
+wait_quest
+[ "$status" -eq 1 ] || fail "the launcher ended with $status, not 1, when a sample could not be copied"
+[ ! -e "$documents/massiv1.txt" ] || fail "the launcher copied some samples though one was missing"
+
+timeout 120 "$wine" 'C:\Program Files\quest\uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the silent uninstall"
+# The uninstaller runs on from a copy of itself in the temporary folder.
+for _ in $(seq 300); do [ -e "$program_files" ] || break; sleep 0.1; done
+[ ! -e "$program_files" ] || fail "the uninstaller left $(ls "$program_files")"
+[ -f "$documents/Лист.txt" ] && [ -f "$documents/Курсовая.txt" ] || fail "the uninstaller took the user's working folder"
+
 echo "windows: $programs test programs pass under Wine; $sheets sheets read as on this machine; a missing file gives 217;"
+echo "  quest-launcher.exe seeds Documents\\quest without overwriting and runs quest.exe there;"
 echo "  quest-cli.exe issues, batches, verifies and surveys as this machine's quest-cli, in Russian and English;"
 echo "  the ZIP holds what it must; the installer installs and uninstalls silently, keeping the user's files;"
 echo "  quest.exe: $windows sheets typed into its window read as quest-cli's; Tab, Enter, the end of the"
