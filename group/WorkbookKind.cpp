@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "common/Csv.h"
+#include "common/DecimalText.h"
 #include "common/GroupError.h"
 #include "common/ShownText.h"
 #include "common/Wording.h"
@@ -84,11 +85,8 @@ std::string FormatSection(std::string_view code) {
   return section;
 }
 
-std::string General(double number) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.15g", number);
-  return text;
-}
+// Spreadsheets' General: up to 15 significant digits, with a point in any locale.
+std::string General(double number) { return GeneralDecimal(number, 15); }
 
 // Howard Hinnant's days-from-civil, inverted: the date of a day counted from
 // 1970-01-01.
@@ -143,9 +141,8 @@ std::string ShownDate(double serial, const std::string& section) {
 
 std::string ShownNumber(std::string_view value, std::string_view code) {
   const std::string text(value);
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size()) return text;
+  double number = 0;
+  if (!ParseDecimal(text, number)) return text;
   const std::string section = FormatSection(code);
   std::string letters;
   for (std::size_t i = 0; i < section.size(); ++i) {
@@ -165,12 +162,12 @@ std::string ShownNumber(std::string_view value, std::string_view code) {
   const std::string decimals = point == std::string::npos ? "" : letters.substr(point + 1);
   if (!integer.empty() && integer.find_first_not_of('0') == std::string::npos &&
       decimals.find_first_not_of('0') == std::string::npos && std::abs(number) < 1e15) {
-    char shown[64];
-    std::snprintf(
-        shown, sizeof shown, "%0*.*f",
-        static_cast<int>(integer.size() + (decimals.empty() ? 0 : 1 + decimals.size()) + (number < 0 ? 1 : 0)),
-        static_cast<int>(decimals.size()), number);
-    return shown;
+    // The digits with a point in any locale, zeros in front up to the
+    // code's width, the sign before them.
+    std::string shown = FixedDecimal(std::abs(number), static_cast<int>(decimals.size()));
+    const std::size_t width = integer.size() + (decimals.empty() ? 0 : 1 + decimals.size());
+    if (shown.size() < width) shown.insert(0, width - shown.size(), '0');
+    return std::signbit(number) ? "-" + shown : shown;
   }
   return General(number);
 }

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <clocale>
 #include <zip.h>
 
 #include <fstream>
@@ -165,7 +167,7 @@ TEST(Workbook, TakesEachCellAsTheFileShowsIt) {
 
 // A number shown by its cell's format, as a spreadsheet shows it; expected
 // values as Calc and Excel show them.
-TEST(Workbook, ShowsANumberByItsFormat) {
+void ExpectShownByFormat() {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {"123", "General", "123"},
       {"123", "00000", "00123"},
@@ -188,6 +190,18 @@ TEST(Workbook, ShowsANumberByItsFormat) {
     SCOPED_TRACE(std::string(value) + " " + code);
     EXPECT_EQ(ShownNumber(value, code), shown);
   }
+}
+
+TEST(Workbook, ShowsANumberByItsFormat) { ExpectShownByFormat(); }
+
+// A Russian locale's decimal comma changes no cell: "4.50", never "4,50".
+TEST(Workbook, ShowsANumberByItsFormatWhateverTheLocale) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "ru_RU.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale ru_RU.UTF-8 is not generated (scripts/install-dependencies.sh test generates it)";
+  }
+  ExpectShownByFormat();
+  std::setlocale(LC_ALL, previous.c_str());
 }
 
 // --sheet by name or by number; a name that is a number is a name first.
