@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <string>
+#include <vector>
 
 // printf into a string. Translations may reorder the arguments ("%2$s ...
 // %1$s"), which is why this and not concatenation builds every message.
@@ -21,3 +24,11 @@ struct TWordingLookups {
   const char* (*Plural)(const char* singular, const char* plural, unsigned long n);
 };
 void SetWording(const TWordingLookups& lookups);
+
+// Items named in a message: "3, 7, 12", or with lastJoin before the last one
+// ("a, b and c"); past listed items, the first ones and "and N more", so that
+// a hostile input's million items never make a million-item message.
+std::string ListText(const std::vector<std::string>& items, std::size_t listed = 10, const char* lastJoin = ", ");
+// The same for numbers, as lines and codes are named.
+std::string NumberListText(const std::vector<std::size_t>& numbers,
+                           std::size_t listed = std::numeric_limits<std::size_t>::max());

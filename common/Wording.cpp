@@ -39,3 +39,32 @@ std::string Format(const char* format, ...) {
   va_end(again);
   return text;
 }
+
+namespace {
+
+// The shown items of a list of total items, and how many more it holds.
+std::string Listed(const std::vector<std::string>& shown, std::size_t total, const char* lastJoin) {
+  std::string text;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    text += (k == 0 ? "" : k + 1 == total ? lastJoin : ", ") + shown[k];
+  }
+  if (total > shown.size()) {
+    const std::size_t more = total - shown.size();
+    text += ' ';
+    text += Format(WordingPlural("and %zu more", "and %zu more", more), more);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string ListText(const std::vector<std::string>& items, std::size_t listed, const char* lastJoin) {
+  if (items.size() <= listed) return Listed(items, items.size(), lastJoin);
+  return Listed({items.begin(), items.begin() + static_cast<std::ptrdiff_t>(listed)}, items.size(), lastJoin);
+}
+
+std::string NumberListText(const std::vector<std::size_t>& numbers, std::size_t listed) {
+  std::vector<std::string> shown;
+  for (std::size_t k = 0; k < numbers.size() && k < listed; ++k) shown.push_back(std::to_string(numbers[k]));
+  return Listed(shown, numbers.size(), ", ");
+}

@@ -91,19 +91,7 @@ std::string SheetFileName(std::size_t line, std::size_t lastLine, std::string_vi
   return number + surname + ".txt";
 }
 
-std::string ShortList(const std::vector<std::string>& items) {
-  constexpr std::size_t kListed = 10;
-  const std::size_t shown = std::min(items.size(), kListed);
-  std::string text;
-  for (std::size_t k = 0; k < shown; ++k) {
-    text += (k == 0 ? "" : k + 1 == items.size() ? std::string(_(" and ")) : ", ") + items[k];
-  }
-  if (items.size() > kListed) {
-    text += ' ';
-    text += Format(WordingPlural("and %zu more", "and %zu more", items.size() - kListed), items.size() - kListed);
-  }
-  return text;
-}
+std::string ShortList(const std::vector<std::string>& items) { return ListText(items, 10, _(" and ")); }
 
 std::filesystem::path DefaultOutFolder(const std::filesystem::path& roster) {
   std::filesystem::path folder = roster;

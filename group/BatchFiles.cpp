@@ -49,20 +49,6 @@ void CheckTargets(const std::filesystem::path& folder, const std::vector<std::st
                          ShownPath(*first).c_str(), more));
 }
 
-// "1, 4, 34"; past ten numbers, how many more.
-std::string NumberList(const std::vector<std::size_t>& numbers) {
-  constexpr std::size_t kListed = 10;
-  std::string text;
-  for (std::size_t i = 0; i < numbers.size() && i < kListed; ++i) {
-    text += (text.empty() ? "" : ", ") + std::to_string(numbers[i]);
-  }
-  if (numbers.size() > kListed) {
-    text += ' ';
-    text += Format(WordingPlural("and %zu more", "and %zu more", numbers.size() - kListed), numbers.size() - kListed);
-  }
-  return text;
-}
-
 // Namesakes a batch has issued already, in the order they stand in now, were
 // told of then; a new one among them, or a new order, is told again.
 bool AlreadyTold(const std::vector<const TPlannedSheet*>& same) {
@@ -105,12 +91,13 @@ void WarnOfNamesakes(const TRoster& roster, const std::vector<TPlannedSheet>& pl
         tellingColumn
             ? Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
                        "own, told apart by the column %s"),
-                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str(),
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberListText(lines, 10).c_str(), shownFiles.c_str(),
                      ShownName(*tellingColumn).c_str())
             : Format(_("namesakes: %s on lines %s of the roster, sheets %s; each gets a sheet and a code of their "
                        "own, but only their order tells them apart: a column of their first names (\"Имя\") keeps "
                        "their codes apart should the roster be sorted anew"),
-                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberList(lines).c_str(), shownFiles.c_str()));
+                     ShownName(sheet.Entry->SurnameUtf8).c_str(), NumberListText(lines, 10).c_str(),
+                     shownFiles.c_str()));
   }
 }
 

@@ -65,20 +65,6 @@ class TLines {
   std::vector<std::size_t> Starts;
 };
 
-std::string LineList(const std::vector<std::size_t>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size() && i < kListedLines; ++i) {
-    if (i > 0) text += ", ";
-    text += std::to_string(lines[i]);
-  }
-  if (lines.size() > kListedLines) {
-    text += ' ';
-    text +=
-        Format(WordingPlural("and %zu more", "and %zu more", lines.size() - kListedLines), lines.size() - kListedLines);
-  }
-  return text;
-}
-
 std::string ConversionHint(const std::string& name, bool lfOnly) {
   // TRANSLATORS: a command line follows; keep it as it is.
   return lfOnly ? Format(_("convert it to Windows-1251 with CR LF line ends: "
@@ -236,14 +222,14 @@ void WarnOfUtf8(const TReferenceFileLayout& layout, std::string_view bytes, cons
                                           "UTF-8 text, but the window reads Windows-1251: every Cyrillic letter "
                                           "prints as two wrong ones: lines %s",
                                           garbled.size()),
-                            LineList(garbled).c_str());
+                            NumberListText(garbled, kListedLines).c_str());
   if (!cutByUtf8.empty()) {
     text += "; " + Format(WordingPlural("at two bytes a letter, line %s passes the width of %zu and the rest becomes "
                                         "the next entry",
                                         "at two bytes a letter, lines %s pass the width of %zu and the rest of each "
                                         "becomes the next entry",
                                         cutByUtf8.size()),
-                          LineList(cutByUtf8).c_str(), layout.Width);
+                          NumberListText(cutByUtf8, kListedLines).c_str(), layout.Width);
   }
   if (!found.RunOn.empty()) {
     text += "; " + Format(WordingPlural("it also has LF line ends, so an entry runs on across line %s and holds the "
@@ -251,7 +237,7 @@ void WarnOfUtf8(const TReferenceFileLayout& layout, std::string_view bytes, cons
                                         "it also has LF line ends, so entries run on across lines %s and hold the "
                                         "line feed",
                                         found.RunOn.size()),
-                          LineList(found.RunOn).c_str());
+                          NumberListText(found.RunOn, kListedLines).c_str());
   }
   Warn(report, text + "; " + ConversionHint(layout.FileName, report.LfOnlyEnds > 0));
 }
@@ -268,19 +254,19 @@ void AddLineFindings(const TReferenceFileLayout& layout, std::string_view bytes,
                               "lines %s end in LF alone, not CR LF, but only a carriage return ends an entry: the "
                               "entries there run on across the line ends and hold the line feeds",
                               found.RunOn.size()),
-                LineList(found.RunOn).c_str()));
+                NumberListText(found.RunOn, kListedLines).c_str()));
   }
   if (!harmlessLf.empty()) {
     Note(report, Format(WordingPlural("line %s ends in LF alone, not CR LF; that changes no entry",
                                       "lines %s end in LF alone, not CR LF; that changes no entry", harmlessLf.size()),
-                        LineList(harmlessLf).c_str()));
+                        NumberListText(harmlessLf, kListedLines).c_str()));
   }
   if (!found.Cut.empty()) {
     Warn(report,
          Format(WordingPlural("longer than %zu characters, so the rest of the line becomes the next entry: line %s",
                               "longer than %zu characters, so the rest of the line becomes the next entry: lines %s",
                               found.Cut.size()),
-                layout.Width, LineList(found.Cut).c_str()));
+                layout.Width, NumberListText(found.Cut, kListedLines).c_str()));
   }
 }
 
@@ -308,7 +294,7 @@ void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t ma
                               "them, so the file was probably damaged (by a crash or a broken copy) and may have "
                               "lost what stood there",
                               nulls.size()),
-                LineList(nulls).c_str()));
+                NumberListText(nulls, kListedLines).c_str()));
   }
 }
 
@@ -316,9 +302,10 @@ void AddByteFindings(std::string_view bytes, const TLines& lines, std::size_t ma
 void AddEntryFindings(const TReferenceFileLayout& layout, std::string_view bytes, std::size_t mark,
                       const TEntryLines& found, TReferenceFileReport& report) {
   if (!found.Zeros.empty()) {
-    Note(report, Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s",
-                                      "entries \"0\" print as \"%s\": lines %s", found.Zeros.size()),
-                        ShownWindows1251(*layout.ZeroReplacement).c_str(), LineList(found.Zeros).c_str()));
+    Note(report,
+         Format(WordingPlural("an entry \"0\" prints as \"%s\": line %s", "entries \"0\" print as \"%s\": lines %s",
+                              found.Zeros.size()),
+                ShownWindows1251(*layout.ZeroReplacement).c_str(), NumberListText(found.Zeros, kListedLines).c_str()));
   }
   if (report.Read == 0) {
     // Every student's sheet would print the same defaults: surely not meant.

@@ -28,13 +28,6 @@ std::string Quoted(const std::optional<std::string>& text) {
   return text ? "\"" + *text + "\"" : std::string(_("(no such line)"));
 }
 
-// "3, 7, 12", for lines that a sentence names.
-std::string NumberList(const std::vector<std::size_t>& numbers) {
-  std::string text;
-  for (const std::size_t number : numbers) text += (text.empty() ? "" : ", ") + std::to_string(number);
-  return text;
-}
-
 // The characters of UTF-8 text, a broken byte counting as one.
 std::size_t CharacterCount(std::string_view utf8) {
   std::size_t count = 0;
@@ -477,11 +470,12 @@ std::string FormatCheck(const std::filesystem::path& sheet, const TSheetCheck& c
     }
     if (!missing.empty()) {
       what += Format(WordingPlural("line %s is missing", "lines %s are missing", missing.size()),
-                     NumberList(missing).c_str());
+                     NumberListText(missing).c_str());
     }
     if (!extra.empty()) {
-      what += (missing.empty() ? "" : "; ") +
-              Format(WordingPlural("line %s is extra", "lines %s are extra", extra.size()), NumberList(extra).c_str());
+      what +=
+          (missing.empty() ? "" : "; ") +
+          Format(WordingPlural("line %s is extra", "lines %s are extra", extra.size()), NumberListText(extra).c_str());
     }
     report += "  " + what + "\n";
   }

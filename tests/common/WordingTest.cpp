@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/Wording.h"
 
@@ -43,6 +44,21 @@ TEST(Wording, SpeaksEnglishUntilTheProgramInstallsItsLanguage) {
   EXPECT_EQ(Format(WordingPlural("%zu more", "%zu more", 21), std::size_t{21}), "ещё 21");
   SetWording({English, EnglishPlural});
   EXPECT_STREQ(_("is a folder"), "is a folder");
+}
+
+// Every message that names lines, codes or files lists them this way.
+TEST(Wording, ListsItemsAndCountsThoseBeyondTheListed) {
+  const std::vector<std::string> three{"01-Иванов.txt", "02-Петров.txt", "03-Сидоров.txt"};
+  EXPECT_EQ(ListText({}), "");
+  EXPECT_EQ(ListText({"a"}, 10, " and "), "a");
+  EXPECT_EQ(ListText({"a", "b"}, 10, " and "), "a and b");
+  EXPECT_EQ(ListText(three, 10, " and "), "01-Иванов.txt, 02-Петров.txt and 03-Сидоров.txt");
+  EXPECT_EQ(ListText(three, 2, " and "), "01-Иванов.txt, 02-Петров.txt and 1 more");
+  EXPECT_EQ(ListText(three, 3), "01-Иванов.txt, 02-Петров.txt, 03-Сидоров.txt");
+  EXPECT_EQ(NumberListText({3, 7, 12}), "3, 7, 12");
+  std::vector<std::size_t> lines;
+  for (std::size_t line = 1; line <= 1000000; ++line) lines.push_back(line);
+  EXPECT_EQ(NumberListText(lines, 10), "1, 2, 3, 4, 5, 6, 7, 8, 9, 10 and 999990 more");
 }
 
 }  // namespace
