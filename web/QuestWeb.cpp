@@ -83,7 +83,7 @@ bool ReadWhole(const char* path, std::string& bytes) {
 
 // The name the user knows a file by: a reference file by its own name, the
 // sheet by "Курсовая.txt".
-std::string ShownName(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
+std::string KnownName(const std::string& fileName) { return std::filesystem::path(fileName).filename().string(); }
 
 // The characters of a UTF-8 text that the window's conversion turns into
 // "?", each once, in their order.
@@ -213,11 +213,11 @@ EMSCRIPTEN_KEEPALIVE int quest_issue(const char* surnameUtf8, const char* codeUt
     }
     Issued.Warning = reporter.Text;
     if (failure) {
-      Issued.Error = DescribeForUser(*failure, ShownName(failure->FileName));
+      Issued.Error = DescribeForUser(*failure, KnownName(failure->FileName));
       return 1;
     }
     if (!ReadWhole(kSheetPath, Issued.Sheet)) {
-      Issued.Error = DescribeErrno(ShownName(kSheetPath), "cannot read back", errno);
+      Issued.Error = DescribeErrno(KnownName(kSheetPath), "cannot read back", errno);
       return 1;
     }
     Issued.Code = Windows1251ToUtf8(code);
