@@ -32,7 +32,9 @@ struct TBatchValues {
 // The options checked before the roster is read: it is the command line
 // that is wrong.
 void CheckOptions(TBatchValues& values) {
-  values.Options.DefaultSeparator = LocaleHasDecimalComma() ? ';' : ',';
+  // ',' in every locale, so that a register's bytes never depend on it;
+  // --separator ';' is for a spreadsheet that splits CSV at ';'.
+  values.Options.DefaultSeparator = ',';
   const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(values.Options, values.Request);
   if (!fault) return;
   const char* typed = fault->Typed.c_str();
