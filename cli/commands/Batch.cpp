@@ -145,9 +145,14 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
 int Batch(const TBatchRequest& request) {
   const TBatchResult result = IssueWithProgress(request);
   // Said first, so that a wrong guess is seen before the codes.
-  if (result.FoundColumn != 0) {
+  if (result.FoundColumn != 0 && result.FoundRow <= 1) {
     PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
                      result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str()));
+  } else if (result.FoundColumn != 0) {
+    // Below a workbook's title rows or blank lines: the row looked at.
+    PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in row %zu (--column chooses another)"),
+                     result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str(),
+                     result.FoundRow));
   }
   if (!result.Reissued && result.RecoveredSheets.empty()) {
     PrintLine(SheetsIn(result.Sheets, request.OutFolder) + ", " +

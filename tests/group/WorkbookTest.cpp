@@ -273,6 +273,41 @@ TEST(Workbook, ShowsANumberByItsFormatWhateverTheLocale) {
   std::setlocale(LC_ALL, previous.c_str());
 }
 
+// Below title rows, the header is named by the row it stands in, where the
+// batch found the surname's column and where a message sends the teacher;
+// a header on the first row keeps its words.
+TEST(Workbook, NamesTheHeadersRowBelowTitleRows) {
+  const auto book = [](const std::string& header) {
+    return Xlsx({{"Лист1", Sheet("<row r=\"1\">" + InlineCell("A1", "Список группы Э-31") + "</row><row r=\"3\">" +
+                                 header + "</row><row r=\"4\">" + InlineCell("A4", "Иванов") +
+                                 InlineCell("B4", "Иван") + InlineCell("C4", "Иванов") + "</row>")}});
+  };
+  const std::string found = InlineCell("A3", "Фамилия") + InlineCell("B3", "Имя");
+  const TRoster roster = ParseRoster(book(found), "x.xlsx");
+  EXPECT_EQ(roster.FoundColumn, 1u);
+  EXPECT_EQ(roster.FoundRow, 3u);
+  EXPECT_EQ(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "Э-31").FoundRow, 4u);
+  EXPECT_EQ(ParseRoster(ReadFixture("group.xlsx"), "group.xlsx").FoundRow, 3u);
+  EXPECT_EQ(ParseRoster(ReadFixture("formats.xlsx"), "formats.xlsx").FoundRow, 1u);
+  const std::string twice = found + InlineCell("C3", "Фамилия");
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {twice, "",
+       "x.xlsx: the header, row 3, names the surname in columns 1 and 3; give the one to take with --column N"},
+      {twice, "Фамилия", "x.xlsx: the header, row 3, names two columns \"Фамилия\": give its number instead"},
+      // No header below the title: the first row is the one looked at.
+      {InlineCell("A3", "Студент"), "Фамилия",
+       "x.xlsx: the first row (line 1) names no column \"Фамилия\"; it names \"Список группы Э-31\", \"\", \"\""},
+  };
+  for (const auto& [header, column, message] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_THAT([&] { ParseRoster(book(header), "x.xlsx", column); }, ::testing::ThrowsMessage<GroupError>(message));
+  }
+  // A CSV whose header follows blank lines: the same.
+  EXPECT_THAT([] { ParseRoster("\n\nФамилия,Имя,Фамилия\nИванов,Иван,Иванов\n", "x.csv"); },
+              ::testing::ThrowsMessage<GroupError>("x.csv: the header, row 3, names the surname in columns 1 and 3; "
+                                                   "give the one to take with --column N"));
+}
+
 // --sheet by name or by number; a name that is a number is a name first.
 TEST(Workbook, ChoosesTheSheetByNameOrNumber) {
   const std::string workbook = Xlsx({{"Титул", Sheet("<row>" + InlineCell("A1", "Титул") + "</row>")},
