@@ -85,7 +85,7 @@ cases=(
   "0|out|1 sheet in {L}-one, code 23|1 задание в {L}-one, шифр 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
   "0|out|21 sheets in {L}-21, codes 23 to 43|21 задание в {L}-21, шифры с 23 по 43|batch twentyone.txt --data $DATA --out {L}-21 --first-code 23"
-  "0|out|surnames from column 1 of dean.xlsx, named \"Фамилия\" in row 4 (--column chooses another)|фамилии взяты из столбца 1 списка dean.xlsx, в строке 4 он назван «Фамилия» (другой выбирается в --column)|batch dean.xlsx --sheet Э-31 --data $DATA --out {L}-dean --first-code 9"
+  "0|out|surnames from column 1 of dean.xlsx, named \"Фамилия\" in row 4 (--column chooses another)|фамилии взяты из столбца 1 списка dean.xlsx, он назван «Фамилия» в строке 4 (другой выбирается в --column)|batch dean.xlsx --sheet Э-31 --data $DATA --out {L}-dean --first-code 9"
   "0|out|surnames from column 1 of export.csv, named \"Фамилия\" in its first row (--column chooses another)|фамилии взяты из столбца 1 списка export.csv, в первой строке он назван «Фамилия» (другой выбирается в --column)|batch export.csv --data $DATA --out {L}-export --first-code 9"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
   "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in the current folder|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: --register не указан, и в текущей папке нет register.csv|verify $GOLDEN --data $DATA"
