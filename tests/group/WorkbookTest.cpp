@@ -233,6 +233,14 @@ void ExpectShownByFormat() {
       {"0.5", "DD.MM.YYYY", "0.5"},
       {"2958466", "DD.MM.YYYY", "2958466"},
       {"2958465", "DD.MM.YYYY", "31.12.9999"},
+      // Codes no writer makes, read within bounds: an unclosed bracket ends
+      // the code, a locale that is no number is none, long runs are cut.
+      {"45660", "dd.mm[yyyy", "03.01"},
+      {"45660", "\"dd\"", "45660"},
+      {"45660", "[$-ZZZ]dd.mm.yyyy", "03.01.2025"},
+      {"45660", "mmmmmmmmmmmm yyyyyyyy", "January 2025"},
+      {"0.5", "[hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh]", "00000000000000000012"},
+      {"0.5", "ss.0000000", "00.000"},
   };
   for (const auto& [value, code, shown] : cases) {
     SCOPED_TRACE(std::string(value) + " " + code);
