@@ -44,8 +44,8 @@ constexpr TOptionRow kOptions[] = {
         "is written again with the new spelling under its new name, the old file is removed and the "
         "register's row corrected")},
     {"--separator", N_("SEP"),
-     N_("separate the register's fields with ';', ',' or tab (default: ';' where numbers are written "
-        "with a decimal comma, as in Russian, else ',': what the spreadsheet there expects)")},
+     N_("separate the register's fields with ';', ',' or tab (default: the previous register's, else ',' "
+        "in every locale; ';' for Excel with a Russian locale, which splits CSV at ';')")},
     {"--pdf", nullptr, N_("write sheets.pdf too, every sheet on a page of its own, as print makes it")},
     // verify, print, check
     {"--register", N_("FILE"),

@@ -36,6 +36,7 @@ std::filesystem::path OwnExecutable();
 // catalogues found relative to the running program.
 void StartTranslation();
 
-// True when the user's locale writes a decimal comma ("3,5"): spreadsheets
-// there take ';' between fields. Valid after StartTranslation.
+// True when the user's locale writes a decimal comma ("3,5"), as the
+// survey's report then writes its numbers (never a sheet or a register).
+// Valid after StartTranslation.
 bool LocaleHasDecimalComma();

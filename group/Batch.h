@@ -87,7 +87,8 @@ struct TBatchResult {
   // Those sheets, in roster order: each one's file name and the code read back from it.
   std::vector<std::pair<std::string, std::string>> RecoveredSheets;
   std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
-  std::string FoundHeader;      // what the roster's first row calls it
+  std::string FoundHeader;      // what the roster's header calls it
+  std::size_t FoundRow = 0;     // the header's row, from 1
   std::string FirstCode;        // the first and last code given now; empty when none
   std::string LastCode;
   std::string Fingerprint;  // of the reference files used

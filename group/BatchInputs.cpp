@@ -13,6 +13,7 @@ void ReadBatchInputs(TBatchRun& run) {
   run.Roster = ReadRoster(request.Roster, request.RosterColumn, run.Files, request.RosterSheet);
   run.Result.FoundColumn = run.Roster.FoundColumn;
   run.Result.FoundHeader = run.Roster.FoundHeader;
+  run.Result.FoundRow = run.Roster.FoundRow;
   if (run.Roster.Entries.size() > static_cast<std::size_t>(kCodeLimit)) {
     throw GroupError(Format(_("%s: more students than there are codes"), ShownPath(request.Roster).c_str()));
   }

@@ -16,8 +16,11 @@ std::string RegisterText(const std::vector<TRegisterRow>& rows, const std::vecto
   const bool places = numbering == TSheetNumbering::ByPlace;
   std::vector<std::string> header;
   if (places) header.emplace_back(kPlaceColumnName);
-  // TRANSLATORS: the register's column names, as a spreadsheet shows them.
-  header.insert(header.end(), {_("line"), _("surname"), _("code"), _("file")});
+  // The same names in every language, so that a register's bytes never
+  // depend on the locale it was written in; a register of an earlier version
+  // may name them in Russian, and is read all the same (only the count of
+  // the columns is taken from its first row).
+  header.insert(header.end(), {"line", "surname", "code", "file"});
   const bool roundings =
       std::any_of(rows.begin(), rows.end(), [](const TRegisterRow& row) { return row.Rounding != kDefaultRounding; });
   if (roundings) header.push_back(kRoundingColumnName);

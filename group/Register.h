@@ -13,10 +13,12 @@
 
 // The register of a batch: one row per sheet issued, in roster order, as a
 // CSV file that a spreadsheet opens as it is: UTF-8 with a byte-order mark
-// (so spreadsheets read it as UTF-8), the separator the user's spreadsheet
-// expects (';' where the decimal point is a comma, as in Russian; ',' in
-// English), CR LF, fields quoted as RFC 4180 says. The first row names the
-// columns in the user's language. The first, "№", is the number in the
+// (so spreadsheets read it as UTF-8), ',' between fields unless the teacher
+// asks for another (';' for Excel with a Russian locale) or a previous
+// register has its own, CR LF, fields quoted as RFC 4180 says. Its bytes
+// never depend on the locale: the first row names the columns with the same
+// names in every language (a register of an earlier version may name them
+// in Russian, and is read all the same). The first, "№", is the number in the
 // sheet's file name, the student's place in the list; then always the roster
 // line (the row a spreadsheet shows), the surname, the code and the file. A
 // register written before places were kept has no "№": its sheets are

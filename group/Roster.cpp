@@ -365,12 +365,19 @@ std::string ChooseColumn(const TRosterText& text, const std::string& requested, 
     found.push_back(i);
   }
   if (found.size() > 1) {
-    throw GroupError(Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
-                              "the one to take with --column N"),
-                            ShownName(text.Name).c_str(), first.front().Line, found[0] + 1, found[1] + 1));
+    // Below title rows or blank lines, the header is named by its row.
+    throw GroupError(
+        first.front().Record == 1
+            ? Format(_("%s: the first row (line %zu) names the surname in columns %zu and %zu; give "
+                       "the one to take with --column N"),
+                     ShownName(text.Name).c_str(), first.front().Line, found[0] + 1, found[1] + 1)
+            : Format(_("%s: the header, row %zu, names the surname in columns %zu and %zu; give the one to "
+                       "take with --column N"),
+                     ShownName(text.Name).c_str(), first.front().Record, found[0] + 1, found[1] + 1));
   }
   if (found.size() == 1) {
     roster.FoundColumn = found.front() + 1;
+    roster.FoundRow = first.front().Record;
     const std::string cell = text.ToUtf8(TrimBlanks(first.front().Fields[found.front()].Text));
     roster.FoundHeader = std::string(TrimUnicodeBlanks(cell));
     if (separator != 0)
@@ -407,13 +414,18 @@ void TakeNamedColumn(const TRosterText& text, const std::string& column, TRoster
     if (Folded(cell) == Folded(column)) found.push_back(i);
     names += (names.empty() ? "\"" : ", \"") + cell + "\"";
   }
+  const bool first = rows.Header->Record == 1;
   if (found.empty()) {
-    throw GroupError(Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"),
-                            ShownName(text.Name).c_str(), rows.Header->Line, column.c_str(), names.c_str()));
+    throw GroupError(first ? Format(_("%s: the first row (line %zu) names no column \"%s\"; it names %s"),
+                                    ShownName(text.Name).c_str(), rows.Header->Line, column.c_str(), names.c_str())
+                           : Format(_("%s: the header, row %zu, names no column \"%s\"; it names %s"),
+                                    ShownName(text.Name).c_str(), rows.Header->Record, column.c_str(), names.c_str()));
   }
   if (found.size() > 1) {
-    throw GroupError(Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
-                            ShownName(text.Name).c_str(), rows.Header->Line, column.c_str()));
+    throw GroupError(first ? Format(_("%s: the first row (line %zu) names two columns \"%s\": give its number instead"),
+                                    ShownName(text.Name).c_str(), rows.Header->Line, column.c_str())
+                           : Format(_("%s: the header, row %zu, names two columns \"%s\": give its number instead"),
+                                    ShownName(text.Name).c_str(), rows.Header->Record, column.c_str()));
   }
   rows.SurnameColumn = found.front();
   rows.ShownColumn = std::to_string(rows.SurnameColumn + 1);

@@ -37,10 +37,13 @@ struct TRoster {
   bool HasHeader = false;           // the export's first row names its columns
   std::vector<std::string> Extras;  // names of the other columns ("column 3" without a header)
   std::vector<TRosterEntry> Entries;
-  // Found by its name in the first row, no column being given: the
-  // surname's column (from 1) and that name; 0 and empty otherwise.
+  // Found by its name in the header, no column being given: the surname's
+  // column (from 1), that name and the header's row (from 1, as a
+  // spreadsheet numbers it: below a workbook's title rows, or after blank
+  // lines); 0 and empty otherwise.
   std::size_t FoundColumn = 0;
   std::string FoundHeader;
+  std::size_t FoundRow = 0;
 };
 
 // Reads and checks a roster. column is empty for a plain list (or an export

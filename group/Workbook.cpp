@@ -321,8 +321,10 @@ struct TXlsxSheet {
   std::string Part;
 };
 
-// The sheets in the workbook's order and the shared strings' part.
-std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStrings, std::string& styles) {
+// The sheets in the workbook's order, the shared strings' and the styles'
+// parts, and which day the serial days count from.
+std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStrings, std::string& styles,
+                                       bool& date1904) {
   std::map<std::string, std::string> targets;
   TXmlReader relations;
   relations.Start = [&](std::string_view element, const char** attributes) {
@@ -342,6 +344,11 @@ std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStr
   std::vector<TXlsxSheet> sheets;
   TXmlReader workbook;
   workbook.Start = [&](std::string_view element, const char** attributes) {
+    if (element == "workbookPr") {
+      // Excel writes "1", Calc "true".
+      const char* system = Attribute(attributes, "date1904");
+      date1904 = system != nullptr && (std::string_view(system) == "1" || std::string_view(system) == "true");
+    }
     if (element != "sheet") return;
     const char* name = Attribute(attributes, "name");
     const char* id = PrefixedAttribute(attributes, "r:id");
@@ -357,8 +364,21 @@ std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStr
 // workbook's own codes and the built-in ones a number is shown by (a short
 // date as in Russia, where the teachers are).
 std::vector<std::string> ReadNumberFormats(TArchive& archive, const std::string& part) {
-  std::map<std::size_t, std::string> codes = {{1, "0"},      {2, "0.00"},   {14, "dd.mm.yyyy"},      {15, "dd.mm.yy"},
-                                              {16, "dd.mm"}, {17, "mm.yy"}, {22, "dd.mm.yyyy h:mm"}, {49, "@"}};
+  std::map<std::size_t, std::string> codes = {{1, "0"},
+                                              {2, "0.00"},
+                                              {14, "dd.mm.yyyy"},
+                                              {15, "dd.mm.yy"},
+                                              {16, "dd.mm"},
+                                              {17, "mm.yy"},
+                                              {18, "h:mm AM/PM"},
+                                              {19, "h:mm:ss AM/PM"},
+                                              {20, "h:mm"},
+                                              {21, "h:mm:ss"},
+                                              {22, "dd.mm.yyyy h:mm"},
+                                              {45, "mm:ss"},
+                                              {46, "[h]:mm:ss"},
+                                              {47, "mm:ss.0"},
+                                              {49, "@"}};
   std::vector<std::string> formats;
   if (!archive.Has(part)) return formats;
   TXmlReader reader;
@@ -394,7 +414,7 @@ std::vector<std::string> ReadNumberFormats(TArchive& archive, const std::string&
 // formula's cached value, a number as its format shows it, a truth value.
 std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& part,
                                         const std::vector<std::string>& strings,
-                                        const std::vector<std::string>& formats) {
+                                        const std::vector<std::string>& formats, bool date1904) {
   TRowsBuilder rows;
   TXmlReader reader;
   std::size_t row = 0;
@@ -448,7 +468,7 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
     } else if (type == "b" && !text.empty()) {
       text = text == "1" ? "TRUE" : "FALSE";
     } else if (type == "n") {
-      text = ShownNumber(text, style < formats.size() ? formats[style] : "General");
+      text = ShownNumber(text, style < formats.size() ? formats[style] : "General", date1904);
     }
     rows.Put(row, column, std::move(text), reader.Failure);
     ++column;
@@ -485,14 +505,15 @@ std::size_t ChooseSheet(const std::vector<TName>& names, const std::string& shee
 std::vector<TWorkbookRow> ReadXlsx(TArchive& archive, const std::string& sheet) {
   std::string sharedStrings;
   std::string styles;
-  const std::vector<TXlsxSheet> sheets = ReadXlsxSheets(archive, sharedStrings, styles);
+  bool date1904 = false;
+  const std::vector<TXlsxSheet> sheets = ReadXlsxSheets(archive, sharedStrings, styles, date1904);
   const TXlsxSheet& chosen = sheets[ChooseSheet(sheets, sheet, archive.Name)];
   if (chosen.Part.empty() || !archive.Has(chosen.Part)) {
     Refuse(archive.Name, Format(_("the sheet \"%s\" is not in the workbook (a chart or a damaged file); %s"),
                                 ShownName(chosen.Name).c_str(), kWayForward));
   }
   const std::vector<std::string> strings = ReadSharedStrings(archive, sharedStrings);
-  return ReadXlsxCells(archive, chosen.Part, strings, ReadNumberFormats(archive, styles));
+  return ReadXlsxCells(archive, chosen.Part, strings, ReadNumberFormats(archive, styles), date1904);
 }
 
 // --- OpenDocument ---

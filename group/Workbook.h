@@ -58,4 +58,9 @@ std::string WorkbookAsCsv(const std::vector<TWorkbookRow>& rows, char separator)
 // number padded with the zeros the code asks for (a record-book number
 // 00123 kept as a number), a date from its serial day, fixed decimals,
 // else the number in at most 15 significant digits, as "General" shows it.
-std::string ShownNumber(std::string_view value, std::string_view code);
+// A date or time code is shown as Calc shows it: month and day names in
+// English (Excel's default locale) or, under [$-419], in Russian, times of
+// day (h:mm, hh:mm:ss, AM/PM), elapsed time ([h]:mm), date and time
+// together. date1904: the workbook counts its serial days from 1904-01-01
+// (<workbookPr date1904="1"/>, Excel for Mac's old default), not from 1900.
+std::string ShownNumber(std::string_view value, std::string_view code, bool date1904 = false);

@@ -35,6 +35,7 @@ test_packages=(
   clang libclang-rt-14-dev          # the fuzzer with its sanitizers
   clang-format                      # the C++ sources are held to .clang-format (tests/build/format.sh)
   unzip                             # the teacher's page's ZIP listed as Info-ZIP's unzip shows its names
+  python3-openpyxl                  # bench/roster_workbook.py writes the workbook benchmark's rosters as .xlsx
   desktop-file-utils xdg-user-dirs  # validate the menu entry; the launcher's documents folder
   man-db                            # the manual pages are checked to render without warnings
   g++-aarch64-linux-gnu             # the portable generator on 64-bit ARM: the cross compiler and its C library

@@ -24,7 +24,7 @@ const texts = {
     firstCode: "Первый шифр",
     firstCodeHint: "пусто: по часам",
     separator: "Разделитель в register.csv",
-    separatorAuto: "как в прежнем реестре, иначе «;»",
+    separatorAuto: "как в прежнем реестре, иначе «,»",
     previous: "Для повторной выдачи: прежний register.csv (и reference-files.sha256) или архив ZIP",
     renumber: "сопоставлять с реестром по фамилии, а не по строке",
     respell: "фамилия в строке исправлена: шифр остаётся",
@@ -620,10 +620,9 @@ async function issue() {
     FS.mkdir(batchOut);
     const aside = previous.filter(({ name }) => besideFileSystem.has(name));
     for (const { name, bytes } of previous) if (!besideFileSystem.has(name)) FS.writeFile(`${batchOut}/${name}`, bytes);
-    // quest-cli's default separator follows the user's spreadsheet: ';'
-    // where the decimal point is a comma, as in Russian.
-    const hasRegister = previous.some(({ name }) => name === registerName);
-    const separator = separatorInput.value || (hasRegister ? "" : language === "ru" ? ";" : ",");
+    // quest-cli's default: the previous register's separator, else ',' in
+    // either language, so that the register is the same bytes.
+    const separator = separatorInput.value;
     const bits = flags.reduce((sum, { bit, input }) => sum | (input.checked ? bit : 0), 0);
     const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "string", "number"],
       [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(), separator, bits]) === 0;

@@ -32,7 +32,9 @@ struct TBatchValues {
 // The options checked before the roster is read: it is the command line
 // that is wrong.
 void CheckOptions(TBatchValues& values) {
-  values.Options.DefaultSeparator = LocaleHasDecimalComma() ? ';' : ',';
+  // ',' in every locale, so that a register's bytes never depend on it;
+  // --separator ';' is for a spreadsheet that splits CSV at ';'.
+  values.Options.DefaultSeparator = ',';
   const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(values.Options, values.Request);
   if (!fault) return;
   const char* typed = fault->Typed.c_str();
@@ -143,9 +145,14 @@ void TellReissued(const TBatchRequest& request, const TBatchResult& result) {
 int Batch(const TBatchRequest& request) {
   const TBatchResult result = IssueWithProgress(request);
   // Said first, so that a wrong guess is seen before the codes.
-  if (result.FoundColumn != 0) {
+  if (result.FoundColumn != 0 && result.FoundRow <= 1) {
     PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in its first row (--column chooses another)"),
                      result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str()));
+  } else if (result.FoundColumn != 0) {
+    // Below a workbook's title rows or blank lines: the row looked at.
+    PrintLine(Format(_("surnames from column %zu of %s, named \"%s\" in row %zu (--column chooses another)"),
+                     result.FoundColumn, ShownPath(request.Roster).c_str(), ShownName(result.FoundHeader).c_str(),
+                     result.FoundRow));
   }
   if (!result.Reissued && result.RecoveredSheets.empty()) {
     PrintLine(SheetsIn(result.Sheets, request.OutFolder) + ", " +

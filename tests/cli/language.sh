@@ -57,6 +57,9 @@ printf 'Иванов\r\n' >one.txt
 # 21 takes the Russian singular, and its codes are still many.
 for i in $(seq 1 21); do printf 'Студент%d\r\n' "$i"; done >twentyone.txt
 : >nothing.txt
+# A dean's office's list: its header in row 4, below its title rows.
+cp "$SOURCE_DIR/tests/fixtures/workbooks/dean.xlsx" .
+printf '\xEF\xBB\xBFФамилия;Группа\r\nИванов;41\r\nПетров;42\r\n' >export.csv
 mkdir partial && cp data/massiv1.txt data/massiv2.txt data/massiv3.txt partial/
 
 # Each row: status | stream | the line in English | the line in Russian | arguments.
@@ -82,6 +85,8 @@ cases=(
   "0|out|1 sheet in {L}-one, code 23|1 задание в {L}-one, шифр 23|batch one.txt --data $DATA --out {L}-one --first-code 23"
   "0|out|3 sheets in {L}-three, codes 23 to 25|3 задания в {L}-three, шифры с 23 по 25|batch three.txt --data $DATA --out {L}-three --first-code 23"
   "0|out|21 sheets in {L}-21, codes 23 to 43|21 задание в {L}-21, шифры с 23 по 43|batch twentyone.txt --data $DATA --out {L}-21 --first-code 23"
+  "0|out|surnames from column 1 of dean.xlsx, named \"Фамилия\" in row 4 (--column chooses another)|фамилии взяты из столбца 1 списка dean.xlsx, он назван «Фамилия» в строке 4 (другой выбирается в --column)|batch dean.xlsx --sheet Э-31 --data $DATA --out {L}-dean --first-code 9"
+  "0|out|surnames from column 1 of export.csv, named \"Фамилия\" in its first row (--column chooses another)|фамилии взяты из столбца 1 списка export.csv, в первой строке он назван «Фамилия» (другой выбирается в --column)|batch export.csv --data $DATA --out {L}-export --first-code 9"
   "1|err|quest-cli: nothing.txt: no surnames (the roster is empty or holds only blank lines)|quest-cli: nothing.txt: нет ни одной фамилии (список пуст или в нём только пустые строки)|batch nothing.txt --data $DATA"
   "0|out|$GOLDEN: matches (Иванов, code 23); the surname is not checked: no --register given and no register.csv in the current folder|$GOLDEN: совпадает (Иванов, шифр 23); фамилия не проверена: --register не указан, и в текущей папке нет register.csv|verify $GOLDEN --data $DATA"
   "2|err|quest-cli: unknown command verfy; did you mean verify?|quest-cli: неизвестная команда verfy; может быть, verify?|verfy x"
@@ -160,21 +165,40 @@ for command in issue ask batch verify print check survey processor; do
   done
 done
 
-# The sheets and the register do not depend on the language of the messages.
-for locale in C.UTF-8 ru_RU.UTF-8; do
-  rm -rf "sheets-$locale"
+# The sheets and the register do not depend on the locale: the same bytes,
+# the register's header and separator included, under C, C.UTF-8 and
+# ru_RU.UTF-8, for a plain list and for an export with columns of its own.
+for locale in C C.UTF-8 ru_RU.UTF-8; do
+  rm -rf "sheets-$locale" "export-$locale"
   run "$BUILT" "$locale" issue --surname Иванов --code 23 --data "$DATA" --out "$locale.txt"
   cmp -s "$locale.txt" "$GOLDEN" || fail "the sheet issued under $locale is not the golden sheet"
   run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "sheets-$locale" --first-code 23
   [ "$STATUS" -eq 0 ] || fail "batch under $locale"
+  run "$BUILT" "$locale" batch export.csv --data "$DATA" --out "export-$locale" --first-code 23
+  [ "$STATUS" -eq 0 ] || fail "batch of export.csv under $locale"
 done
-diff -r --exclude=register.csv sheets-C.UTF-8 sheets-ru_RU.UTF-8 >&2 || fail "a batch's sheets differ between the locales"
-# The register only in what a spreadsheet of the language expects: the
-# separator and the columns' names.
-[ "$(tail -n +2 sheets-ru_RU.UTF-8/register.csv | tr ';' ',')" = "$(tail -n +2 sheets-C.UTF-8/register.csv)" ] ||
-  fail "the registers' rows differ between the locales"
-[ "$(head -n 1 sheets-ru_RU.UTF-8/register.csv)" = $'\xEF\xBB\xBF№;строка;фамилия;шифр;файл\r' ] ||
-  fail "the Russian register's header"
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  diff -r sheets-C "sheets-$locale" >&2 || fail "a batch's sheets or register differ between C and $locale"
+  diff -r export-C "export-$locale" >&2 || fail "an export's sheets or register differ between C and $locale"
+done
+[ "$(head -n 1 sheets-C/register.csv)" = $'\xEF\xBB\xBF№,line,surname,code,file\r' ] ||
+  fail "the register's header"
+[ "$(head -n 1 export-C/register.csv)" = $'\xEF\xBB\xBF№,line,surname,code,file,Группа\r' ] ||
+  fail "the export's register's header"
+# A register an earlier version wrote under a Russian locale (Russian names,
+# ';') keeps its separator on a reissue under any locale.
+printf '\xEF\xBB\xBF№;строка;фамилия;шифр;файл\r\n1;1;Иванов;23;01-Иванов.txt\r\n' >old-register.csv
+for locale in C.UTF-8 ru_RU.UTF-8; do
+  rm -rf "old-$locale"
+  mkdir "old-$locale"
+  cp old-register.csv "old-$locale/register.csv"
+  cp sheets-C/01-Иванов.txt sheets-C/reference-files.sha256 "old-$locale/"
+  run "$BUILT" "$locale" batch three.txt --data "$DATA" --out "old-$locale" --first-code 500
+  [ "$STATUS" -eq 0 ] || fail "a reissue by a Russian register under $locale"
+done
+diff -r old-C.UTF-8 old-ru_RU.UTF-8 >&2 || fail "a reissue by a Russian register differs between the locales"
+[ "$(sed -n 3p old-C.UTF-8/register.csv)" = $'2;2;Петров;500;02-Петров.txt\r' ] ||
+  fail "a reissue by a Russian register: its separator"
 
 # A sheet issued under the Russian locale reads back under either: verify
 # finds it unchanged, and print draws both plans from its coordinates, the

@@ -304,12 +304,12 @@ expect_status 0 "batch --renumber into a folder numbered by row"
   fail "--renumber changed a code or lost the rows: $(cat old-export/register.csv)"
 run verify old-export/*.txt --data "$DATA" --register old-export/register.csv
 expect_status 0 "verify after numbering by place"
-# Under a Russian locale the register is what a Russian spreadsheet opens:
-# ';' between fields and the columns named in Russian (the built program,
-# beside its catalogues).
-LC_ALL=ru_RU.UTF-8 "$BUILT" batch export.csv --column Фамилия --data "$DATA" --out export-ru --first-code 7 >.out 2>.err ||
-  fail "batch under ru_RU.UTF-8"
-[ "$(tr -d '\r' <export-ru/register.csv)" = "$(printf '\xEF\xBB\xBF№;строка;фамилия;шифр;файл;Имя;Группа\n1;2;Иванов;7;01-Иванов.txt;Иван;ПИ-41\n2;3;Петров;8;02-Петров.txt;"Пётр; мл.";ПИ-41\n3;5;Сидорова;9;03-Сидорова.txt;Анна;ПИ-42')" ] ||
+# For Excel with a Russian locale, --separator ';': ';' between fields, a
+# field holding ';' quoted, the columns' names the same in every locale (the
+# built program, beside its catalogues).
+LC_ALL=ru_RU.UTF-8 "$BUILT" batch export.csv --column Фамилия --data "$DATA" --out export-ru --first-code 7 \
+  --separator ';' >.out 2>.err || fail "batch under ru_RU.UTF-8"
+[ "$(tr -d '\r' <export-ru/register.csv)" = "$(printf '\xEF\xBB\xBF№;line;surname;code;file;Имя;Группа\n1;2;Иванов;7;01-Иванов.txt;Иван;ПИ-41\n2;3;Петров;8;02-Петров.txt;"Пётр; мл.";ПИ-41\n3;5;Сидорова;9;03-Сидорова.txt;Анна;ПИ-42')" ] ||
   fail "the register under ru_RU.UTF-8: $(cat export-ru/register.csv)"
 run batch export.csv --column Фамилия --data "$DATA" --out export-tab --first-code 7 --separator tab
 [ "$(sed -n 4p export-tab/register.csv)" = $'3\t5\tСидорова\t9\t03-Сидорова.txt\tАнна\tПИ-42\r' ] || fail "--separator tab"

@@ -30,6 +30,17 @@ run batch "$BOOKS/dean.xlsx" --sheet Э-31 --data "$DATA" --first-code 9 --out d
 expect_status 0 "batch of dean.xlsx"
 diff -r dean-csv dean >/dev/null || fail "dean.xlsx gives other files than its CSV"
 [ "$(sed -n 2p csv/register.csv | tr -d '\r')" = "1,4,Иванов,500,01-Иванов.txt,Иван,00123" ] || fail "the register's first row"
+# Dates and times with month and day names, and a workbook counting its
+# days from 1904: the files of Calc's CSV of them, under any locale.
+for book in formats dates1904; do
+  run batch "$BOOKS/$book-shown.csv" --data "$DATA" --first-code 70 --out "$book-csv"
+  expect_status 0 "batch of $book-shown.csv"
+  for locale in C.UTF-8 ru_RU.UTF-8; do
+    LC_ALL=$locale run batch "$BOOKS/$book.xlsx" --data "$DATA" --first-code 70 --out "$book-$locale"
+    expect_status 0 "batch of $book.xlsx under $locale"
+    diff -r "$book-csv" "$book-$locale" >/dev/null || fail "$book.xlsx under $locale gives other files than its CSV"
+  done
+done
 
 # A sheet chosen that a text roster does not have.
 run batch "$BOOKS/group-expected.csv" --data "$DATA" --sheet 2 --out none

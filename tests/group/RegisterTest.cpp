@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "common/Format.h"
 #include "common/GroupError.h"
 #include "tests/group/GroupSupport.h"
 
@@ -68,6 +69,39 @@ TEST(CliRegister, WritesBomHeaderAndOneRowPerSheetWithTheRostersColumns) {
     SCOPED_TRACE(text);
     EXPECT_EQ(RegisterText(*rows, extras, separator, numbering), "\xEF\xBB\xBF" + text);
   }
+}
+
+// The lookups of a program speaking Russian, as earlier versions put the
+// register's header into the user's language.
+const char* RussianColumns(const char* text) {
+  static const std::pair<const char*, const char*> names[] = {
+      {"line", "строка"}, {"surname", "фамилия"}, {"code", "шифр"}, {"file", "файл"}};
+  for (const auto& [english, russian] : names) {
+    if (std::string_view(text) == english) return russian;
+  }
+  return text;
+}
+const char* SamePlural(const char* singular, const char* plural, unsigned long n) { return n == 1 ? singular : plural; }
+const char* SameText(const char* text) { return text; }
+
+// The header is the same in every language, so that a register's bytes
+// never depend on the locale; a register written by an earlier version with
+// the Russian header (and ';') is read as the register it is.
+TEST(CliRegister, WritesTheSameHeaderInEveryLanguageAndReadsTheRussianOne) {
+  std::vector<TRegisterRow> rows = {{2, "Иванов", "23", "01-Иванов.txt", {"ПИ-41"}}};
+  rows[0].Place = 1;
+  SetWording({RussianColumns, SamePlural});
+  const std::string underRussian = RegisterText(rows, {"Группа"}, ',', TSheetNumbering::ByPlace);
+  SetWording({SameText, SamePlural});
+  EXPECT_EQ(underRussian, "\xEF\xBB\xBF№,line,surname,code,file,Группа\r\n1,2,Иванов,23,01-Иванов.txt,ПИ-41\r\n");
+  EXPECT_EQ(underRussian, RegisterText(rows, {"Группа"}, ',', TSheetNumbering::ByPlace));
+
+  const TRegister old =
+      ParseRegister("\xEF\xBB\xBF№;строка;фамилия;шифр;файл;Группа\r\n1;2;Иванов;23;01-Иванов.txt;ПИ-41\r\n", "r.csv");
+  EXPECT_EQ(old.Separator, ';');
+  EXPECT_EQ(old.Extras, std::vector<std::string>{"Группа"});
+  ASSERT_EQ(old.Rows.size(), 1u);
+  EXPECT_EQ(RegisterText(old.Rows, old.Extras, ',', old.Numbering), underRussian);
 }
 
 // "№" is read in any language and in Windows-1251; a register without it,

@@ -119,6 +119,15 @@ TEST(Workbook, ReadsRealWritersWorkbooksAsTheirCsv) {
       // Dates and numbers as Calc shows them, in its own CSV of the .xlsx.
       {"dates.xlsx", "dates-shown.csv"},
       {"dates.ods", "dates-shown.csv"},
+      // openpyxl's dates and times by their codes, month and day names in
+      // English and Russian, and the same saved again by Calc (its codes
+      // escaped), as Calc shows them in its CSV (make-openpyxl.py, make.sh).
+      {"formats.xlsx", "formats-shown.csv"},
+      {"formats-calc.xlsx", "formats-shown.csv"},
+      // Days counted from 1904: date1904="1" (openpyxl, as Excel writes it)
+      // and "true" (Calc).
+      {"dates1904.xlsx", "dates1904-shown.csv"},
+      {"dates1904-calc.xlsx", "dates1904-shown.csv"},
   };
   for (const auto& [workbook, csv] : cases) {
     SCOPED_TRACE(workbook);
@@ -183,13 +192,77 @@ void ExpectShownByFormat() {
       {"45292", "yyyy-mm-dd", "2024-01-01"},
       {"61", "dd.mm.yyyy", "01.03.1900"},
       {"59", "dd.mm.yyyy", "28.02.1900"},
-      {"0.5", "h:mm", "0.5"},
       {"abc", "00000", "abc"},
+      // Times, by hand: a time of day cut to the seconds shown, elapsed
+      // time rounded to the second, as Calc shows them.
+      {"0.5", "h:mm", "12:00"},
+      {"0.75", "h:mm AM/PM", "6:00 PM"},
+      {"0", "h AM/PM", "12 AM"},
+      {"0.3958333333333333", "hh:mm", "09:30"},         // 9:30 a hair below
+      {"0.49999305555555556", "hh:mm:ss", "11:59:59"},  // 11:59:59.4
+      {"0.49999305555555556", "[h]:mm:ss", "11:59:59"},
+      {"0.4999942129629629", "[h]:mm:ss", "12:00:00"},  // 11:59:59.5
+      {"2.9999999", "[h]:mm", "72:00"},
+      {"1.75", "h:mm", "18:00"},  // a time of day leaves out the days
+      {"0.5", "[ss]", "43200"},
+      {"0.50001428240740741", "hh:mm:ss.00", "12:00:01.23"},
+      {"0.49999942129629629", "hh:mm:ss.0", "11:59:59.9"},  // 11:59:59.95, never carried
+      {"0.0625", "m", "0.0625"},  // alone, m is the month: of a day before 1900-01-01, shown as a number
+      {"0.5021", "h:m", "12:3"},
+      // Excel's A/P, in the case the code writes it (Calc writes it in lower case).
+      {"0.75", "h:mm A/P", "6:00 P"},
+      {"0.25", "h:mm a/p", "6:00 a"},
+      // Month names as Excel shows them in its own locales: Russian under
+      // [$-FC19] too, with the month of a day in the genitive (Calc knows
+      // no FC19 and shows English).
+      {"45660", "[$-FC19]DD MMMM YYYY", "03 января 2025"},
+      {"45660", "[$-409]D MMMM YYYY", "3 January 2025"},
+      {"45660", "[$-809]DDDD D MMMM YYYY", "Friday 3 January 2025"},
+      // A locale whose names are not known here: the ISO date, not a guess;
+      // digits alone need no names.
+      {"45660", "[$-407]D. MMMM YYYY", "2025-01-03"},
+      {"45660.75", "[$-40C]DDDD D MMMM YYYY HH:MM", "2025-01-03 18:00:00"},
+      {"45660", "[$-F800]dddd, mmmm dd, yyyy", "2025-01-03"},
+      {"45660", "[$-407]DD.MM.YYYY", "03.01.2025"},
+      // Colours, conditions and fills left out; a second section for
+      // negatives; numbers no date can be stay numbers.
+      {"45660", "[Red][>=0]DD.MM.YYYY;@", "03.01.2025"},
+      {"45660", "dd/mm/yyyy\\ *-", "03/01/2025 "},
+      {"-1", "DD.MM.YYYY", "-1"},
+      {"-0.5", "h:mm", "-0.5"},
+      {"0.5", "DD.MM.YYYY", "0.5"},
+      {"2958466", "DD.MM.YYYY", "2958466"},
+      {"2958465", "DD.MM.YYYY", "31.12.9999"},
+      // Codes no writer makes, read within bounds: an unclosed bracket ends
+      // the code, a locale that is no number is none, long runs are cut.
+      {"45660", "dd.mm[yyyy", "03.01"},
+      {"45660", "\"dd\"", "45660"},
+      {"45660", "[$-ZZZ]dd.mm.yyyy", "03.01.2025"},
+      {"45660", "mmmmmmmmmmmm yyyyyyyy", "January 2025"},
+      {"0.5", "[hhhhhhhhhhhhhhhhhhhhhhhhhhhhhh]", "00000000000000000012"},
+      {"0.5", "ss.0000000", "00.000"},
   };
   for (const auto& [value, code, shown] : cases) {
     SCOPED_TRACE(std::string(value) + " " + code);
     EXPECT_EQ(ShownNumber(value, code), shown);
   }
+  // The 1904 system: serial 0 is 1904-01-01, 1462 days after the 1900
+  // system's same serial; times are the same.
+  const std::tuple<const char*, const char*, const char*> days1904[] = {
+      {"0", "DD.MM.YYYY", "01.01.1904"},
+      {"37134", "DD.MM.YYYY", "01.09.2005"},
+      {"44919.58680555555", "D MMMM YYYY h:mm", "25 December 2026 14:05"},
+      {"0.5", "h:mm", "12:00"},
+      {"1", "[$-419]DDDD, D MMMM YYYY", "суббота, 2 января 1904"},
+      {"2957003", "DD.MM.YYYY", "31.12.9999"},
+      {"2957004", "DD.MM.YYYY", "2957004"},
+      {"-1", "DD.MM.YYYY", "-1"},
+  };
+  for (const auto& [value, code, shown] : days1904) {
+    SCOPED_TRACE(std::string("1904 ") + value + " " + code);
+    EXPECT_EQ(ShownNumber(value, code, true), shown);
+  }
+  EXPECT_EQ(ShownNumber("37134", "DD.MM.YYYY"), "31.08.2001");
 }
 
 TEST(Workbook, ShowsANumberByItsFormat) { ExpectShownByFormat(); }
@@ -201,7 +274,46 @@ TEST(Workbook, ShowsANumberByItsFormatWhateverTheLocale) {
     GTEST_SKIP() << "the locale ru_RU.UTF-8 is not generated (scripts/install-dependencies.sh test generates it)";
   }
   ExpectShownByFormat();
+  for (const char* book : {"formats", "dates1904"}) {
+    EXPECT_EQ(Shown(ParseRoster(ReadFixture(std::string(book) + ".xlsx"), book)),
+              Shown(ParseRoster(ReadFixture(std::string(book) + "-shown.csv"), book)));
+  }
   std::setlocale(LC_ALL, previous.c_str());
+}
+
+// Below title rows, the header is named by the row it stands in, where the
+// batch found the surname's column and where a message sends the teacher;
+// a header on the first row keeps its words.
+TEST(Workbook, NamesTheHeadersRowBelowTitleRows) {
+  const auto book = [](const std::string& header) {
+    return Xlsx({{"Лист1", Sheet("<row r=\"1\">" + InlineCell("A1", "Список группы Э-31") + "</row><row r=\"3\">" +
+                                 header + "</row><row r=\"4\">" + InlineCell("A4", "Иванов") +
+                                 InlineCell("B4", "Иван") + InlineCell("C4", "Иванов") + "</row>")}});
+  };
+  const std::string found = InlineCell("A3", "Фамилия") + InlineCell("B3", "Имя");
+  const TRoster roster = ParseRoster(book(found), "x.xlsx");
+  EXPECT_EQ(roster.FoundColumn, 1u);
+  EXPECT_EQ(roster.FoundRow, 3u);
+  EXPECT_EQ(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "Э-31").FoundRow, 4u);
+  EXPECT_EQ(ParseRoster(ReadFixture("group.xlsx"), "group.xlsx").FoundRow, 3u);
+  EXPECT_EQ(ParseRoster(ReadFixture("formats.xlsx"), "formats.xlsx").FoundRow, 1u);
+  const std::string twice = found + InlineCell("C3", "Фамилия");
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {twice, "",
+       "x.xlsx: the header, row 3, names the surname in columns 1 and 3; give the one to take with --column N"},
+      {twice, "Фамилия", "x.xlsx: the header, row 3, names two columns \"Фамилия\": give its number instead"},
+      // No header below the title: the first row is the one looked at.
+      {InlineCell("A3", "Студент"), "Фамилия",
+       "x.xlsx: the first row (line 1) names no column \"Фамилия\"; it names \"Список группы Э-31\", \"\", \"\""},
+  };
+  for (const auto& [header, column, message] : cases) {
+    SCOPED_TRACE(message);
+    EXPECT_THAT([&] { ParseRoster(book(header), "x.xlsx", column); }, ::testing::ThrowsMessage<GroupError>(message));
+  }
+  // A CSV whose header follows blank lines: the same.
+  EXPECT_THAT([] { ParseRoster("\n\nФамилия,Имя,Фамилия\nИванов,Иван,Иванов\n", "x.csv"); },
+              ::testing::ThrowsMessage<GroupError>("x.csv: the header, row 3, names the surname in columns 1 and 3; "
+                                                   "give the one to take with --column N"));
 }
 
 // --sheet by name or by number; a name that is a number is a name first.

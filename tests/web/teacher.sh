@@ -7,9 +7,9 @@
 # Usage: tests/web/teacher.sh QUEST_CLI [BUILD_DIR]
 source "$(dirname "$0")/prologue.sh"
 data=$(realpath data)
-# quest-cli in English, with ',' between the register's fields, as the page
-# speaks when the browser prefers English; in Russian, with ';', as the page
-# speaks by default.
+# quest-cli in English, as the page speaks when the browser prefers English;
+# in Russian, as the page speaks by default. The register is the same bytes
+# in both.
 cli_in() {
   local language=$1
   shift
@@ -66,6 +66,8 @@ moved-ru|$r/group-moved.csv||500|$b/utf8-found|!«сопоставлять с р
 CASES
 cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
+# (set -e: a difference ends the test here)
+cmp "$b/russian/register.csv" "$b/utf8-found/register.csv"
 batch "$r/list.txt" --out "$b/cp1251-plain" --first-code 9999998
 batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
 cp -r "$b/utf8-found" "$b/reissue"
