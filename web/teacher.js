@@ -30,6 +30,8 @@ const texts = {
     respell: "фамилия в строке исправлена: шифр остаётся",
     force: "переписать задания, которые отличаются",
     issue: "Выдать и скачать ZIP",
+    printGroup: "Печать группы",
+    plans: "Планы сетей",
     verifyTitle: "Проверить сданные задания",
     verifyHint: "Сданные файлы «Курсовая.txt» и архивы ZIP с ними: каждое задание сверяется с тем, что даёт " +
       "его код, как в quest-cli verify. Реестр группы берётся только из своего поля: register.csv " +
@@ -116,6 +118,8 @@ const texts = {
     respell: "a surname's spelling corrected: the code stays",
     force: "rewrite sheets that differ",
     issue: "Issue and download the ZIP",
+    printGroup: "Print the group",
+    plans: "Network plans",
     verifyTitle: "Check handed-in sheets",
     verifyHint: "Handed-in \"Курсовая.txt\" files and ZIPs of them: each sheet is compared with the one its code " +
       "gives, as quest-cli verify does. The group's register comes only from its own field: register.csv (with " +
@@ -515,6 +519,40 @@ const batchError = note("error");
 batchStatus.id = "teacher-batch-status";
 batchError.id = "teacher-batch-error";
 const batchWarnings = make("ul", { id: "teacher-batch-warnings", hidden: true });
+const printButton = make("button", { type: "button", id: "teacher-print-group", textContent: text.printGroup,
+                                     hidden: true });
+
+// --- The group's print ----------------------------------------------------
+// Every sheet of the last batch with its plans, a sheet a page, as the
+// student's page prints one (page.css lays it out as quest-cli print does);
+// only on paper. Made when first printed: a large group's plans are many.
+const printPart = make("section", { id: "teacher-print" });
+let printable = [];
+
+function forgetPrint() {
+  printable = [];
+  printPart.replaceChildren();
+  printButton.hidden = true;
+}
+
+const sheetText = new TextDecoder("windows-1251");
+
+function printedSheet(bytes) {
+  const sheet = sheetText.decode(bytes);
+  const lines = make("pre", { textContent: sheet });
+  lines.style.setProperty("--columns", String(Math.max(1, ...sheet.split("\r\n").map((line) => line.length))));
+  core.ccall("quest_group_plans", null, ["array", "number"], [bytes, bytes.length]);
+  const { plans, text: words } = outcome();
+  // The core's own picture, drawn from the sheet the core wrote.
+  const figure = make("figure", { role: "img" });
+  figure.innerHTML = plans;
+  figure.ariaLabel = [text.plans, ...words.split("\n").filter(Boolean)].join(". ");
+  return make("section", { className: "printed-sheet" }, lines, ...(plans ? [figure] : []));
+}
+
+function preparePrint() {
+  if (printPart.childElementCount === 0) printPart.replaceChildren(...printable.map(printedSheet));
+}
 
 function showWarnings(warnings) {
   batchWarnings.replaceChildren(...warnings.map((warning) => make("li", { textContent: warning })));
@@ -601,6 +639,7 @@ async function issue() {
   say(batchError, "");
   say(batchStatus, "");
   batchWarnings.hidden = true;
+  forgetPrint();
   const roster = rosterInput.files[0];
   if (!roster) return say(batchError, text.noRoster);
   if (roster.size > largestRoster) {
@@ -640,6 +679,9 @@ async function issue() {
       .concat(aside).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     const zipName = `${batchOut}.zip`;
     download(zipOf(files), zipName);
+    const byName = new Map(files.map(({ name, bytes }) => [name, bytes]));
+    printable = result.sheetFiles.map((name) => byName.get(name)).filter(Boolean);
+    printButton.hidden = printable.length === 0;
     section.dataset.elapsed = String(Math.round(performance.now() - started));
     const summary = { ...result, zip: zipName, files: files.length };
     say(batchStatus, [result.foundColumn ? text.foundColumn(result) : "",
@@ -862,7 +904,7 @@ const batchPart = make("fieldset", { id: "teacher-batch" },
   field(text.previous, previousInput),
   ...flags.map(({ name, input }) => make("label", { className: "flag" }, input, " ", text[name])),
   make("p", { className: "drop", textContent: text.drop }),
-  issueButton, batchStatus, batchError, batchWarnings);
+  issueButton, batchStatus, batchError, batchWarnings, printButton);
 const registerField = field(text.register, registerInput);
 const verifyPart = make("fieldset", { id: "teacher-check" },
   make("legend", { textContent: text.verifyTitle }),
@@ -897,6 +939,12 @@ dropTarget(verifyPart, (files, target) => {
 });
 issueButton.addEventListener("click", () => running(issueButton, issue));
 verifyButton.addEventListener("click", () => running(verifyButton, verify));
+printButton.addEventListener("click", () => {
+  preparePrint();
+  window.print();
+});
+// Printed from the browser's menu too.
+addEventListener("beforeprint", preparePrint);
 
 section.lang = language;
 // The reference files the batch and the check use, the samples unless the
@@ -905,6 +953,7 @@ globalThis.questReferences(core, language);
 section.replaceChildren(make("h1", { textContent: text.title }), document.getElementById("references"), batchPart,
                         verifyPart);
 document.getElementById("student-page").textContent = text.studentPage;
+section.after(printPart);
 section.hidden = false;
 issueButton.disabled = false;
 verifyButton.disabled = false;
