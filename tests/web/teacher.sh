@@ -152,3 +152,8 @@ batch "$p/group.txt" --out "$p/expected" --first-code 700
 cli_in en print --out "$p/cli.pdf" "$p/expected/"0*.txt >/dev/null
 
 node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h" "$p"
+
+# Both pages with the keyboard alone: the student's sheet and the group's
+# ZIP held to quest-cli's.
+cli_in en issue --data "$data" --surname 'Дьячкова' --code 4711 --out "$work/keyboard.txt" >/dev/null
+node tests/web/keyboard.mjs "$build/page" "$work/keyboard.txt" 'Дьячкова' 4711 "$r/group.csv" "$b/utf8-found"
