@@ -89,6 +89,10 @@ const texts = {
     reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
       (r.new ? `, из них новых: ${r.new} (${codesRu(r.new, r)})` : "") +
       `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    recovered: (r) => `Заданий: ${r.sheets}` + (r.new ? `, из них новых: ${r.new} (${codesRu(r.new, r)})` : "") +
+      `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    recoveredList: (list) => [`Реестра среди прежних файлов нет: шифры заданий, которые там уже были (${list.length}), ` +
+      "прочитаны из самих заданий:", ...list.map(({ file, code }) => `  ${shown(file)}: ${code}`)].join("\n"),
     foundColumn: (r) => `Фамилии взяты из столбца ${r.foundColumn} «${r.foundHeader}» (другой можно указать).`,
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
     changed: (files) => `Справочные файлы не те, что у реестра (изменены: ${files}): задание может отличаться только поэтому.`,
@@ -177,6 +181,11 @@ const texts = {
     reissued: (r) => `Reissued by the register, sheets: ${r.sheets}` +
       (r.new ? `, new among them: ${r.new} (${codesEn(r.new, r)})` : "") +
       `; downloaded "${r.zip}" (files: ${r.files}).`,
+    recovered: (r) => `Sheets: ${r.sheets}` + (r.new ? `, new among them: ${r.new} (${codesEn(r.new, r)})` : "") +
+      `; downloaded "${r.zip}" (files: ${r.files}).`,
+    recoveredList: (list) => [`No register among the earlier files: the codes of the sheets already there ` +
+      `(${list.length}) were read back from the sheets themselves:`, ...list.map(({ file, code }) => `  ${shown(file)}: ${code}`)]
+      .join("\n"),
     foundColumn: (r) => `Surnames from column ${r.foundColumn}, "${r.foundHeader}" (you can name another).`,
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,
     changed: (files) => `The reference files are not the register's (${files} changed): a sheet may differ for that reason alone.`,
@@ -684,9 +693,13 @@ async function issue() {
     printButton.hidden = printable.length === 0;
     section.dataset.elapsed = String(Math.round(performance.now() - started));
     const summary = { ...result, zip: zipName, files: files.length };
-    say(batchStatus, [result.foundColumn ? text.foundColumn(result) : "",
-                      (result.reissued ? text.reissued : text.issued)(summary),
-                      text.fingerprint(result.fingerprint)].filter(Boolean).join(" "));
+    // Sheets whose codes were read back are named, one a line: a student
+    // may have put one there.
+    const recovered = result.recoveredSheets;
+    say(batchStatus, [[result.foundColumn ? text.foundColumn(result) : "",
+                       (result.reissued ? text.reissued : recovered.length ? text.recovered : text.issued)(summary),
+                       text.fingerprint(result.fingerprint)].filter(Boolean).join(" "),
+                      recovered.length ? text.recoveredList(recovered) : ""].filter(Boolean).join("\n"));
   } catch (error) {
     say(batchStatus, "");
     say(batchError, text.failed + error.message);

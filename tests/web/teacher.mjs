@@ -226,6 +226,7 @@ function pdfWords(file) {
 // plans where quest-cli print puts them, within half a point or so, and
 // nothing past the page's edges (a sheet's longest line included).
 async function printCase(page, folder) {
+  await page.bringToFront();
   const expected = path.join(folder, 'expected');
   const sheets = fs.readdirSync(expected).filter((name) => name.endsWith('.txt')).sort();
   const {folder: downloads, error} = await issue(page, ['print', path.join(folder, 'group.txt'), '', '700', '']);
@@ -306,6 +307,14 @@ try {
     }
     if (error) fail(`${name}: ${error}`);
     await compareZip(name, await downloaded(folder), expected);
+    // Sheets whose codes were read back, no register among the earlier
+    // files, named with their codes, one a line (issued from 100).
+    if (name.startsWith('recovered')) {
+      const lines = (await page.$eval('#teacher-batch-status', (p) => p.textContent)).split('\n');
+      for (const [sheet, code] of [['01-Иванов.txt', 100], ['02-Петрова-Водкина.txt', 101], ['03-Ёлкин.txt', 102]]) {
+        if (!lines.includes(`  ${sheet}: ${code}`)) fail(`${name}: the sheet ${sheet} read back is not named:\n${lines.join('\n')}`);
+      }
+    }
   }
 
   await printCase(await pageIn('en'), printDir);

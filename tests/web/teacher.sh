@@ -64,6 +64,8 @@ previous-twice|$r/group.csv||1|twice:$b/utf8-found|!a/register.csv
 moved|$r/group-moved.csv||500|$b/utf8-found|!«match the register by surname, not by line»
 moved-ru|$r/group-moved.csv||500|$b/utf8-found|!«сопоставлять с реестром по фамилии, а не по строке»|ru
 intel-reissue|$r/group-more.csv||500|$b/intel|$b/intel-reissue
+recovered|$r/group-more.csv||500|zip:$b/lost|$b/recovered
+recovered-ru|$r/group-more.csv||500|zip:$b/lost|$b/recovered-ru|ru
 CASES
 cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
@@ -82,6 +84,14 @@ grep -q 'FSIN/FCOS' "$b/intel/register.csv"
 cp -r "$b/intel" "$b/intel-reissue"
 batch "$r/group-more.csv" --out "$b/intel-reissue" --first-code 500
 grep -q 'intel' <(tail -n 1 "$b/intel-reissue/register.csv")
+# A reissue from an earlier folder whose register is lost: the sheets there
+# keep the codes they print (tests/web/teacher.mjs checks the page names them).
+cp -r "$b/utf8-found" "$b/lost"
+rm "$b/lost/register.csv" "$b/lost/reference-files.sha256"
+cp -r "$b/lost" "$b/recovered"
+batch "$r/group-more.csv" --out "$b/recovered" --first-code 500 2>/dev/null
+cp -r "$b/lost" "$b/recovered-ru"
+cli_in ru batch --data "$data" "$r/group-more.csv" --out "$b/recovered-ru" --first-code 500 >/dev/null 2>&1
 # A reissue from a ZIP that also holds what no folder can ("..", a bomb, left
 # out) and a file named __proto__, which is kept like any other.
 cp -r "$b/utf8-found" "$b/reissue-hostile"
