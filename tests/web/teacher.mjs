@@ -225,7 +225,7 @@ function pdfWords(file) {
 // page a sheet, in roster order, each with every line of its sheet and its
 // plans where quest-cli print puts them, within half a point or so, and
 // nothing past the page's edges (a sheet's longest line included).
-async function printCase(page, folder) {
+async function printCase(page, folder, other, refused) {
   await page.bringToFront();
   const expected = path.join(folder, 'expected');
   const sheets = fs.readdirSync(expected).filter((name) => name.endsWith('.txt')).sort();
@@ -280,6 +280,23 @@ async function printCase(page, folder) {
       }
     }
   }
+
+  // The browser's own print (its menu, Ctrl+P) prints the group too: the
+  // last batch's, another group's now. A refused batch leaves none to print.
+  const again = await issue(page, other);
+  if (again.error) return fail(`print: ${again.error}`);
+  await compareZip('print, another group', await downloaded(again.folder), other[5]);
+  const others = fs.readdirSync(other[5]).filter((name) => name.endsWith('.txt')).sort();
+  fs.writeFileSync(pdf, await page.pdf({format: 'A4', preferCSSPageSize: true}));
+  const second = pdfWords(pdf);
+  const surnames = others.map((name) => name.replace(/^\d+-|\.txt$/g, ''));
+  if (second.length !== others.length ||
+      !second.every(({words}, k) => words.some(({text}) => text === surnames[k]))) {
+    fail(`print: the browser's own print of another group gives ${second.length} pages, not ${surnames.join(', ')}`);
+  }
+  const {error: why} = await issue(page, refused);
+  if (!why) fail('print: the refused batch was not refused');
+  if (!(await page.$eval('#teacher-print-group', (button) => button.hidden))) fail('print: a refused batch still offers a print');
 }
 
 // One page for each language, opened when first asked for.
@@ -317,7 +334,7 @@ try {
     }
   }
 
-  await printCase(await pageIn('en'), printDir);
+  await printCase(await pageIn('en'), printDir, batches[0], batches.find(([name]) => name === 'binary'));
 
   // Two pages open at once, each issuing the first case in turn: each gets
   // it whole.
