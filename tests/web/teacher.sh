@@ -3,7 +3,9 @@
 # by puppeteer-core) against quest-cli: the downloaded ZIP of a batch holds
 # the files quest-cli batch writes into a folder, byte for byte, a first issue
 # and a reissue by a previous register; verify's reports are quest-cli
-# verify's; bad input is refused on the page with nothing downloaded.
+# verify's; bad input is refused on the page with nothing downloaded; the
+# group's print is quest-cli print's pages; both pages work with the keyboard
+# alone (keyboard.mjs).
 # Usage: tests/web/teacher.sh QUEST_CLI [BUILD_DIR]
 source "$(dirname "$0")/prologue.sh"
 data=$(realpath data)
