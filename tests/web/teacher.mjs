@@ -19,7 +19,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {catchDownloads, fflate, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, pdfWords, servePage, unlikeQuestCliPrint} from './chromium.mjs';
 
 const [pageDir, batchesFile, verifiesFile, hostile, printDir] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
@@ -205,25 +205,10 @@ async function verifyOn(page, sheets, register) {
   }));
 }
 
-// The words of a PDF as pdftotext places them, page by page: {text, x, y,
-// right, bottom} in points from the page's top-left corner, and each
-// page's size.
-function pdfWords(file) {
-  const html = execFileSync('pdftotext', ['-bbox', file, '-'], {encoding: 'utf8', maxBuffer: 1 << 28});
-  const entities = {'&lt;': '<', '&gt;': '>', '&amp;': '&', '&quot;': '"', '&apos;': "'"};
-  return html.split('<page ').slice(1).map((part) => ({
-    width: Number(part.match(/width="([\d.]+)"/)[1]),
-    height: Number(part.match(/height="([\d.]+)"/)[1]),
-    words: [...part.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
-      .map(([, x, y, right, bottom, text]) => ({x: +x, y: +y, right: +right, bottom: +bottom,
-                                                text: text.replace(/&[a-z]+;/g, (entity) => entities[entity] ?? entity)})),
-  }));
-}
-
 // The group's print: a batch issued on the page, "Print the group"
 // pressed, the page printed to PDF as the browser's "Save as PDF" does. One
 // page a sheet, in roster order, each with every line of its sheet and its
-// plans where quest-cli print puts them, within half a point or so, and
+// plans where quest-cli print puts them, within a point, and
 // nothing past the page's edges (a sheet's longest line included).
 async function printCase(page, folder, other, refused) {
   await page.bringToFront();
@@ -247,39 +232,14 @@ async function printCase(page, folder, other, refused) {
   await page.emulateMediaType(null);
   const pages = Number(execFileSync('pdfinfo', [pdf], {encoding: 'utf8'}).match(/^Pages:\s+(\d+)/m)?.[1]);
   if (pages !== sheets.length) return fail(`print: ${pages} pages for ${sheets.length} sheets`);
-  const printed = pdfWords(pdf);
-  const cli = pdfWords(path.join(folder, 'cli.pdf'));
-  const near = (a, b, by = 1) => Math.abs(a - b) <= by;
   const decode = (file) => new TextDecoder('windows-1251').decode(fs.readFileSync(path.join(expected, file)));
-  for (const [k, {words, width, height}] of printed.entries()) {
-    const where = `print: page ${k + 1}`;
+  for (const [k, {words}] of pdfWords(pdf).entries()) {
     const sheet = decode(sheets[k]);
     const [surname, code] = [sheet.match(/курса {2}(.*)\r\n/)[1], sheet.match(/Шифр задания : {2}(\S+)/)[1]];
     const all = words.map(({text}) => text).join(' ');
-    if (!all.includes(surname) || !all.includes(code)) fail(`${where} lacks ${surname} or ${code}`);
-    const outside = words.filter(({right, bottom}) => right > width + 0.5 || bottom > height + 0.5);
-    if (outside.length > 0) fail(`${where}: past its edge: ${outside.map(({text}) => text).join(' ')}`);
-    // quest-cli sets each of the sheet's lines as one word from x = 50; its
-    // plans' texts each as words of their own, below y = 550.
-    for (const line of cli[k].words.filter(({x, y}) => x === 50 && y < 550)) {
-      const row = words.filter(({y}) => near(y, line.y)).sort((a, b) => a.x - b.x);
-      const wanted = line.text.trim().split(/\s+/).join(' ');
-      if (row.map(({text}) => text).join(' ') !== wanted) {
-        fail(`${where}: the line "${wanted}" printed as "${row.map(({text}) => text).join(' ')}"`);
-        continue;
-      }
-      const advance = (line.right - line.x) / line.text.length;
-      const left = line.x + advance * (line.text.length - line.text.trimStart().length);
-      if (!near(row[0].x, left)) fail(`${where}: "${wanted}" begins at x = ${row[0].x}, quest-cli's at ${left}`);
-    }
-    const planWords = cli[k].words.filter(({y}) => y > 550);
-    if (planWords.filter(({text}) => text === 'сеть').length !== 2) fail(`${where}: quest-cli's page has no two plans`);
-    for (const mark of planWords) {
-      if (!words.some(({text, x, y}) => text === mark.text && near(x, mark.x) && near(y, mark.y))) {
-        fail(`${where}: the plans' "${mark.text}" at (${mark.x}, ${mark.y}) is not where quest-cli prints it`);
-      }
-    }
+    if (!all.includes(surname) || !all.includes(code)) fail(`print: page ${k + 1} lacks ${surname} or ${code}`);
   }
+  for (const fault of unlikeQuestCliPrint(pdf, path.join(folder, 'cli.pdf'))) fail(`print: ${fault}`);
 
   // The browser's own print (its menu, Ctrl+P) prints the group too: the
   // last batch's, another group's now. A refused batch leaves none to print.
