@@ -86,6 +86,8 @@ struct TBatchResult {
   std::size_t Recovered = 0;            // no register: codes read back from the sheets already there
   // Those sheets, in roster order: each one's file name and the code read back from it.
   std::vector<std::pair<std::string, std::string>> RecoveredSheets;
+  // Every student's sheet in the folder, in roster order, by its UTF-8 name: what the group's print holds.
+  std::vector<std::string> SheetFiles;
   std::size_t FoundColumn = 0;  // the surname's column found by its header, no column given; 0 otherwise
   std::string FoundHeader;      // what the roster's header calls it
   std::size_t FoundRow = 0;     // the header's row, from 1

@@ -323,9 +323,10 @@ void RecordBatch(TBatchRun& run, const TFolderLock& folder) {
     throw GroupError(
         Format(_("%s; the sheets and the register are in place, but a power cut may undo that"), failure.what()));
   }
+  for (const TPlannedSheet& sheet : plan) result.SheetFiles.push_back(sheet.FileName);
   if (request.Pdf) {
     std::vector<std::filesystem::path> sheets;
-    for (const TPlannedSheet& sheet : plan) sheets.push_back(out / TextPath(sheet.FileName));
+    for (const std::string& sheet : result.SheetFiles) sheets.push_back(out / TextPath(sheet));
     try {
       request.Pdf(sheets, result.PdfPath, reporter, files);
     } catch (const NotDurable& failure) {

@@ -23,6 +23,7 @@
 #include "common/Utf8.h"
 #include "common/Windows1251.h"
 #include "shell/state/ProgramState.h"
+#include "web/PagePlans.h"
 #include "web/PageWording.h"
 
 namespace {
@@ -98,7 +99,8 @@ std::string LackingCharacters(std::string_view utf8) {
   return lacking;
 }
 
-// The plans as the sheet prints them: read back from its own lines.
+}  // namespace
+
 TSheetPlan PlanOf(const std::string& sheet) {
   const std::string text = Windows1251ToUtf8(sheet);
   std::vector<std::string> lines;
@@ -106,8 +108,6 @@ TSheetPlan PlanOf(const std::string& sheet) {
   return ReadSheetPlan(lines);
 }
 
-// The plans as words, for whoever cannot see the picture: a network a line,
-// its label and its numbered points, "Н.В. сеть: 1 (496; 392), 2 (170; 496)".
 std::string PlansText(const TSheetPlan& plan) {
   std::string text;
   for (const TPlanNetwork& network : plan.Networks) {
@@ -122,8 +122,6 @@ std::string PlansText(const TSheetPlan& plan) {
   }
   return text;
 }
-
-}  // namespace
 
 extern "C" {
 

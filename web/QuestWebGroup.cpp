@@ -5,6 +5,7 @@
 // as JSON for quest_group_text, so that the page words it in its language.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -18,12 +19,14 @@
 #include "group/Batch.h"
 #include "group/BatchOptions.h"
 #include "group/Fingerprint.h"
+#include "group/PlanPicture.h"
 #include "common/GroupError.h"
 #include "group/Register.h"
 #include "group/Verify.h"
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "common/Wording.h"
+#include "web/PagePlans.h"
 
 namespace {
 
@@ -97,6 +100,16 @@ std::string Failure(const std::string& what, const std::string& message,
          ",\"warnings\":" + QuotedList(warnings) + "}";
 }
 
+// The sheets whose codes were read back, no register there: [{"file":..,"code":..}], in roster order.
+std::string RecoveredList(const TBatchResult& result) {
+  std::string json = "[";
+  for (const auto& [file, code] : result.RecoveredSheets) {
+    json +=
+        (json.size() > 1 ? ",{" : "{") + std::string("\"file\":") + Quoted(file) + ",\"code\":" + Quoted(code) + "}";
+  }
+  return json + "]";
+}
+
 // The batch's result as the page words it.
 std::string BatchOutcome(const TBatchResult& result, const TCollectingReporter& reporter) {
   const auto count = [](const char* name, std::size_t n) {
@@ -108,6 +121,7 @@ std::string BatchOutcome(const TBatchResult& result, const TCollectingReporter& 
          count("foundColumn", result.FoundColumn) + "\"reissued\":" + (result.Reissued ? "true" : "false") +
          ",\"foundHeader\":" + Quoted(result.FoundHeader) + ",\"firstCode\":" + Quoted(result.FirstCode) +
          ",\"lastCode\":" + Quoted(result.LastCode) + ",\"fingerprint\":" + Quoted(result.Fingerprint) +
+         ",\"sheetFiles\":" + QuotedList(result.SheetFiles) + ",\"recoveredSheets\":" + RecoveredList(result) +
          ",\"warnings\":" + QuotedList(reporter.Texts) + "}";
 }
 
@@ -250,6 +264,15 @@ EMSCRIPTEN_KEEPALIVE int quest_group_verify_end() {
             count(TVerdict::Unreadable, counts.Unreadable) + "}}";
   Verifying.reset();
   return 0;
+}
+
+// A sheet of the group as its print shows it: the plans of the sheet whose
+// bytes (size of them, as written) are given, as the student's page draws
+// them. The outcome is {"plans": SVG, empty when its coordinates cannot be
+// read, "text": the same in words}.
+EMSCRIPTEN_KEEPALIVE void quest_group_plans(const char* bytes, int size) {
+  const TSheetPlan plan = PlanOf(std::string(bytes, static_cast<std::size_t>(std::max(size, 0))));
+  Outcome = "{\"ok\":true,\"plans\":" + Quoted(PlanSvg(plan)) + ",\"text\":" + Quoted(PlansText(plan)) + "}";
 }
 
 // The outcome of the last call, JSON, UTF-8.

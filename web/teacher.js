@@ -30,6 +30,8 @@ const texts = {
     respell: "фамилия в строке исправлена: шифр остаётся",
     force: "переписать задания, которые отличаются",
     issue: "Выдать и скачать ZIP",
+    printGroup: "Печать группы",
+    plans: "Планы сетей",
     verifyTitle: "Проверить сданные задания",
     verifyHint: "Сданные файлы «Курсовая.txt» и архивы ZIP с ними: каждое задание сверяется с тем, что даёт " +
       "его код, как в quest-cli verify. Реестр группы берётся только из своего поля: register.csv " +
@@ -87,6 +89,10 @@ const texts = {
     reissued: (r) => `Выдано повторно по реестру заданий: ${r.sheets}` +
       (r.new ? `, из них новых: ${r.new} (${codesRu(r.new, r)})` : "") +
       `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    recovered: (r) => `Заданий: ${r.sheets}` + (r.new ? `, из них новых: ${r.new} (${codesRu(r.new, r)})` : "") +
+      `; скачан архив «${r.zip}» (файлов: ${r.files}).`,
+    recoveredList: (list) => [`Реестра среди прежних файлов нет: шифры заданий, которые там уже были (${list.length}), ` +
+      "прочитаны из самих заданий:", ...list.map(({ file, code }) => `  ${shown(file)}: ${code}`)].join("\n"),
     foundColumn: (r) => `Фамилии взяты из столбца ${r.foundColumn} «${r.foundHeader}» (другой можно указать).`,
     fingerprint: (sum) => `Справочные файлы: SHA-256 ${sum}.`,
     changed: (files) => `Справочные файлы не те, что у реестра (изменены: ${files}): задание может отличаться только поэтому.`,
@@ -116,6 +122,8 @@ const texts = {
     respell: "a surname's spelling corrected: the code stays",
     force: "rewrite sheets that differ",
     issue: "Issue and download the ZIP",
+    printGroup: "Print the group",
+    plans: "Network plans",
     verifyTitle: "Check handed-in sheets",
     verifyHint: "Handed-in \"Курсовая.txt\" files and ZIPs of them: each sheet is compared with the one its code " +
       "gives, as quest-cli verify does. The group's register comes only from its own field: register.csv (with " +
@@ -173,6 +181,11 @@ const texts = {
     reissued: (r) => `Reissued by the register, sheets: ${r.sheets}` +
       (r.new ? `, new among them: ${r.new} (${codesEn(r.new, r)})` : "") +
       `; downloaded "${r.zip}" (files: ${r.files}).`,
+    recovered: (r) => `Sheets: ${r.sheets}` + (r.new ? `, new among them: ${r.new} (${codesEn(r.new, r)})` : "") +
+      `; downloaded "${r.zip}" (files: ${r.files}).`,
+    recoveredList: (list) => [`No register among the earlier files: the codes of the sheets already there ` +
+      `(${list.length}) were read back from the sheets themselves:`, ...list.map(({ file, code }) => `  ${shown(file)}: ${code}`)]
+      .join("\n"),
     foundColumn: (r) => `Surnames from column ${r.foundColumn}, "${r.foundHeader}" (you can name another).`,
     fingerprint: (sum) => `Reference files: SHA-256 ${sum}.`,
     changed: (files) => `The reference files are not the register's (${files} changed): a sheet may differ for that reason alone.`,
@@ -515,6 +528,40 @@ const batchError = note("error");
 batchStatus.id = "teacher-batch-status";
 batchError.id = "teacher-batch-error";
 const batchWarnings = make("ul", { id: "teacher-batch-warnings", hidden: true });
+const printButton = make("button", { type: "button", id: "teacher-print-group", textContent: text.printGroup,
+                                     hidden: true });
+
+// --- The group's print ----------------------------------------------------
+// Every sheet of the last batch with its plans, a sheet a page, as the
+// student's page prints one (page.css lays it out as quest-cli print does);
+// only on paper. Made when first printed: a large group's plans are many.
+const printPart = make("section", { id: "teacher-print" });
+let printable = [];
+
+function forgetPrint() {
+  printable = [];
+  printPart.replaceChildren();
+  printButton.hidden = true;
+}
+
+const sheetText = new TextDecoder("windows-1251");
+
+function printedSheet(bytes) {
+  const sheet = sheetText.decode(bytes);
+  const lines = make("pre", { textContent: sheet });
+  lines.style.setProperty("--columns", String(Math.max(1, ...sheet.split("\r\n").map((line) => line.length))));
+  core.ccall("quest_group_plans", null, ["array", "number"], [bytes, bytes.length]);
+  const { plans, text: words } = outcome();
+  // The core's own picture, drawn from the sheet the core wrote.
+  const figure = make("figure", { role: "img" });
+  figure.innerHTML = plans;
+  figure.ariaLabel = [text.plans, ...words.split("\n").filter(Boolean)].join(". ");
+  return make("section", { className: "printed-sheet" }, lines, ...(plans ? [figure] : []));
+}
+
+function preparePrint() {
+  if (printPart.childElementCount === 0) printPart.replaceChildren(...printable.map(printedSheet));
+}
 
 function showWarnings(warnings) {
   batchWarnings.replaceChildren(...warnings.map((warning) => make("li", { textContent: warning })));
@@ -601,6 +648,7 @@ async function issue() {
   say(batchError, "");
   say(batchStatus, "");
   batchWarnings.hidden = true;
+  forgetPrint();
   const roster = rosterInput.files[0];
   if (!roster) return say(batchError, text.noRoster);
   if (roster.size > largestRoster) {
@@ -639,11 +687,18 @@ async function issue() {
       .concat(aside).sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
     const zipName = `${batchOut}.zip`;
     download(zipOf(files), zipName);
+    const byName = new Map(files.map(({ name, bytes }) => [name, bytes]));
+    printable = result.sheetFiles.map((name) => byName.get(name)).filter(Boolean);
+    printButton.hidden = printable.length === 0;
     section.dataset.elapsed = String(Math.round(performance.now() - started));
     const summary = { ...result, zip: zipName, files: files.length };
-    say(batchStatus, [result.foundColumn ? text.foundColumn(result) : "",
-                      (result.reissued ? text.reissued : text.issued)(summary),
-                      text.fingerprint(result.fingerprint)].filter(Boolean).join(" "));
+    // Sheets whose codes were read back are named, one a line: a student
+    // may have put one there.
+    const recovered = result.recoveredSheets;
+    say(batchStatus, [[result.foundColumn ? text.foundColumn(result) : "",
+                       (result.reissued ? text.reissued : recovered.length ? text.recovered : text.issued)(summary),
+                       text.fingerprint(result.fingerprint)].filter(Boolean).join(" "),
+                      recovered.length ? text.recoveredList(recovered) : ""].filter(Boolean).join("\n"));
   } catch (error) {
     say(batchStatus, "");
     say(batchError, text.failed + error.message);
@@ -861,7 +916,7 @@ const batchPart = make("fieldset", { id: "teacher-batch" },
   field(text.previous, previousInput),
   ...flags.map(({ name, input }) => make("label", { className: "flag" }, input, " ", text[name])),
   make("p", { className: "drop", textContent: text.drop }),
-  issueButton, batchStatus, batchError, batchWarnings);
+  issueButton, batchStatus, batchError, batchWarnings, printButton);
 const registerField = field(text.register, registerInput);
 const verifyPart = make("fieldset", { id: "teacher-check" },
   make("legend", { textContent: text.verifyTitle }),
@@ -896,6 +951,12 @@ dropTarget(verifyPart, (files, target) => {
 });
 issueButton.addEventListener("click", () => running(issueButton, issue));
 verifyButton.addEventListener("click", () => running(verifyButton, verify));
+printButton.addEventListener("click", () => {
+  preparePrint();
+  window.print();
+});
+// Printed from the browser's menu too.
+addEventListener("beforeprint", preparePrint);
 
 section.lang = language;
 // The reference files the batch and the check use, the samples unless the
@@ -904,6 +965,7 @@ globalThis.questReferences(core, language);
 section.replaceChildren(make("h1", { textContent: text.title }), document.getElementById("references"), batchPart,
                         verifyPart);
 document.getElementById("student-page").textContent = text.studentPage;
+section.after(printPart);
 section.hidden = false;
 issueButton.disabled = false;
 verifyButton.disabled = false;

@@ -97,6 +97,8 @@ TEST(CliBatch, IssuesOneSheetPerStudentAndTheRegister) {
                                                       "reference-files.sha256", "register.csv"}));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), Fixture("sheet-23-ivanov.txt"));
   EXPECT_NE(folder.Read("out/03-Иванов.txt"), folder.Read("out/01-Иванов.txt"));
+  // The sheets a group's print takes, in roster order.
+  EXPECT_EQ(result.SheetFiles, (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Иванов.txt"}));
   EXPECT_EQ(folder.Read("out/register.csv"),
             "\xEF\xBB\xBF"
             "№;line;surname;code;file\r\n"
@@ -315,6 +317,8 @@ TEST(CliBatch, ReissuesTheRegisteredCodesAndGivesCodesOnlyToNewStudents) {
   EXPECT_EQ(std::make_tuple(result.Kept, result.Written, result.Rewritten, result.New),
             std::make_tuple(2u, 0u, 0u, 1u));
   EXPECT_EQ(std::make_pair(result.FirstCode, result.LastCode), std::make_pair(std::string("25"), std::string("25")));
+  // Every student's sheet, those kept as they were too.
+  EXPECT_EQ(result.SheetFiles, (std::vector<std::string>{"01-Иванов.txt", "02-Петров.txt", "03-Сидорова.txt"}));
   EXPECT_EQ(folder.Read("out/01-Иванов.txt"), first.at("01-Иванов.txt"));
   EXPECT_EQ(folder.Read("out/02-Петров.txt"), first.at("02-Петров.txt"));
   EXPECT_EQ(folder.Read("out/register.csv"), std::string(kRegisterHeader) +

@@ -7,18 +7,19 @@
 // refuse given, each leaving the samples in place; the page in the language
 // the browser prefers; a page changed on the server, and rolled back, shown
 // to a returning visitor by the second visit.
-// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR
+// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR PRINTED
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
 // VERSIONS_DIR: folders a, edited and b, each the served page's files, the
 // page marked <meta name="quest-version" content="..."> but in a.
+// PRINTED: quest-cli print's PDF of the last case's sheet.
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, launchChromium, servePage, unlikeQuestCliPrint} from './chromium.mjs';
 
-const [pageDir, casesFile, refusalsFile, versionsDir] = process.argv.slice(2);
+const [pageDir, casesFile, refusalsFile, versionsDir, printedByCli] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
@@ -281,6 +282,9 @@ try {
   const pdf = Buffer.from(await page.pdf({preferCSSPageSize: true, printBackground: false}));
   const pages = pdf.toString('latin1').match(/\/Type\s*\/Page(?![a-z])/g)?.length ?? 0;
   if (pages !== 1) fail(`printed on ${pages} pages, not one`);
+  // Laid out as quest-cli print lays out the same sheet.
+  fs.writeFileSync(path.join(scratch, 'printed.pdf'), pdf);
+  for (const fault of unlikeQuestCliPrint(path.join(scratch, 'printed.pdf'), printedByCli)) fail(`printed: ${fault}`);
   await page.emulateMediaType('print');
   const printed = await page.evaluate(() => ['#request', '#sheet', '#plans > svg'].map(
     (selector) => getComputedStyle(document.querySelector(selector)).display !== 'none'));

@@ -55,7 +55,9 @@ for version in a edited b; do
   [ "$version" = a ] || sed -i "0,/<head>/s//<head><meta name=\"quest-version\" content=\"$version\">/" "$versions/$version/index.html"
 done
 cmake -DSOURCE=web -DFOLDER="$versions/b" -DPAGES=index.html -P web/Offline.cmake
-node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions"
+# The last case's sheet as quest-cli prints it, which the page's print must match.
+"$cli" print --out "$work/printed.pdf" "$out" >/dev/null
+node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions" "$work/printed.pdf"
 # Both pages on phones' screens and a desktop's, measured; QUEST_SCREENSHOTS
 # names a folder to keep the screenshots in, to look at them.
 node tests/web/phone.mjs "$build/page" "${QUEST_SCREENSHOTS:-$work/screens}" Дьячкова 12x

@@ -2,6 +2,7 @@
 // fflate from web/node_modules (web/package-lock.json), the system's
 // Chromium, never a downloaded one, and the page served on 127.0.0.1 as a
 // static server serves it.
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
@@ -91,4 +92,56 @@ export function launchChromium(scratch, options = {}) {
            '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(scratch, 'profile')}`],
     ...options,
   });
+}
+
+// The words of a PDF as pdftotext places them, page by page: {text, x, y,
+// right, bottom} in points from the page's top-left corner, and each
+// page's size.
+export function pdfWords(file) {
+  const html = execFileSync('pdftotext', ['-bbox', file, '-'], {encoding: 'utf8', maxBuffer: 1 << 28});
+  const entities = {'&lt;': '<', '&gt;': '>', '&amp;': '&', '&quot;': '"', '&apos;': "'"};
+  return html.split('<page ').slice(1).map((part) => ({
+    width: Number(part.match(/width="([\d.]+)"/)[1]),
+    height: Number(part.match(/height="([\d.]+)"/)[1]),
+    words: [...part.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g)]
+      .map(([, x, y, right, bottom, text]) => ({x: +x, y: +y, right: +right, bottom: +bottom,
+                                                text: text.replace(/&[a-z]+;/g, (entity) => entities[entity] ?? entity)})),
+  }));
+}
+
+// How a page's print to PDF (printed) strays from quest-cli print's PDF of
+// the same sheets (cli), page by page: every line of each sheet where
+// quest-cli sets it and its plans' texts where quest-cli draws them, within
+// a point; nothing past the page's edges. Empty when it is the same.
+export function unlikeQuestCliPrint(printed, cli) {
+  const faults = [];
+  const [pages, wanted] = [pdfWords(printed), pdfWords(cli)];
+  if (pages.length !== wanted.length) return [`${pages.length} pages, quest-cli print's ${wanted.length}`];
+  const near = (a, b) => Math.abs(a - b) <= 1;
+  for (const [k, {words, width, height}] of pages.entries()) {
+    const where = `page ${k + 1}`;
+    const outside = words.filter(({right, bottom}) => right > width + 0.5 || bottom > height + 0.5);
+    if (outside.length > 0) faults.push(`${where}: past its edge: ${outside.map(({text}) => text).join(' ')}`);
+    // quest-cli sets each of the sheet's lines as one word from x = 50; its
+    // plans' texts each as words of their own, below y = 550.
+    for (const line of wanted[k].words.filter(({x, y}) => x === 50 && y < 550)) {
+      const row = words.filter(({y}) => near(y, line.y)).sort((a, b) => a.x - b.x);
+      const text = line.text.trim().split(/\s+/).join(' ');
+      if (row.map((word) => word.text).join(' ') !== text) {
+        faults.push(`${where}: the line "${text}" printed as "${row.map((word) => word.text).join(' ')}"`);
+        continue;
+      }
+      const advance = (line.right - line.x) / line.text.length;
+      const left = line.x + advance * (line.text.length - line.text.trimStart().length);
+      if (!near(row[0].x, left)) faults.push(`${where}: "${text}" begins at x = ${row[0].x}, quest-cli's at ${left}`);
+    }
+    const plans = wanted[k].words.filter(({y}) => y > 550);
+    if (plans.filter(({text}) => text === 'сеть').length !== 2) faults.push(`${where}: quest-cli's page has no two plans`);
+    for (const mark of plans) {
+      if (!words.some(({text, x, y}) => text === mark.text && near(x, mark.x) && near(y, mark.y))) {
+        faults.push(`${where}: the plans' "${mark.text}" at (${mark.x}, ${mark.y}) is not where quest-cli prints it`);
+      }
+    }
+  }
+  return faults;
 }

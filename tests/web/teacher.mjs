@@ -6,18 +6,22 @@
 // Then handed-in ZIPs as a student may make them: forged registers, names no
 // folder can hold, names that try to pass for a report's line, one name
 // thrice, names from Windows' own ZIP tool, bombs and lies about sizes.
-// Usage: node teacher.mjs PAGE_DIR BATCHES VERIFIES HOSTILE (tests/web/teacher.sh
-// writes the two tables and says what their columns are, and the folder of
-// the hostile cases' files).
+// Then a batch printed as the group's print: one A4 page a sheet, laid out as
+// quest-cli print lays it out.
+// Usage: node teacher.mjs PAGE_DIR BATCHES VERIFIES HOSTILE PRINT (tests/web/teacher.sh
+// writes the two tables and says what their columns are, the folder of
+// the hostile cases' files, and the print's: group.txt, the folder
+// quest-cli batch wrote from it, expected/, and quest-cli print's cli.pdf of
+// its sheets).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {catchDownloads, fflate, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, pdfWords, servePage, unlikeQuestCliPrint} from './chromium.mjs';
 
-const [pageDir, batchesFile, verifiesFile, hostile] = process.argv.slice(2);
+const [pageDir, batchesFile, verifiesFile, hostile, printDir] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 
 const {server} = await servePage(pageDir);
@@ -201,6 +205,60 @@ async function verifyOn(page, sheets, register) {
   }));
 }
 
+// The group's print: a batch issued on the page, "Print the group"
+// pressed, the page printed to PDF as the browser's "Save as PDF" does. One
+// page a sheet, in roster order, each with every line of its sheet and its
+// plans where quest-cli print puts them, within a point, and
+// nothing past the page's edges (a sheet's longest line included).
+async function printCase(page, folder, other, refused) {
+  await page.bringToFront();
+  const expected = path.join(folder, 'expected');
+  const sheets = fs.readdirSync(expected).filter((name) => name.endsWith('.txt')).sort();
+  const {folder: downloads, error} = await issue(page, ['print', path.join(folder, 'group.txt'), '', '700', '']);
+  if (error) return fail(`print: ${error}`);
+  await compareZip('print', await downloaded(downloads), expected);
+  const before = await page.evaluate(() => ({
+    button: !document.querySelector('#teacher-print-group').hidden,
+    shown: getComputedStyle(document.querySelector('#teacher-print')).display,
+  }));
+  if (!before.button) return fail('print: no "Print the group" after the batch');
+  if (before.shown !== 'none') fail(`print: the group's print shows on the screen (display: ${before.shown})`);
+  await page.evaluate(() => { window.print = () => { window.printed = (window.printed ?? 0) + 1; }; });
+  await page.click('#teacher-print-group');
+  if ((await page.evaluate(() => window.printed)) !== 1) fail('print: "Print the group" did not open the browser\'s print');
+  const pdf = path.join(scratch, 'group.pdf');
+  await page.emulateMediaType('print');
+  fs.writeFileSync(pdf, await page.pdf({format: 'A4', preferCSSPageSize: true}));
+  await page.emulateMediaType(null);
+  const pages = Number(execFileSync('pdfinfo', [pdf], {encoding: 'utf8'}).match(/^Pages:\s+(\d+)/m)?.[1]);
+  if (pages !== sheets.length) return fail(`print: ${pages} pages for ${sheets.length} sheets`);
+  const decode = (file) => new TextDecoder('windows-1251').decode(fs.readFileSync(path.join(expected, file)));
+  for (const [k, {words}] of pdfWords(pdf).entries()) {
+    const sheet = decode(sheets[k]);
+    const [surname, code] = [sheet.match(/курса {2}(.*)\r\n/)[1], sheet.match(/Шифр задания : {2}(\S+)/)[1]];
+    const all = words.map(({text}) => text).join(' ');
+    if (!all.includes(surname) || !all.includes(code)) fail(`print: page ${k + 1} lacks ${surname} or ${code}`);
+  }
+  for (const fault of unlikeQuestCliPrint(pdf, path.join(folder, 'cli.pdf'))) fail(`print: ${fault}`);
+
+  // The browser's own print (its menu, Ctrl+P) prints the group too: the
+  // last batch's, another group's now. A refused batch leaves none to print.
+  const again = await issue(page, other);
+  if (again.error) return fail(`print: ${again.error}`);
+  await compareZip('print, another group', await downloaded(again.folder), other[5]);
+  const others = fs.readdirSync(other[5]).filter((name) => name.endsWith('.txt')).sort();
+  fs.writeFileSync(pdf, await page.pdf({format: 'A4', preferCSSPageSize: true}));
+  const second = pdfWords(pdf);
+  const surnames = others.map((name) => name.replace(/^\d+-|\.txt$/g, ''));
+  if (second.length !== others.length ||
+      !second.every(({words}, k) => words.some(({text}) => text === surnames[k]))) {
+    fail(`print: the browser's own print of another group gives ${second.length} pages, not ${surnames.join(', ')}`);
+  }
+  const {error: why} = await issue(page, refused);
+  if (!why) fail('print: the refused batch was not refused');
+  if (!(await page.$eval('#teacher-print-group', (button) => button.hidden))) fail('print: a refused batch still offers a print');
+}
+
 // One page for each language, opened when first asked for.
 const pages = {};
 const pageIn = async (language) => (pages[language || 'en'] ??= await openPage(language || 'en'));
@@ -226,7 +284,17 @@ try {
     }
     if (error) fail(`${name}: ${error}`);
     await compareZip(name, await downloaded(folder), expected);
+    // Sheets whose codes were read back, no register among the earlier
+    // files, named with their codes, one a line (issued from 100).
+    if (name.startsWith('recovered')) {
+      const lines = (await page.$eval('#teacher-batch-status', (p) => p.textContent)).split('\n');
+      for (const [sheet, code] of [['01-Иванов.txt', 100], ['02-Петрова-Водкина.txt', 101], ['03-Ёлкин.txt', 102]]) {
+        if (!lines.includes(`  ${sheet}: ${code}`)) fail(`${name}: the sheet ${sheet} read back is not named:\n${lines.join('\n')}`);
+      }
+    }
   }
+
+  await printCase(await pageIn('en'), printDir, batches[0], batches.find(([name]) => name === 'binary'));
 
   // Two pages open at once, each issuing the first case in turn: each gets
   // it whole.

@@ -3,7 +3,9 @@
 # by puppeteer-core) against quest-cli: the downloaded ZIP of a batch holds
 # the files quest-cli batch writes into a folder, byte for byte, a first issue
 # and a reissue by a previous register; verify's reports are quest-cli
-# verify's; bad input is refused on the page with nothing downloaded.
+# verify's; bad input is refused on the page with nothing downloaded; the
+# group's print is quest-cli print's pages; both pages work with the keyboard
+# alone (keyboard.mjs).
 # Usage: tests/web/teacher.sh QUEST_CLI [BUILD_DIR]
 source "$(dirname "$0")/prologue.sh"
 data=$(realpath data)
@@ -63,6 +65,9 @@ reissue-hostile|$r/group-more.csv||500|hostile:$b/utf8-found|$b/reissue-hostile
 previous-twice|$r/group.csv||1|twice:$b/utf8-found|!a/register.csv
 moved|$r/group-moved.csv||500|$b/utf8-found|!«match the register by surname, not by line»
 moved-ru|$r/group-moved.csv||500|$b/utf8-found|!«сопоставлять с реестром по фамилии, а не по строке»|ru
+intel-reissue|$r/group-more.csv||500|$b/intel|$b/intel-reissue
+recovered|$r/group-more.csv||500|zip:$b/lost|$b/recovered
+recovered-ru|$r/group-more.csv||500|zip:$b/lost|$b/recovered-ru|ru
 CASES
 cli_in ru batch --data "$data" "$r/group.csv" --out "$b/russian" --first-code 100 >/dev/null
 batch "$r/group.csv" --out "$b/utf8-found" --first-code 100
@@ -73,6 +78,24 @@ batch "$r/export.tsv" --column 2 --out "$b/tsv-chosen" --first-code 4200
 cp -r "$b/utf8-found" "$b/reissue"
 batch "$r/group-more.csv" --out "$b/reissue" --first-code 500
 batch "$r/..txt" --out "$b/dots" --first-code 300
+# A group issued the Intel way (the register's column FSIN/FCOS), from 43290,
+# a code the two families draw differently; its reissue keeps the rounding,
+# for the new student too.
+batch "$r/group.csv" --out "$b/intel" --first-code 43290 --rounding intel
+batch "$r/group.csv" --out "$b/amd-43290" --first-code 43290
+grep -q 'FSIN/FCOS' "$b/intel/register.csv"
+! cmp -s "$b/intel/01-Иванов.txt" "$b/amd-43290/01-Иванов.txt"
+cp -r "$b/intel" "$b/intel-reissue"
+batch "$r/group-more.csv" --out "$b/intel-reissue" --first-code 500
+grep -q 'intel' <(tail -n 1 "$b/intel-reissue/register.csv")
+# A reissue from an earlier folder whose register is lost: the sheets there
+# keep the codes they print (tests/web/teacher.mjs checks the page names them).
+cp -r "$b/utf8-found" "$b/lost"
+rm "$b/lost/register.csv" "$b/lost/reference-files.sha256"
+cp -r "$b/lost" "$b/recovered"
+batch "$r/group-more.csv" --out "$b/recovered" --first-code 500 2>/dev/null
+cp -r "$b/lost" "$b/recovered-ru"
+cli_in ru batch --data "$data" "$r/group-more.csv" --out "$b/recovered-ru" --first-code 500 >/dev/null 2>&1
 # A reissue from a ZIP that also holds what no folder can ("..", a bomb, left
 # out) and a file named __proto__, which is kept like any other.
 cp -r "$b/utf8-found" "$b/reissue-hostile"
@@ -97,12 +120,19 @@ for folder in with without; do
 done
 cp "$b/utf8-found/register.csv" "$b/utf8-found/reference-files.sha256" "$v/with/"
 sheets='01-Иванов.txt 02-Петрова-Водкина.txt doctored.txt respelled.txt list.txt'
+intel_sheets='01-Иванов.txt 02-Петрова-Водкина.txt 03-Ёлкин.txt'
+(cd "$b/intel" && cli_in en verify --data "$data" --register register.csv $intel_sheets >"$v/intel.out")
+mkdir "$v/intel-alone"
+cp "$b/intel/"*.txt "$v/intel-alone/"
+(cd "$v/intel-alone" && cli_in en verify --data "$data" $intel_sheets >"$v/intel-without.out")
 cat >"$work/verifies" <<CASES
 with|$v/with|register.csv|$sheets|$v/with.out
 without|$v/without|-|$sheets|$v/without.out
 russian|$v/with|register.csv|$sheets|$v/russian.out|ru
 zip|$v/with|register.csv|zip|$v/zip.out
 absent|$v/with|register.csv|01-Иванов.txt|$v/absent.out
+intel|$b/intel|register.csv|$intel_sheets|$v/intel.out
+intel-without|$v/intel-alone|-|$intel_sheets|$v/intel-without.out
 CASES
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv 01-Иванов.txt >"$v/absent.out" || true)
 (cd "$v/with" && cli_in en verify --data "$data" --register register.csv * >"$v/zip.out" || true)
@@ -126,4 +156,18 @@ grep -q "$petrov" "$h/alone/Petrov.txt"
 (cd "$h/alone" && cli_in en verify --data "$data" Petrov.txt >"$h/petrov-without.out" || true)
 grep -q DIFFERS "$h/petrov-with.out"
 
-node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h"
+# The group's print: a batch of five, one with a surname that makes the
+# sheet's longest line, printed by the page and by quest-cli print.
+p=$work/print
+mkdir "$p"
+long=$(printf 'Константинопольская-Водкина%.0s' 1 2 3 4)
+printf 'Иванов\r\nПетрова-Водкина\r\n%s\r\nЁлкин\r\nО'"'"'Коннор\r\n' "$long" >"$p/group.txt"
+batch "$p/group.txt" --out "$p/expected" --first-code 700
+cli_in en print --out "$p/cli.pdf" "$p/expected/"0*.txt >/dev/null
+
+node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h" "$p"
+
+# Both pages with the keyboard alone: the student's sheet and the group's
+# ZIP held to quest-cli's.
+cli_in en issue --data "$data" --surname 'Дьячкова' --code 4711 --out "$work/keyboard.txt" >/dev/null
+node tests/web/keyboard.mjs "$build/page" "$work/keyboard.txt" 'Дьячкова' 4711 "$r/group.csv" "$b/utf8-found"
