@@ -9,7 +9,7 @@ file(READ "${TEMPLATE}" page)
 set(parts
   "<script src=\"quest-core.js\"></script>|${CORE}|script"
   "<script src=\"references.js\"></script>|${FOLDER}/references.js|script"
-  "<script type=\"module\" src=\"page.js\"></script>|${FOLDER}/page.js|module"
+  "<script src=\"page.js\"></script>|${FOLDER}/page.js|script"
   "<link rel=\"stylesheet\" href=\"page.css\">|${FOLDER}/page.css|style"
   "<script src=\"fflate.js\"></script>|${FOLDER}/node_modules/fflate/umd/index.js|script"
   "<script type=\"module\" src=\"teacher.js\"></script>|${FOLDER}/teacher.js|module"
