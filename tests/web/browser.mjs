@@ -6,7 +6,8 @@
 // drawn, and the page printed on one A4 page; reference files the page must
 // refuse given, each leaving the samples in place; the page in the language
 // the browser prefers; a page changed on the server, and rolled back, shown
-// to a returning visitor by the second visit.
+// to a returning visitor by the second visit; the form used while the core
+// is still on its way.
 // Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
@@ -242,6 +243,71 @@ try {
     await page.close();
   }
 
+  // On a slow link the form comes before the core: the page held after the
+  // form's bytes, where the core's script begins. The fields take typing,
+  // the reference files their picker, Save says the core is not there yet
+  // and takes Enter; once the rest has arrived, the sheet asked for is
+  // drawn, quest-cli's, and the file given meanwhile refused as it should.
+  {
+    const bytes = fs.readFileSync(path.join(pageDir, 'index.html'));
+    const at = bytes.indexOf('var QuestCore = ');
+    let release;
+    const until = new Promise((resolve) => { release = resolve; });
+    const held = await servePage(pageDir, () => {}, {hold: (name) => (name === 'index.html' ? {at, until} : null)});
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail(`held page: the page threw: ${error}`));
+    await (await page.target().createCDPSession()).send('Emulation.setUserAgentOverride',
+                                                        {userAgent: await browser.userAgent(), acceptLanguage: 'ru-RU,ru'});
+    const downloads = path.join(scratch, 'download-held');
+    fs.mkdirSync(downloads);
+    const caught = await catchDownloads(page, downloads);
+    const loaded = page.goto(held.address, {timeout: 60000}).catch((error) => fail(`held page: ${error}`));
+    const [surname, code, expectedFile] = cases[0];
+    const [name, file, russian] = refusals[0];
+    const before = await page.waitForFunction(() => document.querySelectorAll('#references input[data-reference]')
+      .length === 4 && document.querySelector('#surname'), {timeout: 20000}).then(() => true, () => false);
+    if (!before) {
+      fail('held page: no form with its reference files before the core has arrived');
+    } else {
+      await page.type('#surname', surname);
+      await page.type('#code', code);
+      await (await page.$(`input[data-reference="${name}"]`)).uploadFile(file);
+      const said = () => page.evaluate(() => {
+        const save = document.querySelector('#save');
+        const ids = save.getAttribute('aria-describedby') ?? '';
+        return {core: typeof globalThis.QuestCore, note: ids.split(' ').filter(Boolean).map((id) => document.getElementById(id)?.textContent).join(' '),
+                status: document.querySelector('#status').textContent, disabled: save.disabled,
+                typed: [document.querySelector('#surname').value, document.querySelector('#code').value].join('|')};
+      });
+      const waiting = await said();
+      if (waiting.core !== 'undefined') fail('held page: the core was there before the rest was sent');
+      if (waiting.note !== 'программа загружается…' || waiting.disabled) {
+        fail(`held page: Save, before the core, says "${waiting.note}"${waiting.disabled ? ', disabled' : ''}`);
+      }
+      await page.focus('#code');
+      await page.keyboard.press('Enter');
+      const pressed = await said();
+      if (!pressed.status.startsWith('Программа ещё загружается')) fail(`held page: Enter said "${pressed.status}"`);
+      if (caught.count > 0) fail('held page: a download before the core arrived');
+      release();
+      const sheet = await caught.next(60000);
+      if (!sheet || !fs.readFileSync(sheet).equals(fs.readFileSync(expectedFile))) {
+        fail(`held page, ${surname} ${code} typed before the core: not quest-cli's sheet`);
+      }
+      const done = await said();
+      if (done.note !== '' || done.typed !== `${surname}|${code}`) {
+        fail(`held page: after the core, Save says "${done.note}", the fields hold "${done.typed}"`);
+      }
+      const refused = await shown(page, '#reference-error');
+      if (!refused.includes(russian)) fail(`held page, ${name} given before the core: "${refused}"`);
+    }
+    release();
+    await loaded;
+    await caught.close();
+    await page.close();
+    held.server.close();
+  }
+
   const page = await openPage('ru-RU,ru');
   // Each refused file leaves the sample in place: the next sheet is the sample's.
   for (const [name, file, russian] of refusals) {
@@ -293,4 +359,5 @@ try {
 if (failures > 0) process.exit(1);
 console.log(`page: ${cases.length} sheets typed, saved and downloaded in Chromium, byte for byte quest-cli's, ` +
             `with their plans, on one printed page; ${refusals.length} reference files refused; ` +
-            'the page in the language the browser prefers; again offline after the first visit and opened from disk');
+            'the page in the language the browser prefers; again offline after the first visit and opened from disk; ' +
+            'the form typed into and Save pressed before the core had arrived');
