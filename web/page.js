@@ -23,6 +23,7 @@
       plans: "Планы сетей",
       loading: "Загрузка…",
       notReady: "программа загружается…",
+    notStarted: (error) => `Программа не запустилась в этом браузере (${error}); нужен браузер новее.`,
       pending: "Программа ещё загружается: задание будет составлено и сохранено, как только она загрузится.",
       ready: "Введите фамилию и, если он есть, шифр задания.",
       notIssued: "Задание не составлено.",
@@ -45,6 +46,7 @@
       plans: "Network plans",
       loading: "Loading…",
       notReady: "the program is loading…",
+    notStarted: (error) => `The program did not start in this browser (${error}); it needs a newer one.`,
       pending: "The program is still loading: the sheet will be drawn and saved as soon as it has.",
       ready: "Type the surname and, if you have one, the task code.",
       notIssued: "No sheet was drawn.",
@@ -73,12 +75,22 @@
   // Windows-1251 is how the sheet is stored; the page shows it decoded.
   const decoder = new TextDecoder("windows-1251");
 
+  // The core's WebAssembly, which the page holds deflated (quest-core-wasm.js).
+  async function wasmBinary() {
+    const text = atob(globalThis.questCoreWasm);
+    const packed = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+    const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream("deflate"));
+    return new Response(inflated).arrayBuffer();
+  }
+
   // The student's core: one sheet at a time, with the default family's table.
   // Its script follows this one; it is in place once the document is parsed.
   let core = null;
   const parsed = new Promise((resolve) => (document.readyState === "loading"
     ? document.addEventListener("DOMContentLoaded", resolve, { once: true }) : resolve()));
-  const started = parsed.then(() => globalThis.QuestCore()).then((ready) => {
+  const started = parsed.then(wasmBinary).then(async (binary) => {
+    const ready = await globalThis.QuestCore({ wasmBinary: binary });
     ready.ccall("quest_set_language", null, ["string"], [language]);
     return ready;
   });
@@ -181,5 +193,9 @@
     show("status", text.ready);
     if (waiting) issue(...waiting);
     waiting = null;
+  }, (error) => {
+    show("save-note", "");
+    show("status", "");
+    show("error", text.notStarted(error.message ?? error));
   });
 })();

@@ -57,6 +57,9 @@ globalThis.questReferences = (core, language) => {
     }
     if (given.join() !== names.join()) throw new Error(`the core's reference files are ${given.join(", ")}`);
   });
+  // A core that never comes is the caller's to report: the function given
+  // back fails with it.
+  arrived.catch(() => {});
   // Every put in turn, after the core has arrived.
   let queue = arrived;
   const inTurn = (task) => (queue = queue.then(task));

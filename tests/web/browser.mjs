@@ -308,6 +308,18 @@ try {
     held.server.close();
   }
 
+  // A browser that cannot inflate the core's WebAssembly is told so, in
+  // place of a page that waits for ever.
+  {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete globalThis.DecompressionStream; });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const told = await page.waitForFunction(() => !document.querySelector('#error').hidden, {timeout: 20000})
+      .then(() => shown(page, '#error'), () => '');
+    if (!told.includes('DecompressionStream')) fail(`without DecompressionStream the page says "${told}"`);
+    await page.close();
+  }
+
   const page = await openPage('ru-RU,ru');
   // Each refused file leaves the sample in place: the next sheet is the sample's.
   for (const [name, file, russian] of refusals) {
