@@ -14,12 +14,14 @@
 // VERSIONS_DIR: folders a, edited and b, each the served page's files, the
 // page marked <meta name="quest-version" content="..."> but in a.
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
 import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, casesFile, refusalsFile, versionsDir] = process.argv.slice(2);
+const axe = createRequire(new URL('../../web/package.json', import.meta.url)).resolve('axe-core/axe.min.js');
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
@@ -284,6 +286,11 @@ try {
       if (waiting.note !== 'программа загружается…' || waiting.disabled) {
         fail(`held page: Save, before the core, says "${waiting.note}"${waiting.disabled ? ', disabled' : ''}`);
       }
+      // The page as it waits, as accessible as when it is ready.
+      await page.addScriptTag({path: axe});
+      const violations = await page.evaluate(async () => (await globalThis.axe.run(document)).violations
+        .map((rule) => `${rule.id} (${rule.nodes.map((node) => node.target.join(' ')).join(', ')})`));
+      if (violations.length > 0) fail(`held page: axe-core finds ${violations.join('; ')}`);
       await page.focus('#code');
       await page.keyboard.press('Enter');
       const pressed = await said();
