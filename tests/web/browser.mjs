@@ -8,11 +8,13 @@
 // the browser prefers; a page changed on the server, and rolled back, shown
 // to a returning visitor by the second visit; the form used while the core
 // is still on its way.
-// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR
+// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR HELD_FILE
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
 // VERSIONS_DIR: folders a, edited and b, each the served page's files, the
 // page marked <meta name="quest-version" content="..."> but in a.
+// HELD_FILE: reference name|a file the page takes for it|the sheet quest-cli
+// draws with it for the first case.
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
@@ -20,7 +22,7 @@ import path from 'node:path';
 
 import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
 
-const [pageDir, casesFile, refusalsFile, versionsDir] = process.argv.slice(2);
+const [pageDir, casesFile, refusalsFile, versionsDir, heldFile] = process.argv.slice(2);
 const axe = createRequire(new URL('../../web/package.json', import.meta.url)).resolve('axe-core/axe.min.js');
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
@@ -248,8 +250,8 @@ try {
   // On a slow link the form comes before the core: the page held after the
   // form's bytes, where the core's script begins. The fields take typing,
   // the reference files their picker, Save says the core is not there yet
-  // and takes Enter; once the rest has arrived, the sheet asked for is
-  // drawn, quest-cli's, and the file given meanwhile refused as it should.
+  // and takes Enter; once the rest has arrived, the file given meanwhile is
+  // put in place and then the sheet asked for drawn with it, quest-cli's.
   {
     const bytes = fs.readFileSync(path.join(pageDir, 'index.html'));
     const at = bytes.indexOf('var QuestCore = ');
@@ -264,8 +266,10 @@ try {
     fs.mkdirSync(downloads);
     const caught = await catchDownloads(page, downloads);
     const loaded = page.goto(held.address, {timeout: 60000}).catch((error) => fail(`held page: ${error}`));
-    const [surname, code, expectedFile] = cases[0];
-    const [name, file, russian] = refusals[0];
+    const [surname, code] = cases[0];
+    const [[name, file, expectedFile]] = table(heldFile);
+    // Else the sheet could not tell whether the file was put before it.
+    if (fs.readFileSync(expectedFile).equals(fs.readFileSync(cases[0][2]))) fail(`held page: ${file} draws the samples' sheet`);
     const before = await page.waitForFunction(() => document.querySelectorAll('#references input[data-reference]')
       .length === 4 && document.querySelector('#surname'), {timeout: 20000}).then(() => true, () => false);
     if (!before) {
@@ -305,8 +309,9 @@ try {
       if (done.note !== '' || done.typed !== `${surname}|${code}`) {
         fail(`held page: after the core, Save says "${done.note}", the fields hold "${done.typed}"`);
       }
-      const refused = await shown(page, '#reference-error');
-      if (!refused.includes(russian)) fail(`held page, ${name} given before the core: "${refused}"`);
+      const taken = await page.$eval(`input[data-reference="${name}"]`, (input) => input.closest('.reference')
+        .querySelector('.reference-state').textContent);
+      if (taken !== `взят файл «${path.basename(file)}»`) fail(`held page, ${name} given before the core: "${taken}"`);
     }
     release();
     await loaded;
