@@ -104,7 +104,7 @@ try {
     const of = (key) => median(measured.map((one) => one[key]));
     rows.push(`| ${condition.name} | ${Math.round(of('bytes')).toLocaleString('en')} B | ${time(of('usable'))} | ` +
               `${time(of('started'))} | ${time(of('sheet'))} |`);
-    console.error(rows.at(-1));
+    console.error(`${condition.name}: measured`);
   }
 } finally {
   await browser.close();
