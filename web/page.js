@@ -23,7 +23,7 @@
       plans: "Планы сетей",
       loading: "Загрузка…",
       notReady: "программа загружается…",
-    notStarted: (error) => `Программа не запустилась в этом браузере (${error}); нужен браузер новее.`,
+      notStarted: (error) => `Программа не запустилась в этом браузере (${error}); нужен браузер новее.`,
       pending: "Программа ещё загружается: задание будет составлено и сохранено, как только она загрузится.",
       ready: "Введите фамилию и, если он есть, шифр задания.",
       notIssued: "Задание не составлено.",
@@ -46,7 +46,7 @@
       plans: "Network plans",
       loading: "Loading…",
       notReady: "the program is loading…",
-    notStarted: (error) => `The program did not start in this browser (${error}); it needs a newer one.`,
+      notStarted: (error) => `The program did not start in this browser (${error}); it needs a newer one.`,
       pending: "The program is still loading: the sheet will be drawn and saved as soon as it has.",
       ready: "Type the surname and, if you have one, the task code.",
       notIssued: "No sheet was drawn.",
@@ -77,9 +77,9 @@
 
   // The core's WebAssembly, which the page holds deflated (quest-core-wasm.js).
   async function wasmBinary() {
-    const text = atob(globalThis.questCoreWasm);
-    const packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) packed[i] = text.charCodeAt(i);
+    const decoded = atob(globalThis.questCoreWasm);
+    const packed = new Uint8Array(decoded.length);
+    for (let i = 0; i < decoded.length; ++i) packed[i] = decoded.charCodeAt(i);
     const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream("deflate"));
     return new Response(inflated).arrayBuffer();
   }
