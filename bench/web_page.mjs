@@ -27,22 +27,27 @@ const {server, address} = await servePage(pageDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-bench-'));
 const browser = await launchChromium(scratch);
 
-const ready = (page) => page.waitForFunction(() => document.querySelector('#save')?.disabled === false,
-                                             {timeout: 30000, polling: 'mutation'});
-// Milliseconds from navigation to the form being ready (the page enables
-// "Сохранить" when the core has started), and to the document's load event.
+// Save no longer described as waiting: the core has started.
+const started = () => {
+  const save = document.querySelector('#save');
+  return Boolean(save) && !save.hasAttribute('aria-describedby') && document.readyState !== 'loading';
+};
+const ready = (page) => page.waitForFunction(started, {timeout: 30000, polling: 'mutation'});
+// Milliseconds from navigation to the form being ready (Save stops saying
+// the core is on its way when it has started), and to the document's load
+// event. The form takes typing before (bench/web_slow_link.sh).
 async function start() {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  await page.evaluateOnNewDocument(() => {
+  await page.evaluateOnNewDocument((test) => {
+    const isReady = new Function(`return (${test})();`);
     new MutationObserver((changes, observer) => {
-      const save = document.querySelector('#save');
-      if (save && !save.disabled) {
+      if (isReady()) {
         globalThis.questReady = performance.now();
         observer.disconnect();
       }
     }).observe(document, {subtree: true, childList: true, attributes: true});
-  });
+  }, started.toString());
   await page.goto(address, {waitUntil: 'load'});
   await ready(page);
   const times = await page.evaluate(() => ({

@@ -1,15 +1,21 @@
 # Writes a page as one file: the core's script (the student's or the
-# teacher's, CORE), the page's modules, their styles and fflate put inside
+# teacher's, CORE; the student's WebAssembly, CORE_WASM), the page's modules, their styles and fflate put inside
 # it in place of the tags that load them; a page takes the parts it names.
 # Inline scripts run from file://, where a browser refuses to load a module
 # file.
-# Usage: cmake -DTEMPLATE=index.html -DFOLDER=web -DCORE=quest-core.js -DOUTPUT=out.html -P Inline.cmake
+# Usage: cmake -DTEMPLATE=index.html -DFOLDER=web -DCORE=quest-core.js [-DCORE_WASM=quest-core-wasm.js]
+#   -DOUTPUT=out.html -P Inline.cmake
 file(READ "${TEMPLATE}" page)
+# A page that names no deflated WebAssembly reads none.
+if(NOT CORE_WASM)
+  set(CORE_WASM none)
+endif()
 # tag|file|what takes its place ("script", "module" or "style")
 set(parts
   "<script src=\"quest-core.js\"></script>|${CORE}|script"
+  "<script src=\"quest-core-wasm.js\"></script>|${CORE_WASM}|script"
   "<script src=\"references.js\"></script>|${FOLDER}/references.js|script"
-  "<script type=\"module\" src=\"page.js\"></script>|${FOLDER}/page.js|module"
+  "<script src=\"page.js\"></script>|${FOLDER}/page.js|script"
   "<link rel=\"stylesheet\" href=\"page.css\">|${FOLDER}/page.css|style"
   "<script src=\"fflate.js\"></script>|${FOLDER}/node_modules/fflate/umd/index.js|script"
   "<script type=\"module\" src=\"teacher.js\"></script>|${FOLDER}/teacher.js|module"
@@ -19,12 +25,12 @@ foreach(part IN LISTS parts)
   list(GET part 0 tag)
   list(GET part 1 source)
   list(GET part 2 kind)
-  file(READ "${source}" text)
   # Each page takes the parts it names.
   string(FIND "${page}" "${tag}" at)
   if(at EQUAL -1)
     continue()
   endif()
+  file(READ "${source}" text)
   if(kind STREQUAL "style")
     string(REPLACE "${tag}" "<style>\n${text}\n</style>" page "${page}")
   else()

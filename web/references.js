@@ -1,8 +1,11 @@
 // The reference files, on the student's page and the teacher's: a row each
 // with its picker and what the core's check says of the file in use, files
 // dropped on the list, and the samples back. A classic script, so that both
-// pages' modules find it in place: questReferences(core, language) fills
-// <details id="references"> and wires it to the core.
+// pages' scripts find it in place: questReferences(core, language) fills
+// <details id="references"> and wires it to the core. core may be the
+// promise of one: the rows are there at once, and a file given before the
+// core has arrived is put when it has. Gives a function whose promise
+// settles when every file given so far has been put.
 globalThis.questReferences = (core, language) => {
   const texts = {
     ru: {
@@ -20,6 +23,7 @@ globalThis.questReferences = (core, language) => {
                                     "выберите его в нужной строке.",
       failed: (what, error) => `${what}: ошибка ${error}`,
       samplesBack: "Образцы восстановлены",
+      waiting: (file) => `файл «${file}» будет проверен, когда программа загрузится`,
     },
     en: {
       references: "Reference files",
@@ -35,10 +39,30 @@ globalThis.questReferences = (core, language) => {
       unknownName: (file, names) => `“${file}”: no reference file has that name (${names}); choose it in its row.`,
       failed: (what, error) => `${what}: error ${error}`,
       samplesBack: "The samples are back",
+      waiting: (file) => `“${file}” is checked once the program has loaded`,
     },
   };
   const text = texts[language] ?? texts.ru;
   const element = (id) => document.getElementById(id);
+  // The core's files, in its order (quest_reference_name), named here too so
+  // that the rows stand before the core has arrived; it checks them then.
+  const names = ["massiv1.txt", "massiv2.txt", "massiv3.txt", "gorod.txt"];
+  let here = !(core instanceof Promise);
+  const arrived = Promise.resolve(core).then((ready) => {
+    core = ready;
+    here = true;
+    const given = [];
+    for (let which = 0; core._quest_reference_name(which); ++which) {
+      given.push(coreText(core._quest_reference_name(which)));
+    }
+    if (given.join() !== names.join()) throw new Error(`the core's reference files are ${given.join(", ")}`);
+  });
+  // A core that never comes is the caller's to report: the function given
+  // back fails with it.
+  arrived.catch(() => {});
+  // Every put in turn, after the core has arrived.
+  let queue = arrived;
+  const inTurn = (task) => (queue = queue.then(task));
   const coreText = (pointer) => core.UTF8ToString(pointer);
   const show = (id, message) => {
     element(id).textContent = message;
@@ -51,8 +75,7 @@ globalThis.questReferences = (core, language) => {
   // The reference files: one row each, with its picker and what the check
   // says of the file in use.
   const rows = [];
-  for (let which = 0; core._quest_reference_name(which); ++which) {
-    const name = coreText(core._quest_reference_name(which));
+  for (const [which, name] of names.entries()) {
     const row = document.createElement("div");
     row.className = "reference";
     const label = document.createElement("label");
@@ -112,7 +135,13 @@ globalThis.questReferences = (core, language) => {
 
   // Puts the files given, [row or -1, file] each, in turn, and says what came
   // of them all.
-  async function putReferences(given) {
+  function putReferences(given) {
+    for (const [which, file] of given) {
+      if (which >= 0 && !here) rows[which].state.textContent = text.waiting(file.name);
+    }
+    return inTurn(() => putNow(given));
+  }
+  async function putNow(given) {
     show("reference-error", "");
     show("reference-report", "");
     const said = [];
@@ -132,7 +161,7 @@ globalThis.questReferences = (core, language) => {
     putReferences([...event.dataTransfer.files].map((file) => [rowOf(file), file]));
   });
 
-  element("samples").addEventListener("click", () => {
+  element("samples").addEventListener("click", () => inTurn(() => {
     const error = core._quest_use_samples();
     for (const { input, state } of rows) {
       input.value = "";
@@ -141,5 +170,6 @@ globalThis.questReferences = (core, language) => {
     }
     show("reference-report", "");
     show("reference-error", error ? text.failed(text.samplesBack, error) : "");
-  });
+  }));
+  return () => queue;
 };

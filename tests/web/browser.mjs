@@ -6,20 +6,25 @@
 // drawn, and the page printed on one A4 page; reference files the page must
 // refuse given, each leaving the samples in place; the page in the language
 // the browser prefers; a page changed on the server, and rolled back, shown
-// to a returning visitor by the second visit.
-// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR PRINTED
+// to a returning visitor by the second visit; the form used while the core
+// is still on its way.
+// Usage: node browser.mjs PAGE_DIR CASES_FILE REFUSALS_FILE VERSIONS_DIR PRINTED HELD_FILE
 // CASES_FILE: one case a line, surname|code|expected sheet file|expected warning.
 // REFUSALS_FILE: one a line, reference name|file|what the Russian page says|what the English page says.
 // VERSIONS_DIR: folders a, edited and b, each the served page's files, the
 // page marked <meta name="quest-version" content="..."> but in a.
 // PRINTED: quest-cli print's PDF of the last case's sheet.
+// HELD_FILE: reference name|a file the page takes for it|the sheet quest-cli
+// draws with it for the first case.
 import fs from 'node:fs';
+import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
 import {catchDownloads, launchChromium, servePage, unlikeQuestCliPrint} from './chromium.mjs';
 
-const [pageDir, casesFile, refusalsFile, versionsDir, printedByCli] = process.argv.slice(2);
+const [pageDir, casesFile, refusalsFile, versionsDir, printedByCli, heldFile] = process.argv.slice(2);
+const axe = createRequire(new URL('../../web/package.json', import.meta.url)).resolve('axe-core/axe.min.js');
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
 const cases = table(casesFile);
 const refusals = table(refusalsFile);
@@ -243,6 +248,91 @@ try {
     await page.close();
   }
 
+  // On a slow link the form comes before the core: the page held after the
+  // form's bytes, where the core's script begins. The fields take typing,
+  // the reference files their picker, Save says the core is not there yet
+  // and takes Enter; once the rest has arrived, the file given meanwhile is
+  // put in place and then the sheet asked for drawn with it, quest-cli's.
+  {
+    const bytes = fs.readFileSync(path.join(pageDir, 'index.html'));
+    const at = bytes.indexOf('var QuestCore = ');
+    let release;
+    const until = new Promise((resolve) => { release = resolve; });
+    const held = await servePage(pageDir, () => {}, {hold: (name) => (name === 'index.html' ? {at, until} : null)});
+    const page = await browser.newPage();
+    page.on('pageerror', (error) => fail(`held page: the page threw: ${error}`));
+    await (await page.target().createCDPSession()).send('Emulation.setUserAgentOverride',
+                                                        {userAgent: await browser.userAgent(), acceptLanguage: 'ru-RU,ru'});
+    const downloads = path.join(scratch, 'download-held');
+    fs.mkdirSync(downloads);
+    const caught = await catchDownloads(page, downloads);
+    const loaded = page.goto(held.address, {timeout: 60000}).catch((error) => fail(`held page: ${error}`));
+    const [surname, code] = cases[0];
+    const [[name, file, expectedFile]] = table(heldFile);
+    // Else the sheet could not tell whether the file was put before it.
+    if (fs.readFileSync(expectedFile).equals(fs.readFileSync(cases[0][2]))) fail(`held page: ${file} draws the samples' sheet`);
+    const before = await page.waitForFunction(() => document.querySelectorAll('#references input[data-reference]')
+      .length === 4 && document.querySelector('#surname'), {timeout: 20000}).then(() => true, () => false);
+    if (!before) {
+      fail('held page: no form with its reference files before the core has arrived');
+    } else {
+      await page.type('#surname', surname);
+      await page.type('#code', code);
+      await (await page.$(`input[data-reference="${name}"]`)).uploadFile(file);
+      const said = () => page.evaluate(() => {
+        const save = document.querySelector('#save');
+        const ids = save.getAttribute('aria-describedby') ?? '';
+        return {core: typeof globalThis.QuestCore, note: ids.split(' ').filter(Boolean).map((id) => document.getElementById(id)?.textContent).join(' '),
+                status: document.querySelector('#status').textContent, disabled: save.disabled,
+                typed: [document.querySelector('#surname').value, document.querySelector('#code').value].join('|')};
+      });
+      const waiting = await said();
+      if (waiting.core !== 'undefined') fail('held page: the core was there before the rest was sent');
+      if (waiting.note !== 'программа загружается…' || waiting.disabled) {
+        fail(`held page: Save, before the core, says "${waiting.note}"${waiting.disabled ? ', disabled' : ''}`);
+      }
+      // The page as it waits, as accessible as when it is ready.
+      await page.addScriptTag({path: axe});
+      const violations = await page.evaluate(async () => (await globalThis.axe.run(document)).violations
+        .map((rule) => `${rule.id} (${rule.nodes.map((node) => node.target.join(' ')).join(', ')})`));
+      if (violations.length > 0) fail(`held page: axe-core finds ${violations.join('; ')}`);
+      await page.focus('#code');
+      await page.keyboard.press('Enter');
+      const pressed = await said();
+      if (!pressed.status.startsWith('Программа ещё загружается')) fail(`held page: Enter said "${pressed.status}"`);
+      if (caught.count > 0) fail('held page: a download before the core arrived');
+      release();
+      const sheet = await caught.next(60000);
+      if (!sheet || !fs.readFileSync(sheet).equals(fs.readFileSync(expectedFile))) {
+        fail(`held page, ${surname} ${code} typed before the core: not quest-cli's sheet`);
+      }
+      const done = await said();
+      if (done.note !== '' || done.typed !== `${surname}|${code}`) {
+        fail(`held page: after the core, Save says "${done.note}", the fields hold "${done.typed}"`);
+      }
+      const taken = await page.$eval(`input[data-reference="${name}"]`, (input) => input.closest('.reference')
+        .querySelector('.reference-state').textContent);
+      if (taken !== `взят файл «${path.basename(file)}»`) fail(`held page, ${name} given before the core: "${taken}"`);
+    }
+    release();
+    await loaded;
+    await caught.close();
+    await page.close();
+    held.server.close();
+  }
+
+  // A browser that cannot inflate the core's WebAssembly is told so, in
+  // place of a page that waits for ever.
+  {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => { delete globalThis.DecompressionStream; });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const told = await page.waitForFunction(() => !document.querySelector('#error').hidden, {timeout: 20000})
+      .then(() => shown(page, '#error'), () => '');
+    if (!told.includes('DecompressionStream')) fail(`without DecompressionStream the page says "${told}"`);
+    await page.close();
+  }
+
   const page = await openPage('ru-RU,ru');
   // Each refused file leaves the sample in place: the next sheet is the sample's.
   for (const [name, file, russian] of refusals) {
@@ -297,4 +387,5 @@ try {
 if (failures > 0) process.exit(1);
 console.log(`page: ${cases.length} sheets typed, saved and downloaded in Chromium, byte for byte quest-cli's, ` +
             `with their plans, on one printed page; ${refusals.length} reference files refused; ` +
-            'the page in the language the browser prefers; again offline after the first visit and opened from disk');
+            'the page in the language the browser prefers; again offline after the first visit and opened from disk; ' +
+            'the form typed into and Save pressed before the core had arrived');

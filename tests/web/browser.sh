@@ -45,6 +45,16 @@ refuse() { # NAME WHAT: a copy of the samples whose NAME WHAT makes
 refuse gorod.txt utf8
 refuse massiv1.txt huge
 refuse massiv3.txt nul
+# A reference file the page takes, given before its core has arrived: the
+# samples with gorod.txt's list turned round, and the sheet quest-cli draws
+# from them for the first case: name|file|expected sheet.
+turned=$work/turned
+mkdir "$turned"
+cp data/massiv1.txt data/massiv2.txt data/massiv3.txt "$turned"
+tr -d '\r' <data/gorod.txt | tac | sed 's/$/\r/' >"$turned/gorod.txt"
+IFS='|' read -r surname code _ <"$work/cases"
+"$cli" issue --data "$turned" --surname "$surname" --code="$code" --out "$work/turned.txt" >/dev/null 2>&1
+echo "gorod.txt|$turned/gorod.txt|$work/turned.txt" >"$work/held"
 # The served page in versions, for a visitor who comes back: a, as built;
 # edited, a's page changed in place on the server, its worker as it was; b,
 # another build, with its own worker.
@@ -57,7 +67,7 @@ done
 cmake -DSOURCE=web -DFOLDER="$versions/b" -DPAGES=index.html -P web/Offline.cmake
 # The last case's sheet as quest-cli prints it, which the page's print must match.
 "$cli" print --out "$work/printed.pdf" "$out" >/dev/null
-node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions" "$work/printed.pdf"
+node tests/web/browser.mjs "$build/page" "$work/cases" "$work/refusals" "$versions" "$work/printed.pdf" "$work/held"
 # Both pages on phones' screens and a desktop's, measured; QUEST_SCREENSHOTS
 # names a folder to keep the screenshots in, to look at them.
 node tests/web/phone.mjs "$build/page" "${QUEST_SCREENSHOTS:-$work/screens}" Дьячкова 12x

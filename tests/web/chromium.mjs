@@ -3,10 +3,12 @@
 // Chromium, never a downloaded one, and the page served on 127.0.0.1 as a
 // static server serves it.
 import {execFileSync} from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import http from 'node:http';
 import {createRequire} from 'node:module';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 const require = createRequire(new URL('../../web/package.json', import.meta.url));
 export const puppeteer = require('puppeteer-core');
@@ -17,9 +19,14 @@ const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.
 
 // Serves folder on 127.0.0.1 at a free port; each request's file name goes
 // to seen(name, sent), sent false when the browser's copy was still good (304).
-// Gives the server and the page's address.
-export async function servePage(folder, seen = () => {}) {
+// options.host answers as a static host does: gzip -9 when the browser takes
+// it, an ETag, and 304 for If-None-Match too. options.hold(name) may give
+// {at, until}: the file's first at bytes are sent at once, the rest when the
+// promise until settles (a slow link's pause, uncompressed). Gives the server
+// and the page's address.
+export async function servePage(folder, seen = () => {}, options = {}) {
   const root = path.resolve(folder);
+  const zipped = new Map();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     const file = path.join(root, url.pathname === '/' ? 'index.html' : path.normalize(url.pathname));
@@ -30,16 +37,38 @@ export async function servePage(folder, seen = () => {}) {
     }
     const modified = new Date(Math.floor(fs.statSync(file).mtimeMs / 1000) * 1000);
     const since = Date.parse(request.headers['if-modified-since'] ?? '');
-    const fresh = since >= modified.getTime();
+    let bytes = fs.readFileSync(file);
+    const tag = `"${crypto.createHash('sha256').update(bytes).digest('hex').slice(0, 16)}"`;
+    const fresh = options.host && request.headers['if-none-match'] ? request.headers['if-none-match'] === tag
+                                                                    : since >= modified.getTime();
     seen(path.basename(file), !fresh);
     if (fresh) {
       response.writeHead(304);
       response.end();
       return;
     }
-    response.writeHead(200, {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-                             'Last-Modified': modified.toUTCString()});
-    fs.createReadStream(file).pipe(response);
+    const headers = {'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+                     'Last-Modified': modified.toUTCString()};
+    const held = options.hold?.(path.basename(file));
+    if (held) {
+      response.writeHead(200, headers);
+      response.write(bytes.subarray(0, held.at));
+      held.until.finally(() => response.end(bytes.subarray(held.at)));
+      return;
+    }
+    if (options.host) {
+      headers.ETag = tag;
+      headers.Vary = 'Accept-Encoding';
+      if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+        // Compressed once, as a host keeps its .gz files.
+        if (!zipped.has(tag)) zipped.set(tag, zlib.gzipSync(bytes, {level: 9}));
+        bytes = zipped.get(tag);
+        headers['Content-Encoding'] = 'gzip';
+      }
+      headers['Content-Length'] = bytes.length;
+    }
+    response.writeHead(200, headers);
+    response.end(bytes);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return {server, address: `http://127.0.0.1:${server.address().port}/`};
