@@ -39,8 +39,6 @@ EM_JS(char*, quest_page_workbook, (const unsigned char* bytes, int size, int she
   return at;
 });
 
-const char* const kWayForward = WorkbookWayForward();
-
 using TRecord = std::vector<std::string>;
 
 std::vector<TRecord> Ask(std::string_view bytes, int sheet, const std::string& name) {
@@ -87,13 +85,14 @@ std::size_t Number(const std::string& text) {
   const std::string a = Field(record, 2);
   const std::string b = Field(record, 3);
   const auto inPart = [&](const std::string& cause) { RefuseSpreadsheet(name, part + ": " + cause); };
-  if (what == "damaged") RefuseSpreadsheet(name, Format(_("a damaged ZIP archive (%s); %s"), a.c_str(), kWayForward));
+  if (what == "damaged")
+    RefuseSpreadsheet(name, Format(_("a damaged ZIP archive (%s); %s"), a.c_str(), WorkbookWayForward()));
   if (what == "entries") {
     RefuseSpreadsheet(name, Format(_("a ZIP archive of more than %lld entries, not a roster"),
                                    static_cast<long long>(kWorkbookMostEntries)));
   }
   if (what == "no-part") {
-    RefuseSpreadsheet(name, Format(_("the workbook has no part %s; %s"), part.c_str(), kWayForward));
+    RefuseSpreadsheet(name, Format(_("the workbook has no part %s; %s"), part.c_str(), WorkbookWayForward()));
   }
   if (what == "inflates") {
     RefuseSpreadsheet(name, Format(_("%s inflates to %ju MiB, more than a roster can be (at most %ju MiB)"),
@@ -110,11 +109,11 @@ std::size_t Number(const std::string& text) {
   }
   if (what == "no-sheet-part") {
     RefuseSpreadsheet(name, Format(_("the sheet \"%s\" is not in the workbook (a chart or a damaged file); %s"),
-                                   ShownName(a).c_str(), kWayForward));
+                                   ShownName(a).c_str(), WorkbookWayForward()));
   }
   if (what == "broken") {
     RefuseSpreadsheet(name, Format(_("%s: line %lu: broken XML (%s); %s"), part.c_str(),
-                                   static_cast<unsigned long>(Number(a)), b.c_str(), kWayForward));
+                                   static_cast<unsigned long>(Number(a)), b.c_str(), WorkbookWayForward()));
   }
   if (what == "dtd") inPart(_("its XML declares a document type (DTD), which no workbook needs"));
   if (what == "long-cell") inPart(Format(_("a cell of more than %zu bytes, not a roster's"), kWorkbookLongestCell));
@@ -125,7 +124,7 @@ std::size_t Number(const std::string& text) {
     inPart(Format(_("a cell names shared string %s, which is not there"), ShownName(a).c_str()));
   }
   if (what == "column") inPart(Format(_("a cell past column %zu"), kWorkbookMostColumns));
-  RefuseSpreadsheet(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), kWayForward));
+  RefuseSpreadsheet(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), WorkbookWayForward()));
 }
 
 }  // namespace

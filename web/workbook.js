@@ -137,7 +137,7 @@
     const document = new DOMParser().parseFromString(text, "application/xml");
     const error = document.getElementsByTagName("parsererror")[0];
     if (error || !document.documentElement) {
-      const said = error?.textContent ?? "";
+      const said = (error?.querySelector("div") ?? error)?.textContent ?? "";
       const where = /line (\d+)[^:]*:\s*([^\n]*)/.exec(said);
       throw new Refusal("broken", part, where ? where[1] : 1, (where ? where[2] : said).trim() || "not XML");
     }

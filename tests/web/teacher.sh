@@ -125,3 +125,7 @@ grep -q "$petrov" "$h/alone/Petrov.txt"
 grep -q DIFFERS "$h/petrov-with.out"
 
 node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h"
+
+# Workbooks as rosters and registers: the fixtures' table against quest-cli,
+# and hostile workbooks made by the test.
+node tests/web/workbook.mjs "$build/page" "$cli" "$data" tests/fixtures/workbooks
