@@ -129,7 +129,22 @@ std::size_t Number(const std::string& text) {
 
 }  // namespace
 
+// The page reads a roster twice for one batch (its students counted first,
+// then issued): the last workbook's rows are kept for the second time, the
+// file and sheet the same. A sheet far larger than a group's is not kept.
+namespace {
+struct TLastWorkbook {
+  std::string Bytes;
+  std::string Sheet;
+  std::vector<TWorkbookRow> Rows;
+};
+constexpr std::size_t kMostRowsKept = 10000;
+}  // namespace
+
 std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::string& name, const std::string& sheet) {
+  static TLastWorkbook last;
+  if (!last.Bytes.empty() && last.Bytes == bytes && last.Sheet == sheet) return last.Rows;
+  last = {};
   const std::vector<std::string> names = WorkbookSheetNames(bytes, name);
   const std::size_t chosen = ChooseWorkbookSheet(names, sheet, name);
   TWorkbookRowsBuilder rows;
@@ -144,6 +159,7 @@ std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::st
     rows.Put(Number(Field(record, 1)), Number(Field(record, 2)), std::move(text), failure);
     if (!failure.empty()) RefuseSpreadsheet(name, part + ": " + failure);
   }
+  if (rows.Rows.size() <= kMostRowsKept) last = {std::string(bytes), sheet, rows.Rows};
   return std::move(rows.Rows);
 }
 
