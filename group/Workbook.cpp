@@ -499,7 +499,8 @@ void OdsEnd(TOdsReading& ods, TXmlReader& reader, std::string_view element) {
   if (!ods.InWanted()) return;
   if (element == "annotation") {
     --ods.InNote;
-  } else if (element == "p") {
+  } else if (element == "p" && ods.InCell && ods.InNote == 0) {
+    // As its start counted it: a note's paragraphs are not the cell's.
     --ods.InParagraph;
   } else if (element == "table-cell" || element == "covered-table-cell") {
     ods.InCell = false;

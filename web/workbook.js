@@ -442,7 +442,8 @@
       if (!inWanted()) return false;
       if (name === "annotation") {
         --ods.inNote;
-      } else if (name === "p") {
+      } else if (name === "p" && ods.inCell && ods.inNote === 0) {
+        // As its start counted it: a note's paragraphs are not the cell's.
         --ods.inParagraph;
       } else if (name === "table-cell" || name === "covered-table-cell") {
         ods.inCell = false;

@@ -238,6 +238,22 @@ TEST(Workbook, ChoosesTheSheetByNameOrNumber) {
   EXPECT_EQ(ReadWorkbookRows(ods, "x.ods").at(0).Cells, (std::vector<std::string>{"Один"}));
 }
 
+// A note on a cell (Calc's comment, paragraphs of its own) takes nothing
+// from the cells after it: every later row keeps its text.
+TEST(Workbook, ReadsTheCellsAfterANote) {
+  const std::string ods =
+      Ods("<table:table><table:table-row><table:table-cell><text:p>Фамилия</text:p></table:table-cell>"
+          "</table:table-row><table:table-row><table:table-cell><text:p>Петров</text:p><office:annotation>"
+          "<text:p>заметка</text:p></office:annotation></table:table-cell><table:table-cell><text:p>Пётр</text:p>"
+          "</table:table-cell></table:table-row><table:table-row><table:table-cell><text:p>Сидоров</text:p>"
+          "</table:table-cell></table:table-row></table:table>");
+  const std::vector<TWorkbookRow> rows = ReadWorkbookRows(ods, "x.ods");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].Cells, (std::vector<std::string>{"Петров", "Пётр"}));
+  EXPECT_EQ(rows[2].Number, 3u);
+  EXPECT_EQ(rows[2].Cells, (std::vector<std::string>{"Сидоров"}));
+}
+
 // Hostile workbooks and files of other kinds: each refused with what it is,
 // as a wrong request (exit code 2), within the bounds of a roster.
 TEST(Workbook, RefusesHostileAndForeignFiles) {

@@ -260,12 +260,54 @@ async function hostileWorkbooks() {
     ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (', false],
     ['broken.xlsx', xlsx([sheetOf('<row><c>')]), 'xl/worksheets/sheet1.xml: line 1: broken XML (', false],
   ];
+  // Cells of every kind, as other writers write them: read as quest-cli
+  // reads them, the same files issued.
+  const main = 'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"';
+  const heads = ['Фамилия', 'Имя', 'Текст', 'Число', 'Дата', 'Формула', 'Истина', 'Ошибка'];
+  const edgeStrings = `<sst ${main.replace('x:', '')}><si><t>Петров</t></si><si><r><t>Си</t></r><r><t xml:space="preserve">дор ов</t></r>` +
+    '<rPh><t>シドロフ</t></rPh></si><si><t>A&amp;B &#1071;</t></si></sst>';
+  const edgeSheet = `<x:worksheet ${main}><x:sheetData>` +
+    `<x:row r="1">${heads.map((h, i) => `<x:c r="${'ABCDEFGH'[i]}1" t="inlineStr"><x:is><x:t>${h}</x:t></x:is></x:c>`).join('')}</x:row>` +
+    '<x:row r="2"><x:c r="A2" t="s"><x:v>0</x:v></x:c><x:c t="inlineStr"><x:is><x:t><![CDATA[<Иван>]]></x:t></x:is></x:c>' +
+    '<x:c t="s"><x:v>2</x:v></x:c><x:c s="1"><x:v>123</x:v></x:c><x:c s="2"><x:v>45292</x:v></x:c>' +
+    '<x:c t="str"><x:f>B2&amp;"!"</x:f><x:v>сумма</x:v></x:c><x:c t="b"><x:v>1</x:v></x:c><x:c t="e"><x:v>#DIV/0!</x:v></x:c></x:row>' +
+    '<x:row><x:c t="s"><x:v>1</x:v></x:c><x:c s="9"><x:v>0.1</x:v></x:c><x:c r="D3" s="3"><x:v>4.5</x:v></x:c>' +
+    '<x:c r="E3"><x:v>1.0000000000000002</x:v></x:c><x:c r="G3" t="b"><x:v>0</x:v></x:c></x:row>' +
+    '<x:row r="5"><x:c r="A5" t="inlineStr"><x:is><x:r><x:t>Ёлкин</x:t></x:r><x:r><x:t>-Палкин</x:t></x:r></x:is></x:c></x:row>' +
+    '</x:sheetData></x:worksheet>';
+  const edgeStyles = '<styleSheet><numFmts><numFmt numFmtId="170" formatCode="00000"/><numFmt numFmtId="171" ' +
+    'formatCode="[$-419]D MMMM YYYY"/></numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="170"/><xf numFmtId="14"/>' +
+    '<xf numFmtId="2"/></cellXfs></styleSheet>';
+  const edgeXlsx = Buffer.from(fflate.zipSync(Object.fromEntries(Object.entries({
+    'xl/workbook.xml': '<workbook xmlns:r="r"><sheets><sheet name="Список" r:id="rId7"/></sheets></workbook>',
+    'xl/_rels/workbook.xml.rels': '<Relationships><Relationship Id="rId7" Type="x/worksheet" Target="sheets/../worksheets/a.xml"/>' +
+      '<Relationship Id="rId8" Type="x/sharedStrings" Target="strings.xml"/><Relationship Id="rId9" Type="x/styles" Target="s.xml"/>' +
+      '</Relationships>',
+    'xl/worksheets/a.xml': edgeSheet, 'xl/strings.xml': edgeStrings, 'xl/s.xml': edgeStyles,
+  }).map(([name, text]) => [name, fflate.strToU8(text)]))));
+  const odsCell = (text, attributes = '') => `<table:table-cell${attributes}><text:p>${text}</text:p></table:table-cell>`;
+  const edgeOds = ods('<table:table table:name="Первый"><table:table-row table:number-rows-repeated="2"><table:table-cell/></table:table-row>' +
+    `<table:table-row>${heads.slice(0, 5).map((h) => odsCell(h)).join('')}</table:table-row>` +
+    `<table:table-row>${odsCell('Петров')}${odsCell('Иван<text:s text:c="3"/>Иванович<text:tab/>x')}` +
+    '<table:table-cell office:value-type="float" office:value="1.5"><text:p>1,5</text:p></table:table-cell>' +
+    '<table:table-cell><text:p>раз</text:p><text:p>два<text:line-break/>три</text:p>' +
+    '<office:annotation><text:p>заметка</text:p></office:annotation></table:table-cell>' +
+    `<table:covered-table-cell/>${odsCell('последний', ' table:number-columns-repeated="2"')}</table:table-row>` +
+    `<table:table-row table:number-rows-repeated="3">${odsCell('Сидоров')}${odsCell('', ' table:number-columns-repeated="3"')}` +
+    `${odsCell('Анна')}</table:table-row></table:table>` +
+    `<table:table table:name="Второй"><table:table-row>${odsCell('Второй')}</table:table-row></table:table>`);
+  // What their registers must hold, checked by hand.
+  cases.push(['edge.xlsx', edgeXlsx, '', true, undefined, ['1,2,Петров,1,01-Петров.txt,<Иван>,A&B Я,00123,01.01.2024,сумма,TRUE,#DIV/0!',
+                                                           '2,3,Сидор ов,2,02-Сидор ов.txt,0.1,,4.50,1,,FALSE,', '3,5,Ёлкин-Палкин,3,']],
+             ['edge.ods', edgeOds, '', true, undefined, ['1,4,Петров,1,01-Петров.txt,Иван   Иванович\tx,"1,5","раз\nдва\nтри",',
+                                                         '2,5,Сидоров,2,02-Сидоров.txt,,,,Анна', '4,7,Сидоров,4,']]);
   cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods'].includes(name))
     .map(([name, bytes, , same]) => [name, bytes, '', same, 'ru']));
-  for (const [name, bytes, words, same, language] of cases) {
+  for (const [name, bytes, words, same, language, holds = []] of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name} ${language ?? ''}`);
     const file = fresh(name);
     fs.writeFileSync(file, bytes);
+    if (process.env.KEEP) fs.writeFileSync(path.join(process.env.KEEP, name), bytes);
     const page = await pageIn(language);
     await page.bringToFront();
     const out = fresh();
@@ -275,6 +317,8 @@ async function hostileWorkbooks() {
     const label = `${name}${language ? ` in ${language}` : ''}`;
     if (elapsed > 30000) fail(`${label}: the page took ${elapsed} ms`);
     if (process.env.VERBOSE) console.error(`  ${elapsed} ms: ${error.slice(0, 200)}`);
+    const register = told?.status === 0 ? fs.readFileSync(path.join(out, 'register.csv'), 'utf8').replace(/\r\n/g, '\n') : '';
+    for (const row of holds) if (!register.includes(row)) fail(`${name}: quest-cli's register lacks ${JSON.stringify(row)}:\n${register}`);
     if (words === '' && told.status === 0) {
       if (error) fail(`${label}: ${error}`);
       else sameFiles(label, zip, out);
