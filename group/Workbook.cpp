@@ -27,8 +27,6 @@ constexpr std::size_t kLongestCell = kWorkbookLongestCell;
 constexpr std::size_t kMostRows = kWorkbookMostRows;
 constexpr std::size_t kMostColumns = kWorkbookMostColumns;
 
-const char* const kWayForward = WorkbookWayForward();
-
 [[noreturn]] void Refuse(const std::string& name, const std::string& cause) { RefuseSpreadsheet(name, cause); }
 
 // The archive, opened from the bytes already read.
@@ -46,7 +44,7 @@ struct TArchive {
       if (source != nullptr) zip_source_free(source);
       const std::string cause = zip_error_strerror(&error);
       zip_error_fini(&error);
-      Refuse(name, Format(_("a damaged ZIP archive (%s); %s"), cause.c_str(), kWayForward));
+      Refuse(name, Format(_("a damaged ZIP archive (%s); %s"), cause.c_str(), WorkbookWayForward()));
     }
     zip_error_fini(&error);
     if (zip_get_num_entries(Zip, 0) > kMostEntries) {
@@ -77,7 +75,7 @@ struct TArchive {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(Zip, entry.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-      Refuse(Name, Format(_("the workbook has no part %s; %s"), entry.c_str(), kWayForward));
+      Refuse(Name, Format(_("the workbook has no part %s; %s"), entry.c_str(), WorkbookWayForward()));
     }
     if (stat.size > kLargestPart || Inflated + stat.size > kLargestInflated) {
       Refuse(Name,
@@ -191,7 +189,7 @@ void ParseXml(const std::string& xml, const std::string& part, const std::string
       if (!reader.Failure.empty()) Refuse(name, part + ": " + reader.Failure);
       Refuse(name, Format(_("%s: line %lu: broken XML (%s); %s"), part.c_str(),
                           static_cast<unsigned long>(XML_GetCurrentLineNumber(p)), XML_ErrorString(XML_GetErrorCode(p)),
-                          kWayForward));
+                          WorkbookWayForward()));
     }
     if (last) break;
   }
@@ -422,7 +420,7 @@ std::vector<TWorkbookRow> ReadXlsx(TArchive& archive, const std::string& sheet) 
   const TXlsxSheet& chosen = sheets[ChooseSheet(sheets, sheet, archive.Name)];
   if (chosen.Part.empty() || !archive.Has(chosen.Part)) {
     Refuse(archive.Name, Format(_("the sheet \"%s\" is not in the workbook (a chart or a damaged file); %s"),
-                                ShownName(chosen.Name).c_str(), kWayForward));
+                                ShownName(chosen.Name).c_str(), WorkbookWayForward()));
   }
   const std::vector<std::string> strings = ReadSharedStrings(archive, sharedStrings);
   return ReadXlsxCells(archive, chosen.Part, strings, ReadNumberFormats(archive, styles));
@@ -575,5 +573,5 @@ std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::st
   if (archive.HasUnder("Index/")) {
     Refuse(name, _("a Numbers spreadsheet, which is not read; export it from Numbers as .xlsx or CSV (UTF-8)"));
   }
-  Refuse(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), kWayForward));
+  Refuse(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), WorkbookWayForward()));
 }

@@ -91,6 +91,8 @@ python3 -c '
 import zipfile
 with zipfile.ZipFile("book.numbers", "w") as z:
     z.writestr("Index/Document.iwa", "x")
+with zipfile.ZipFile("other.zip", "w") as z:
+    z.writestr("readme.txt", "x")
 ' 
 while IFS='|' read -r file english russian; do
   run batch "$file" --data "$DATA" --out refused
@@ -107,6 +109,7 @@ while IFS='|' read -r file english russian; do
   [ ! -e refused ] || fail "$file: a folder made"
 done <<'CASES'
 old.xls|an old binary Excel workbook (.xls)|старая двоичная книга Excel (.xls), такие не читаются; откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)
+other.zip|a ZIP archive, not a workbook (.xlsx or .ods)|ZIP-архив, а не книга (.xlsx или .ods); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)
 book.numbers|a Numbers spreadsheet|таблица Numbers
 CASES
 echo "workbooks: all checks passed"

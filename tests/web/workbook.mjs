@@ -8,7 +8,7 @@
 // here: each refused with quest-cli's own words, or read within the bounds,
 // never a hang.
 // Usage: node workbook.mjs PAGE_DIR QUEST_CLI DATA_DIR FIXTURES_DIR
-import {spawnSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -258,6 +258,10 @@ async function hostileWorkbooks() {
     ['book.numbers', Buffer.from(fflate.zipSync({'Index/Document.iwa': fflate.strToU8('x')})), 'a Numbers spreadsheet', true],
     ['other.xlsx', Buffer.from(fflate.zipSync({'readme.txt': fflate.strToU8('x')})), 'a ZIP archive, not a workbook (.xlsx or .ods)', true],
     ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (', false],
+    ['table.xls', Buffer.from('<html><body><table><tr><td>Фамилия</td></tr><tr><td>Иванов</td></tr></table></body></html>'),
+     'table.xls: a web page (an HTML table', true],
+    ['mac.csv', execFileSync('iconv', ['-f', 'UTF-8', '-t', 'MACCYRILLIC'], {input: 'Фамилия;Имя\r\nИванов;Иван\r\nПетрова;Анна\r\n'}),
+     'mac.csv: text in the Mac OS Cyrillic encoding', true],
     ['broken.xlsx', xlsx([sheetOf('<row><c>')]), 'xl/worksheets/sheet1.xml: line 1: broken XML (', false],
   ];
   // Cells of every kind, as other writers write them: read as quest-cli
@@ -301,8 +305,12 @@ async function hostileWorkbooks() {
                                                            '2,3,Сидор ов,2,02-Сидор ов.txt,0.1,,4.50,1,,FALSE,', '3,5,Ёлкин-Палкин,3,']],
              ['edge.ods', edgeOds, '', true, undefined, ['1,4,Петров,1,01-Петров.txt,Иван   Иванович\tx,"1,5","раз\nдва\nтри",',
                                                          '2,5,Сидоров,2,02-Сидоров.txt,,,,Анна', '4,7,Сидоров,4,']]);
-  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods'].includes(name))
-    .map(([name, bytes, , same]) => [name, bytes, '', same, 'ru']));
+  // In Russian, as quest-cli in a Russian locale; the way forward in Russian
+  // too where the archive's library words the fault.
+  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods', 'table.xls', 'other.xlsx'].includes(name))
+    .map(([name, bytes, , same]) => [name, bytes, '', same, 'ru']),
+             ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'),
+              'повреждённый ZIP-архив (invalid zip data); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)', false, 'ru']);
   for (const [name, bytes, words, same, language, holds = []] of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name} ${language ?? ''}`);
     const file = fresh(name);
@@ -336,6 +344,14 @@ async function hostileWorkbooks() {
 
 try {
   const page = await pageIn('en');
+  // The pickers offer workbooks, and the old .xls, whose refusal says what to do.
+  for (const picker of ['#teacher-roster', '#teacher-previous', '#teacher-register']) {
+    const accept = await page.$eval(picker, (input) => input.accept.split(','));
+    for (const kind of ['.xlsx', '.ods', '.xls', 'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+                        'application/vnd.oasis.opendocument.spreadsheet']) {
+      if (!accept.includes(kind)) fail(`${picker} does not offer ${kind}: ${accept}`);
+    }
+  }
   const cases = fs.readFileSync(book('cases.txt'), 'utf8').split('\n')
     .filter((line) => line && !line.startsWith('#')).map((line) => line.split('|'));
   if (cases.length < 10) fail(`only ${cases.length} cases in cases.txt`);
