@@ -131,7 +131,8 @@ std::size_t Number(const std::string& text) {
 
 // The page reads a roster twice for one batch (its students counted first,
 // then issued): the last workbook's rows are kept for the second time, the
-// file and sheet the same. A sheet far larger than a group's is not kept.
+// file and sheet the same. A sheet or a file far larger than a group's is
+// not kept.
 namespace {
 struct TLastWorkbook {
   std::string Bytes;
@@ -139,6 +140,7 @@ struct TLastWorkbook {
   std::vector<TWorkbookRow> Rows;
 };
 constexpr std::size_t kMostRowsKept = 10000;
+constexpr std::size_t kLargestKept = 4 << 20;
 }  // namespace
 
 std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::string& name, const std::string& sheet) {
@@ -159,7 +161,7 @@ std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::st
     rows.Put(Number(Field(record, 1)), Number(Field(record, 2)), std::move(text), failure);
     if (!failure.empty()) RefuseSpreadsheet(name, part + ": " + failure);
   }
-  if (rows.Rows.size() <= kMostRowsKept) last = {std::string(bytes), sheet, rows.Rows};
+  if (rows.Rows.size() <= kMostRowsKept && bytes.size() <= kLargestKept) last = {std::string(bytes), sheet, rows.Rows};
   return std::move(rows.Rows);
 }
 

@@ -58,7 +58,7 @@
       if (error instanceof Refusal) throw error;
       throw new Refusal("damaged", "", error.message);
     }
-    return { bytes, bounds, entries, inflated: 0 };
+    return { bytes, bounds, entries, inflated: 0, reading: "" };
   }
 
   const has = (archive, part) => archive.entries.has(part);
@@ -67,6 +67,7 @@
   // against the bounds before anything is inflated, and the inflating
   // stopped past that size whatever the entry holds.
   function readPart(archive, part) {
+    archive.reading = part;
     const info = archive.entries.get(part);
     if (!info) throw new Refusal("no-part", part);
     const declared = info.originalSize;
@@ -510,16 +511,19 @@
       boundsText.split(",").map(Number);
     const bounds = { largestPart, largestInflated, mostEntries, mostStrings, longestCell, mostRows, mostColumns,
                      mostCells };
+    let archive = null;
     try {
-      const archive = openArchive(bytes, bounds);
+      archive = openArchive(bytes, bounds);
       if (has(archive, "xl/workbook.xml")) return readXlsx(archive, sheet).join("");
       if (isOds(archive)) return readOds(archive, sheet).join("");
       if (has(archive, "EncryptedPackage")) throw new Refusal("encrypted");
       if ([...archive.entries.keys()].some((name) => name.startsWith("Index/"))) throw new Refusal("numbers");
       throw new Refusal("not-workbook");
     } catch (error) {
-      if (!(error instanceof Refusal)) throw error;
-      return record(error.record);
+      // Whatever else fails (the browser's memory, say) is the part's fault.
+      const refusal = error instanceof Refusal ? error
+        : new Refusal("part-damaged", archive?.reading || "content", error?.message ?? String(error));
+      return record(refusal.record);
     }
   }
 
