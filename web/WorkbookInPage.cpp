@@ -25,9 +25,11 @@ namespace {
 // their fields parted by \x01 (no XML text can hold either byte):
 //   S name             a sheet, in the workbook's order
 //   P part             the part the cells come from
+//   D value            the workbook's date1904, as written (its dates'
+//                      serial days counted from 1904; not used yet)
 //   t row col text     a cell's text
 //   n row col code v   a number, shown by the format's code
-//   ! what part a b    a refusal (what: as WorkbookFailure reads it)
+//   ! what part a b    a refusal, worded by Refuse below
 // Null when the page has no reader (the core under node).
 EM_JS(char*, quest_page_workbook, (const unsigned char* bytes, int size, int sheet, const char* bounds), {
   const reader = globalThis.questWorkbook;

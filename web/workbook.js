@@ -247,14 +247,16 @@
       });
     }
     const sheets = [];
+    let date1904 = null;
     walk(parsePart(archive, "xl/workbook.xml"), {
       start(name, element) {
+        if (name === "workbookPr") date1904 = attribute(element, "date1904");
         if (name !== "sheet") return;
         const id = prefixedAttribute(element, "r:id") ?? attribute(element, "id");
         sheets.push({ name: attribute(element, "name") ?? "", part: (id !== null && targets.get(id)) || "" });
       },
     });
-    return { sheets, sharedStrings: sharedStrings || "xl/sharedStrings.xml", styles: styles || "xl/styles.xml" };
+    return { sheets, sharedStrings: sharedStrings || "xl/sharedStrings.xml", styles: styles || "xl/styles.xml", date1904 };
   }
 
   function sharedStrings(archive, part) {
@@ -379,13 +381,14 @@
   }
 
   function readXlsx(archive, sheet) {
-    const { sheets, sharedStrings: stringsPart, styles } = xlsxSheets(archive);
+    const { sheets, sharedStrings: stringsPart, styles, date1904 } = xlsxSheets(archive);
     if (sheet < 0) return sheets.map(({ name }) => record(["S" + name]));
     const chosen = sheets[sheet];
     if (!chosen.part || !has(archive, chosen.part)) throw new Refusal("no-sheet-part", "", chosen.name);
     const strings = sharedStrings(archive, stringsPart);
     const formats = numberFormats(archive, styles);
     const out = cellsOut(archive.bounds, chosen.part);
+    if (date1904 !== null) out.out.push(record(["D" + date1904]));
     try {
       xlsxCells(archive, chosen.part, strings, formats, out);
     } catch (error) {
