@@ -531,10 +531,12 @@ async function offerSheets() {
   FS.unlink("/tmp/roster");
   const sheets = read ? outcome().sheets : [];
   if (sheets.length < 2) return;
-  sheetInput.replaceChildren(...sheets.map((name, i) => make("option", { value: name, textContent: `${i + 1}. ${name}` })));
+  sheetInput.replaceChildren(...sheets.map((name, i) =>
+    make("option", { value: name, textContent: `${i + 1}. ${shown(name)}` })));
   sheetField.hidden = false;
 }
-rosterInput.addEventListener("change", offerSheets);
+// No choice offered when the file cannot be read: the batch says why.
+rosterInput.addEventListener("change", () => offerSheets().catch(() => {}));
 const issueButton = make("button", { type: "button", id: "teacher-issue", textContent: text.issue, disabled: true });
 const batchStatus = note("status");
 const batchError = note("error");
@@ -913,7 +915,7 @@ dropTarget(batchPart, (files) => {
       const roster = new DataTransfer();
       roster.items.add(file);
       rosterInput.files = roster.files;
-      offerSheets();
+      offerSheets().catch(() => {});
     }
   }
   if (previous.items.length > 0) previousInput.files = previous.files;
