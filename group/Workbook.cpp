@@ -14,21 +14,18 @@
 #include "common/GroupError.h"
 #include "common/ShownText.h"
 #include "common/Wording.h"
+#include "group/WorkbookRows.h"
 
 namespace {
 
-// Bounds that no class list comes near, and that keep a hostile file's
-// memory and time to those of a roster of 64 MiB.
-constexpr std::uint64_t kLargestPart = 64 << 20;       // one XML part, inflated
-constexpr std::uint64_t kLargestInflated = 160 << 20;  // all the parts read, inflated
-constexpr zip_int64_t kMostEntries = 10000;            // a workbook of a thousand sheets has about 2,000
-constexpr std::size_t kMostStrings = 1 << 20;          // shared strings
-constexpr std::size_t kLongestCell = 64 * 1024;        // bytes of one cell's text (Excel's limit is 32,767 characters)
-constexpr std::size_t kMostRows = 1 << 20;             // a sheet's rows, Excel's limit
-constexpr std::size_t kMostColumns = 16384;            // a row's cells, Excel's limit
-constexpr std::size_t kMostCells = 4 << 20;            // cells taken from a sheet, empty ones between included
-
-const char* const kWayForward = WorkbookWayForward();
+// The bounds shared with every reader (WorkbookRows.h).
+constexpr std::uint64_t kLargestPart = kWorkbookLargestPart;
+constexpr std::uint64_t kLargestInflated = kWorkbookLargestInflated;
+constexpr zip_int64_t kMostEntries = kWorkbookMostEntries;
+constexpr std::size_t kMostStrings = kWorkbookMostStrings;
+constexpr std::size_t kLongestCell = kWorkbookLongestCell;
+constexpr std::size_t kMostRows = kWorkbookMostRows;
+constexpr std::size_t kMostColumns = kWorkbookMostColumns;
 
 [[noreturn]] void Refuse(const std::string& name, const std::string& cause) { RefuseSpreadsheet(name, cause); }
 
@@ -47,7 +44,7 @@ struct TArchive {
       if (source != nullptr) zip_source_free(source);
       const std::string cause = zip_error_strerror(&error);
       zip_error_fini(&error);
-      Refuse(name, Format(_("a damaged ZIP archive (%s); %s"), cause.c_str(), kWayForward));
+      Refuse(name, Format(_("a damaged ZIP archive (%s); %s"), cause.c_str(), WorkbookWayForward()));
     }
     zip_error_fini(&error);
     if (zip_get_num_entries(Zip, 0) > kMostEntries) {
@@ -78,7 +75,7 @@ struct TArchive {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat(Zip, entry.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
-      Refuse(Name, Format(_("the workbook has no part %s; %s"), entry.c_str(), kWayForward));
+      Refuse(Name, Format(_("the workbook has no part %s; %s"), entry.c_str(), WorkbookWayForward()));
     }
     if (stat.size > kLargestPart || Inflated + stat.size > kLargestInflated) {
       Refuse(Name,
@@ -192,66 +189,15 @@ void ParseXml(const std::string& xml, const std::string& part, const std::string
       if (!reader.Failure.empty()) Refuse(name, part + ": " + reader.Failure);
       Refuse(name, Format(_("%s: line %lu: broken XML (%s); %s"), part.c_str(),
                           static_cast<unsigned long>(XML_GetCurrentLineNumber(p)), XML_ErrorString(XML_GetErrorCode(p)),
-                          kWayForward));
+                          WorkbookWayForward()));
     }
     if (last) break;
   }
 }
 
-// A cell's text grown piece by piece, refused past its bound.
-void Append(std::string& cell, std::string_view text, std::string& failure) {
-  if (cell.size() + text.size() > kLongestCell) {
-    failure = Format(_("a cell of more than %zu bytes, not a roster's"), kLongestCell);
-    return;
-  }
-  cell += text;
-}
+void Append(std::string& cell, std::string_view text, std::string& failure) { AppendCellText(cell, text, failure); }
 
-// The rows of a sheet as they are read, with the bounds on their count.
-struct TRowsBuilder {
-  std::vector<TWorkbookRow> Rows{};
-  std::size_t Cells = 0;
-  std::size_t Bytes = 0;  // of the cells' texts: one long shared string may fill many cells
-
-  // A cell at a column from 0 in row number (from 1): cells before it that
-  // were not there are empty.
-  void Put(std::size_t number, std::size_t column, std::string text, std::string& failure) {
-    if (number == 0 || number > kMostRows) {
-      failure = Format(_("a row past row %zu"), kMostRows);
-      return;
-    }
-    if (column >= kMostColumns) {
-      failure = Format(_("a cell past column %zu"), kMostColumns);
-      return;
-    }
-    if (text.empty()) return;
-    if (Rows.empty() || Rows.back().Number != number) {
-      if (!Rows.empty() && Rows.back().Number > number) {
-        failure = _("rows out of order");
-        return;
-      }
-      Rows.push_back({number, {}});
-    }
-    std::vector<std::string>& cells = Rows.back().Cells;
-    if (column < cells.size()) {
-      failure = _("two cells in one place");
-      return;
-    }
-    Cells += column + 1 - cells.size();
-    if (Cells > kMostCells) {
-      failure = Format(_("more than %zu cells"), kMostCells);
-      return;
-    }
-    Bytes += text.size();
-    if (Bytes > kLargestPart) {
-      failure = Format(_("cells of more than %ju MiB of text, not a roster's"),
-                       static_cast<std::uintmax_t>(kLargestPart >> 20));
-      return;
-    }
-    cells.resize(column);
-    cells.push_back(std::move(text));
-  }
-};
+using TRowsBuilder = TWorkbookRowsBuilder;
 
 // --- Office Open XML ---
 
@@ -480,26 +426,11 @@ std::vector<TWorkbookRow> ReadXlsxCells(TArchive& archive, const std::string& pa
   return std::move(rows.Rows);
 }
 
-// The sheet asked for: by its name, else by its number from 1; the first
-// when none is.
 template <typename TName>
-std::size_t ChooseSheet(const std::vector<TName>& names, const std::string& sheet, const std::string& name) {
-  if (names.empty()) Refuse(name, Format(_("the workbook has no sheets; %s"), kWayForward));
-  if (sheet.empty()) return 0;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].Name == sheet) return i;
-  }
-  std::size_t number = 0;
-  const auto [end, error] = std::from_chars(sheet.data(), sheet.data() + sheet.size(), number);
-  if (error == std::errc() && end == sheet.data() + sheet.size() && number >= 1 && number <= names.size()) {
-    return number - 1;
-  }
-  std::string all;
-  for (std::size_t i = 0; i < names.size() && i < 20; ++i) all += (all.empty() ? "\"" : ", \"") + names[i].Name + "\"";
-  if (names.size() > 20) all += ", ...";
-  throw GroupUsageError(Format(_("%s: --sheet %s: the workbook has no such sheet; its %zu sheets are %s"),
-                               ShownName(name).c_str(), ShownName(sheet).c_str(), names.size(),
-                               ShownName(all).c_str()));
+std::size_t ChooseSheet(const std::vector<TName>& sheets, const std::string& sheet, const std::string& name) {
+  std::vector<std::string> names;
+  for (const TName& one : sheets) names.push_back(one.Name);
+  return ChooseWorkbookSheet(names, sheet, name);
 }
 
 std::vector<TWorkbookRow> ReadXlsx(TArchive& archive, const std::string& sheet) {
@@ -510,7 +441,7 @@ std::vector<TWorkbookRow> ReadXlsx(TArchive& archive, const std::string& sheet) 
   const TXlsxSheet& chosen = sheets[ChooseSheet(sheets, sheet, archive.Name)];
   if (chosen.Part.empty() || !archive.Has(chosen.Part)) {
     Refuse(archive.Name, Format(_("the sheet \"%s\" is not in the workbook (a chart or a damaged file); %s"),
-                                ShownName(chosen.Name).c_str(), kWayForward));
+                                ShownName(chosen.Name).c_str(), WorkbookWayForward()));
   }
   const std::vector<std::string> strings = ReadSharedStrings(archive, sharedStrings);
   return ReadXlsxCells(archive, chosen.Part, strings, ReadNumberFormats(archive, styles), date1904);
@@ -587,7 +518,8 @@ void OdsEnd(TOdsReading& ods, TXmlReader& reader, std::string_view element) {
   if (!ods.InWanted()) return;
   if (element == "annotation") {
     --ods.InNote;
-  } else if (element == "p") {
+  } else if (element == "p" && ods.InCell && ods.InNote == 0) {
+    // As its start counted it: a note's paragraphs are not the cell's.
     --ods.InParagraph;
   } else if (element == "table-cell" || element == "covered-table-cell") {
     ods.InCell = false;
@@ -662,5 +594,5 @@ std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::st
   if (archive.HasUnder("Index/")) {
     Refuse(name, _("a Numbers spreadsheet, which is not read; export it from Numbers as .xlsx or CSV (UTF-8)"));
   }
-  Refuse(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), kWayForward));
+  Refuse(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), WorkbookWayForward()));
 }

@@ -26,6 +26,10 @@
 #include "group/Roster.h"
 #include "group/SheetCheck.h"
 #include "common/Wording.h"
+#include "common/ShownText.h"
+#include "group/WholeFile.h"
+#include "group/WorkbookRows.h"
+#include "web/WorkbookInPage.h"
 #include "web/PagePlans.h"
 
 namespace {
@@ -164,13 +168,14 @@ EMSCRIPTEN_KEEPALIVE const char* quest_group_batch_switches() {
 }
 
 // quest-cli batch ROSTER --out OUT [--column COLUMN] [--first-code FIRST]
-// [--separator SEPARATOR] and the switches whose bits (kBatchSwitches) are
-// set in switches, the reference files the page's. column, firstCode and
-// separator are empty when not given; no separator is the register's own,
+// [--separator SEPARATOR] [--sheet SHEET] and the switches whose bits
+// (kBatchSwitches) are set in switches, the reference files the page's.
+// column, firstCode, separator and sheet are empty when not given; no separator is the register's own,
 // else ','. Returns 0 when the sheets are written, 1 when not; the outcome
 // is the result or why.
 EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* column, const char* out,
-                                           const char* firstCode, const char* separator, int switches) {
+                                           const char* firstCode, const char* separator, int switches,
+                                           const char* sheet) {
   TCollectingReporter reporter;
   try {
     TBatchOptions options;
@@ -182,13 +187,15 @@ EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* colum
     request.Roster = roster;
     request.DataFolder = kDataFolder;
     request.OutFolder = out;
+    request.RosterSheet = sheet;
     if (const std::optional<TBatchOptionFault> fault = ApplyBatchOptions(options, request)) {
       Outcome = fault->Option == TBatchOption::Column      ? Failure("column", ColumnFromZero(fault->Typed))
                 : fault->Option == TBatchOption::FirstCode ? Failure("first-code", fault->Typed)
                                                            : Failure("separator", fault->Typed);
       return 1;
     }
-    const std::size_t students = ReadRoster(request.Roster, request.RosterColumn).Entries.size();
+    const std::size_t students =
+        ReadRoster(request.Roster, request.RosterColumn, SystemFileSystem(), request.RosterSheet).Entries.size();
     if (students > kMostStudents) {
       Outcome = Failure("too-many", std::to_string(students));
       return 1;
@@ -198,6 +205,21 @@ EMSCRIPTEN_KEEPALIVE int quest_group_batch(const char* roster, const char* colum
     return 0;
   } catch (const std::exception& error) {
     Outcome = Failure("batch", error.what(), reporter.Texts);
+    return 1;
+  }
+}
+
+// The sheets of the workbook at path, for the page to offer them: the
+// outcome's "sheets", none for a file that is no workbook. Returns 0, or 1
+// when the file cannot be read as one.
+EMSCRIPTEN_KEEPALIVE int quest_group_sheets(const char* path) {
+  try {
+    TWholeFile file = ReadWholeFile(path, kWorkbookLargestPart, SystemFileSystem());
+    if (file.Outcome != TReadOutcome::Read) throw GroupError(ShownName(path) + ": " + file.Failure);
+    Outcome = "{\"ok\":true,\"sheets\":" + QuotedList(WorkbookSheetNames(file.Bytes, path)) + "}";
+    return 0;
+  } catch (const std::exception& error) {
+    Outcome = Failure("sheets", error.what());
     return 1;
   }
 }

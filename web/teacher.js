@@ -21,6 +21,7 @@ const texts = {
     roster: "Список группы",
     column: "Столбец фамилий",
     columnHint: "номер или заголовок; пусто: по заголовку",
+    sheet: "Лист книги",
     firstCode: "Первый шифр",
     firstCodeHint: "пусто: по часам",
     separator: "Разделитель в register.csv",
@@ -113,6 +114,7 @@ const texts = {
     roster: "The group's list",
     column: "Surname column",
     columnHint: "number or heading; empty: by its heading",
+    sheet: "Workbook sheet",
     firstCode: "First code",
     firstCodeHint: "empty: from the clock",
     separator: "Separator in register.csv",
@@ -505,11 +507,15 @@ async function running(button, work) {
 // own fields and checkboxes where quest-cli's options stand.
 function inPageTerms(message) {
   const terms = { "--respell": text.respell, "--renumber": text.renumber, "--force": text.force,
-                  "--column": text.column, "--first-code": text.firstCode, "--separator": text.separator };
+                  "--column": text.column, "--first-code": text.firstCode, "--separator": text.separator,
+                  "--sheet": text.sheet };
   return message.replace(/--[a-z-]+/g, (option) => (option in terms ? `«${terms[option]}»` : option));
 }
 
-const rosterInput = make("input", { type: "file", id: "teacher-roster", accept: ".csv,.tsv,.txt,text/csv,text/plain" });
+// Workbooks are read by workbook.js, which says what a picker offers.
+const workbooks = globalThis.questWorkbook.accept;
+const rosterInput = make("input", { type: "file", id: "teacher-roster",
+                                    accept: `.csv,.tsv,.txt,text/csv,text/plain,${workbooks}` });
 const columnInput = make("input", { id: "teacher-column", placeholder: text.columnHint });
 const firstCodeInput = make("input", { id: "teacher-first-code", placeholder: text.firstCodeHint, inputMode: "numeric" });
 const separatorInput = make("select", { id: "teacher-separator" },
@@ -517,11 +523,33 @@ const separatorInput = make("select", { id: "teacher-separator" },
   make("option", { value: ";", textContent: ";" }),
   make("option", { value: ",", textContent: "," }),
   make("option", { value: "\t", textContent: "Tab" }));
-const previousInput = make("input", { type: "file", id: "teacher-previous", multiple: true, accept: ".csv,.sha256,.zip" });
+const previousInput = make("input", { type: "file", id: "teacher-previous", multiple: true,
+                                      accept: `.csv,.sha256,.zip,${workbooks}` });
 // The batch's switches and the bits the core takes them by, as the core
 // lists them.
 const flags = JSON.parse(core.UTF8ToString(core._quest_group_batch_switches())).map(({ name, bit }) =>
   ({ bit, input: make("input", { type: "checkbox", id: `teacher-${name}` }), name }));
+// A workbook's sheets, offered once it is chosen: the first unless another
+// is picked, as quest-cli's --sheet; the core names them.
+const sheetInput = make("select", { id: "teacher-sheet" });
+const sheetField = make("div", { hidden: true }, field(text.sheet, sheetInput));
+async function offerSheets() {
+  sheetInput.replaceChildren();
+  sheetField.hidden = true;
+  const roster = rosterInput.files[0];
+  const bytes = roster && roster.size <= largestRoster ? await bytesOf(roster).catch(() => null) : null;
+  if (!bytes || bytes[0] !== 0x50 || bytes[1] !== 0x4B || rosterInput.files[0] !== roster) return;
+  FS.writeFile("/tmp/roster", bytes);
+  const read = core.ccall("quest_group_sheets", "number", ["string"], ["/tmp/roster"]) === 0;
+  FS.unlink("/tmp/roster");
+  const sheets = read ? outcome().sheets : [];
+  if (sheets.length < 2) return;
+  sheetInput.replaceChildren(...sheets.map((name, i) =>
+    make("option", { value: name, textContent: `${i + 1}. ${shown(name)}` })));
+  sheetField.hidden = false;
+}
+// No choice offered when the file cannot be read: the batch says why.
+rosterInput.addEventListener("change", () => offerSheets().catch(() => {}));
 const issueButton = make("button", { type: "button", id: "teacher-issue", textContent: text.issue, disabled: true });
 const batchStatus = note("status");
 const batchError = note("error");
@@ -672,8 +700,10 @@ async function issue() {
     // either language, so that the register is the same bytes.
     const separator = separatorInput.value;
     const bits = flags.reduce((sum, { bit, input }) => sum | (input.checked ? bit : 0), 0);
-    const done = core.ccall("quest_group_batch", "number", ["string", "string", "string", "string", "string", "number"],
-      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(), separator, bits]) === 0;
+    const done = core.ccall("quest_group_batch", "number",
+      ["string", "string", "string", "string", "string", "number", "string"],
+      [rosterPath, columnInput.value.trim(), batchOut, firstCodeInput.value.trim(), separator, bits, sheetInput.value])
+      === 0;
     const result = outcome();
     showWarnings([...pageWarnings, ...result.warnings]);
     if (!done) {
@@ -713,7 +743,8 @@ async function issue() {
 // --- Checking handed-in sheets --------------------------------------------
 
 const sheetsInput = make("input", { type: "file", id: "teacher-sheets", multiple: true, accept: ".txt,.zip" });
-const registerInput = make("input", { type: "file", id: "teacher-register", multiple: true, accept: ".csv,.sha256,.zip" });
+const registerInput = make("input", { type: "file", id: "teacher-register", multiple: true,
+                                      accept: `.csv,.sha256,.zip,${workbooks}` });
 const verifyButton = make("button", { type: "button", id: "teacher-verify", textContent: text.verify, disabled: true });
 const verifyStatus = note("status");
 const verifyError = note("error");
@@ -910,6 +941,7 @@ const batchPart = make("fieldset", { id: "teacher-batch" },
   make("legend", { textContent: text.batchTitle }),
   make("p", { className: "hint", textContent: text.batchHint }),
   field(text.roster, rosterInput),
+  sheetField,
   field(text.column, columnInput),
   field(text.firstCode, firstCodeInput),
   field(text.separator, separatorInput),
@@ -928,7 +960,7 @@ const verifyPart = make("fieldset", { id: "teacher-check" },
 
 // Dropped on the batch: a register, checksums and ZIPs are the previous
 // folder, anything else the roster.
-const previousKind = /^register\b.*\.csv$|\.sha256$|\.zip$/i;
+const previousKind = /^register\b.*\.(csv|xlsx|ods)$|\.sha256$|\.zip$/i;
 dropTarget(batchPart, (files) => {
   const previous = new DataTransfer();
   for (const file of files) {
@@ -937,6 +969,7 @@ dropTarget(batchPart, (files) => {
       const roster = new DataTransfer();
       roster.items.add(file);
       rosterInput.files = roster.files;
+      offerSheets().catch(() => {});
     }
   }
   if (previous.items.length > 0) previousInput.files = previous.files;

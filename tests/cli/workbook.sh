@@ -18,17 +18,29 @@ BOOKS="$SOURCE_DIR/tests/fixtures/workbooks"
 
 run batch "$BOOKS/group-expected.csv" --data "$DATA" --first-code 500 --out csv
 expect_status 0 "batch of the CSV"
-for book in group.xlsx group.ods; do
-  run batch "$BOOKS/$book" --data "$DATA" --first-code 500 --out "$book"
-  expect_status 0 "batch of $book"
-  diff -r csv "$book" >/dev/null || fail "$book gives other files than its CSV"
-done
-# openpyxl's workbook, its list on the sheet named.
-run batch "$BOOKS/dean-expected.csv" --data "$DATA" --first-code 9 --out dean-csv
-expect_status 0 "batch of dean-expected.csv"
-run batch "$BOOKS/dean.xlsx" --sheet Э-31 --data "$DATA" --first-code 9 --out dean
-expect_status 0 "batch of dean.xlsx"
-diff -r dean-csv dean >/dev/null || fail "dean.xlsx gives other files than its CSV"
+# The fixtures' table, which the teacher's page's test reads too: each
+# roster workbook issues the files its CSV does; each register workbook
+# checks the sheets as its CSV does.
+n=0
+while IFS='|' read -r kind book sheet csv; do
+  case "$kind" in roster | register) ;; *) continue ;; esac
+  n=$((n + 1))
+  if [ "$kind" = register ]; then
+    run verify csv/*.txt --data "$DATA" --register "$BOOKS/$csv"
+    expect_status 0 "verify against $csv"
+    sed "s|$BOOKS/$csv|REGISTER|g" .out >by-csv
+    run verify csv/*.txt --data "$DATA" --register "$BOOKS/$book"
+    expect_status 0 "verify against $book"
+    [ "$(sed "s|$BOOKS/$book|REGISTER|g" .out)" = "$(cat by-csv)" ] || fail "verify says otherwise with $book"
+    continue
+  fi
+  run batch "$BOOKS/$csv" --data "$DATA" --first-code 500 --out "from-csv-$n"
+  expect_status 0 "batch of $csv"
+  run batch "$BOOKS/$book" ${sheet:+--sheet "$sheet"} --data "$DATA" --first-code 500 --out "from-book-$n"
+  expect_status 0 "batch of $book $sheet"
+  diff -r "from-csv-$n" "from-book-$n" >/dev/null || fail "$book $sheet gives other files than $csv"
+done <"$BOOKS/cases.txt"
+[ "$n" -ge 10 ] || fail "only $n cases in cases.txt"
 [ "$(sed -n 2p csv/register.csv | tr -d '\r')" = "1,4,Иванов,500,01-Иванов.txt,Иван,00123" ] || fail "the register's first row"
 # Dates and times with month and day names, and a workbook counting its
 # days from 1904: the files of Calc's CSV of them, under any locale.
@@ -90,6 +102,8 @@ python3 -c '
 import zipfile
 with zipfile.ZipFile("book.numbers", "w") as z:
     z.writestr("Index/Document.iwa", "x")
+with zipfile.ZipFile("other.zip", "w") as z:
+    z.writestr("readme.txt", "x")
 ' 
 while IFS='|' read -r file english russian; do
   run batch "$file" --data "$DATA" --out refused
@@ -106,6 +120,7 @@ while IFS='|' read -r file english russian; do
   [ ! -e refused ] || fail "$file: a folder made"
 done <<'CASES'
 old.xls|an old binary Excel workbook (.xls)|старая двоичная книга Excel (.xls), такие не читаются; откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)
+other.zip|a ZIP archive, not a workbook (.xlsx or .ods)|ZIP-архив, а не книга (.xlsx или .ods); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)
 book.numbers|a Numbers spreadsheet|таблица Numbers
 CASES
 echo "workbooks: all checks passed"

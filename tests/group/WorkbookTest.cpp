@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 
 #include "common/GroupError.h"
 #include "group/Register.h"
@@ -106,37 +107,38 @@ std::string Shown(const TRoster& roster) {
   return text;
 }
 
-// Workbooks saved by LibreOffice Calc (tests/fixtures/workbooks/make.sh) and openpyxl
-// are read as the same roster as the CSV beside them: the title above the
-// header left out, the record-book numbers as text, namesakes with their
-// names.
-TEST(Workbook, ReadsRealWritersWorkbooksAsTheirCsv) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"group.xlsx", "group-expected.csv"},
-      {"group.ods", "group-expected.csv"},
-      {"plain.xlsx", "plain.csv"},
-      {"plain.ods", "plain.csv"},
-      // Dates and numbers as Calc shows them, in its own CSV of the .xlsx.
-      {"dates.xlsx", "dates-shown.csv"},
-      {"dates.ods", "dates-shown.csv"},
-      // openpyxl's dates and times by their codes, month and day names in
-      // English and Russian, and the same saved again by Calc (its codes
-      // escaped), as Calc shows them in its CSV (make-openpyxl.py, make.sh).
-      {"formats.xlsx", "formats-shown.csv"},
-      {"formats-calc.xlsx", "formats-shown.csv"},
-      // Days counted from 1904: date1904="1" (openpyxl, as Excel writes it)
-      // and "true" (Calc).
-      {"dates1904.xlsx", "dates1904-shown.csv"},
-      {"dates1904-calc.xlsx", "dates1904-shown.csv"},
-  };
-  for (const auto& [workbook, csv] : cases) {
-    SCOPED_TRACE(workbook);
-    EXPECT_EQ(Shown(ParseRoster(ReadFixture(workbook), workbook)), Shown(ParseRoster(ReadFixture(csv), csv)));
+// The fixtures' table (tests/fixtures/workbooks/cases.txt), which the
+// teacher's page's test reads too: kind, workbook, sheet, CSV.
+std::vector<std::vector<std::string>> FixtureCases(const std::string& kind) {
+  std::istringstream table(ReadFixture("cases.txt"));
+  std::vector<std::vector<std::string>> cases;
+  for (std::string line; std::getline(table, line);) {
+    if (line.empty() || line.starts_with('#')) continue;
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, '|');) fields.push_back(field);
+    fields.resize(4);
+    if (fields[0] == kind) cases.push_back(fields);
   }
-  // openpyxl's (make-openpyxl.py): the list on its second sheet under a
-  // merged title, numbers shown with five digits, dates by their format.
-  EXPECT_EQ(Shown(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "Э-31")),
-            Shown(ParseRoster(ReadFixture("dean-expected.csv"), "dean-expected.csv")));
+  return cases;
+}
+
+// Workbooks saved by LibreOffice Calc (tests/fixtures/workbooks/make.sh) and
+// openpyxl (make-openpyxl.py: the list on its second sheet under a merged
+// title, numbers shown with five digits, dates by their format) are read as
+// the same roster as the CSV beside them: the title above the header left
+// out, the record-book numbers as text, namesakes with their names; dates
+// and numbers as Calc shows them, in its own CSV of the .xlsx.
+TEST(Workbook, ReadsRealWritersWorkbooksAsTheirCsv) {
+  const auto cases = FixtureCases("roster");
+  ASSERT_GE(cases.size(), 8u);
+  for (const auto& fields : cases) {
+    const std::string& workbook = fields[1];
+    const std::string& csv = fields[3];
+    SCOPED_TRACE(workbook + " " + fields[2]);
+    EXPECT_EQ(Shown(ParseRoster(ReadFixture(workbook), workbook, "", fields[2])),
+              Shown(ParseRoster(ReadFixture(csv), csv)));
+  }
   EXPECT_EQ(Shown(ParseRoster(ReadFixture("dean.xlsx"), "dean.xlsx", "", "2")),
             "header 1, column 1 Фамилия; extras [Имя] [Номер зачётки] [Дата рождения]\n"
             "1 line 5 Иванов [Иван] [00123] [01.09.2005]\n"
@@ -339,6 +341,22 @@ TEST(Workbook, ChoosesTheSheetByNameOrNumber) {
   EXPECT_EQ(ReadWorkbookRows(ods, "x.ods").at(0).Cells, (std::vector<std::string>{"Один"}));
 }
 
+// A note on a cell (Calc's comment, paragraphs of its own) takes nothing
+// from the cells after it: every later row keeps its text.
+TEST(Workbook, ReadsTheCellsAfterANote) {
+  const std::string ods =
+      Ods("<table:table><table:table-row><table:table-cell><text:p>Фамилия</text:p></table:table-cell>"
+          "</table:table-row><table:table-row><table:table-cell><text:p>Петров</text:p><office:annotation>"
+          "<text:p>заметка</text:p></office:annotation></table:table-cell><table:table-cell><text:p>Пётр</text:p>"
+          "</table:table-cell></table:table-row><table:table-row><table:table-cell><text:p>Сидоров</text:p>"
+          "</table:table-cell></table:table-row></table:table>");
+  const std::vector<TWorkbookRow> rows = ReadWorkbookRows(ods, "x.ods");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].Cells, (std::vector<std::string>{"Петров", "Пётр"}));
+  EXPECT_EQ(rows[2].Number, 3u);
+  EXPECT_EQ(rows[2].Cells, (std::vector<std::string>{"Сидоров"}));
+}
+
 // Hostile workbooks and files of other kinds: each refused with what it is,
 // as a wrong request (exit code 2), within the bounds of a roster.
 TEST(Workbook, RefusesHostileAndForeignFiles) {
@@ -407,9 +425,12 @@ TEST(Workbook, RefusesHostileAndForeignFiles) {
 // and .ods (make.sh): the same students, codes and files; Calc took the
 // record-book numbers for numbers, and they stay as it shows them.
 TEST(Workbook, ReadsARegisterCalcSavedAsTheRegisterItWas) {
-  const TRegister fromCsv = ParseRegister(ReadFixture("register.csv"), "register.csv");
-  for (const char* saved : {"register.xlsx", "register.ods"}) {
+  const auto cases = FixtureCases("register");
+  ASSERT_GE(cases.size(), 2u);
+  for (const auto& fields : cases) {
+    const std::string& saved = fields[1];
     SCOPED_TRACE(saved);
+    const TRegister fromCsv = ParseRegister(ReadFixture(fields[3]), fields[3]);
     const TRegister reg = ParseRegister(ReadFixture(saved), saved);
     EXPECT_EQ(reg.Extras, fromCsv.Extras);
     ASSERT_EQ(reg.Rows.size(), 4u);

@@ -167,6 +167,10 @@ cli_in en print --out "$p/cli.pdf" "$p/expected/"0*.txt >/dev/null
 
 node tests/web/teacher.mjs "$build/page" "$work/batches" "$work/verifies" "$h" "$p"
 
+# Workbooks as rosters and registers: the fixtures' table against quest-cli,
+# and hostile workbooks made by the test.
+node tests/web/workbook.mjs "$build/page" "$cli" "$data" tests/fixtures/workbooks
+
 # Both pages with the keyboard alone: the student's sheet and the group's
 # ZIP held to quest-cli's.
 cli_in en issue --data "$data" --surname 'Дьячкова' --code 4711 --out "$work/keyboard.txt" >/dev/null
