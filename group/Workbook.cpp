@@ -307,24 +307,9 @@ std::vector<TXlsxSheet> ReadXlsxSheets(TArchive& archive, std::string& sharedStr
 }
 
 // The number format's code of each cell style, by the style's index: the
-// workbook's own codes and the built-in ones a number is shown by (a short
-// date as in Russia, where the teachers are).
+// workbook's own codes and the built-in ones.
 std::vector<std::string> ReadNumberFormats(TArchive& archive, const std::string& part) {
-  std::map<std::size_t, std::string> codes = {{1, "0"},
-                                              {2, "0.00"},
-                                              {14, "dd.mm.yyyy"},
-                                              {15, "dd.mm.yy"},
-                                              {16, "dd.mm"},
-                                              {17, "mm.yy"},
-                                              {18, "h:mm AM/PM"},
-                                              {19, "h:mm:ss AM/PM"},
-                                              {20, "h:mm"},
-                                              {21, "h:mm:ss"},
-                                              {22, "dd.mm.yyyy h:mm"},
-                                              {45, "mm:ss"},
-                                              {46, "[h]:mm:ss"},
-                                              {47, "mm:ss.0"},
-                                              {49, "@"}};
+  std::map<std::size_t, std::string> codes;  // the workbook's own
   std::vector<std::string> formats;
   if (!archive.Has(part)) return formats;
   TXmlReader reader;
@@ -345,8 +330,10 @@ std::vector<std::string> ReadNumberFormats(TArchive& archive, const std::string&
         reader.Failure = Format(_("more than %zu cell styles"), kMostStrings);
         return;
       }
-      const auto code = codes.find(number(Attribute(attributes, "numFmtId")));
-      formats.push_back(code != codes.end() ? code->second : "General");
+      const std::size_t id = number(Attribute(attributes, "numFmtId"));
+      const auto code = codes.find(id);
+      const std::string_view builtIn = BuiltInNumberFormat(id);
+      formats.emplace_back(code != codes.end() ? code->second : !builtIn.empty() ? builtIn : "General");
     }
   };
   reader.End = [&](std::string_view element) {

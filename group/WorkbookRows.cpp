@@ -73,3 +73,24 @@ std::size_t ChooseWorkbookSheet(const std::vector<std::string>& names, const std
                                ShownName(name).c_str(), ShownName(sheet).c_str(), names.size(),
                                ShownName(all).c_str()));
 }
+
+std::string_view BuiltInNumberFormat(std::size_t id) {
+  switch (id) {
+    case 1: return "0";
+    case 2: return "0.00";
+    case 14: return "dd.mm.yyyy";
+    case 15: return "dd.mm.yy";
+    case 16: return "dd.mm";
+    case 17: return "mm.yy";
+    case 18: return "h:mm AM/PM";
+    case 19: return "h:mm:ss AM/PM";
+    case 20: return "h:mm";
+    case 21: return "h:mm:ss";
+    case 22: return "dd.mm.yyyy h:mm";
+    case 45: return "mm:ss";
+    case 46: return "[h]:mm:ss";
+    case 47: return "mm:ss.0";
+    case 49: return "@";
+    default: return {};
+  }
+}

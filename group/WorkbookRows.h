@@ -25,6 +25,11 @@ inline constexpr std::size_t kWorkbookMostRows = 1 << 20;   // a sheet's rows, E
 inline constexpr std::size_t kWorkbookMostColumns = 16384;  // a row's cells, Excel's limit
 inline constexpr std::size_t kWorkbookMostCells = 4 << 20;  // cells taken from a sheet, empty ones between included
 
+// The code of a built-in number format (.xlsx styles name them by number
+// alone), empty for a number that is none: a short date as in Russia, where
+// the teachers are.
+std::string_view BuiltInNumberFormat(std::size_t id);
+
 // A cell's text grown piece by piece; failure set past its bound.
 void AppendCellText(std::string& cell, std::string_view text, std::string& failure);
 

@@ -28,7 +28,8 @@ namespace {
 //   D value            the workbook's date1904, as written ("1" or "true":
 //                      its dates' serial days counted from 1904)
 //   t row col text     a cell's text
-//   n row col code v   a number, shown by the format's code
+//   n row col code v   a number, shown by the format's code; \x04 and a
+//                      number for a built-in format
 //   ! what part a b    a refusal, worded by Refuse below
 // Null when the page has no reader (the core under node).
 EM_JS(char*, quest_page_workbook, (const unsigned char* bytes, int size, int sheet, const char* bounds), {
@@ -129,6 +130,14 @@ std::size_t Number(const std::string& text) {
   RefuseSpreadsheet(name, Format(_("a ZIP archive, not a workbook (.xlsx or .ods); %s"), WorkbookWayForward()));
 }
 
+// A format's code as the page's reader gives it: the workbook's own, or a
+// built-in one by its number after \x04.
+std::string FormatCode(const std::string& code) {
+  if (!code.starts_with('\x04')) return code;
+  const std::string_view builtIn = BuiltInNumberFormat(Number(code.substr(1)));
+  return builtIn.empty() ? "General" : std::string(builtIn);
+}
+
 }  // namespace
 
 // The page reads a roster twice for one batch (its students counted first,
@@ -162,7 +171,8 @@ std::vector<TWorkbookRow> ReadWorkbookRows(std::string_view bytes, const std::st
     // As quest-cli's reader takes it: Excel writes "1", Calc "true".
     if (kind.starts_with('D')) date1904 = kind == "D1" || kind == "Dtrue";
     if (kind != "t" && kind != "n") continue;
-    std::string text = kind == "t" ? Field(record, 3) : ShownNumber(Field(record, 4), Field(record, 3), date1904);
+    std::string text =
+        kind == "t" ? Field(record, 3) : ShownNumber(Field(record, 4), FormatCode(Field(record, 3)), date1904);
     rows.Put(Number(Field(record, 1)), Number(Field(record, 2)), std::move(text), failure);
     if (!failure.empty()) RefuseSpreadsheet(name, part + ": " + failure);
   }

@@ -289,11 +289,11 @@
     return strings;
   }
 
-  // The number format's code of each cell style, by the style's index, the
-  // built-in ones as quest-cli takes them.
+  // The number format's code of each cell style, by the style's index: the
+  // workbook's own codes, and a built-in one by its number after \x04 (no
+  // XML text holds that byte), which the core looks up as quest-cli does.
   function numberFormats(archive, part) {
-    const codes = new Map([[1, "0"], [2, "0.00"], [14, "dd.mm.yyyy"], [15, "dd.mm.yy"], [16, "dd.mm"],
-                           [17, "mm.yy"], [22, "dd.mm.yyyy h:mm"], [49, "@"]]);
+    const codes = new Map();
     const formats = [];
     if (!has(archive, part)) return formats;
     let inCellStyles = false;
@@ -305,7 +305,8 @@
           inCellStyles = true;
         } else if (name === "xf" && inCellStyles) {
           if (formats.length === archive.bounds.mostStrings) throw new Refusal("styles", part);
-          formats.push(codes.get(leadingNumber(attribute(element, "numFmtId"), 0)) ?? "General");
+          const id = leadingNumber(attribute(element, "numFmtId"), 0);
+          formats.push(codes.get(id) ?? `\x04${id}`);
         }
       },
       end(name) {
