@@ -1,24 +1,24 @@
-// A roster of 3,000 students as an .xlsx (bench/roster_workbook.mjs) on the
+// A roster of 3,000 students as an .xlsx (openpyxl's, by bench/roster_workbook.py,
+// the one quest-cli's benchmark reads) on the
 // teacher's page in the system's headless Chromium: the workbook's reader
 // alone (fflate and the browser's XML parser, to the cells the core takes),
 // and the whole batch from pressing the button to the ZIP, from the .xlsx
 // and from the same roster as a CSV; the first run and the median of runs.
 // Usage: node bench/teacher-workbook.mjs [BUILD_DIR] [STUDENTS]   (after web/build.sh)
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
 import {launchChromium} from '../tests/web/chromium.mjs';
-import {rosterCsv, rosterXlsx, students} from './roster_workbook.mjs';
 
 const page = path.resolve(process.argv[2] ?? 'build/web-page', 'page/teacher.html');
 const count = Number(process.argv[3] ?? 3000);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-workbook-bench-'));
-const list = students(count);
-const workbook = path.join(scratch, 'group.xlsx');
-const csv = path.join(scratch, 'group.csv');
-fs.writeFileSync(workbook, rosterXlsx(list));
-fs.writeFileSync(csv, rosterCsv(list));
+// Debian's python3, where python3-openpyxl is.
+execFileSync('/usr/bin/python3', [new URL('roster_workbook.py', import.meta.url).pathname, 'roster', String(count), scratch]);
+const workbook = path.join(scratch, 'roster.xlsx');
+const csv = path.join(scratch, 'roster.csv');
 const median = (times) => times.sort((a, b) => a - b)[times.length >> 1];
 
 const browser = await launchChromium(scratch, {protocolTimeout: 600000});
