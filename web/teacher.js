@@ -15,12 +15,12 @@ const texts = {
     title: "Для преподавателя: задания группе и проверка",
     studentPage: "Задание на курсовой проект (страница студента)",
     batchTitle: "Выдать задания группе",
-    batchHint: "Список группы: по фамилии в строке, или таблица CSV/TSV (Windows-1251 или UTF-8), " +
+    batchHint: "Список группы: по фамилии в строке, таблица CSV/TSV (Windows-1251 или UTF-8) или книга .xlsx, .ods, " +
       "где столбец фамилий находится по заголовку или указывается. Получится один архив ZIP: " +
       "задания, register.csv и reference-files.sha256, как их пишет quest-cli batch.",
     roster: "Список группы",
     column: "Столбец фамилий",
-    columnHint: "номер или заголовок; пусто: по заголовку",
+    columnHint: "пусто: найти по заголовку",
     sheet: "Лист книги",
     firstCode: "Первый шифр",
     firstCodeHint: "пусто: по часам",
@@ -108,12 +108,12 @@ const texts = {
     title: "For the teacher: a group's sheets and checking them",
     studentPage: "Course project task (the student's page)",
     batchTitle: "Issue a group's sheets",
-    batchHint: "The group's list: a surname a line, or a CSV/TSV table (Windows-1251 or UTF-8) whose " +
+    batchHint: "The group's list: a surname a line, a CSV/TSV table (Windows-1251 or UTF-8) or an .xlsx or .ods workbook, whose " +
       "surname column is found by its heading or named. You get one ZIP: the sheets, register.csv and " +
       "reference-files.sha256, as quest-cli batch writes them.",
     roster: "The group's list",
     column: "Surname column",
-    columnHint: "number or heading; empty: by its heading",
+    columnHint: "empty: found by its heading",
     sheet: "Workbook sheet",
     firstCode: "First code",
     firstCodeHint: "empty: from the clock",
