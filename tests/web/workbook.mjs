@@ -207,6 +207,40 @@ const lyingXlsx = (sheet, size) => rawZip([
    data: Buffer.from('<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')},
   {name: 'xl/worksheets/sheet1.xml', data: sheet, size}]);
 
+// The archive with one entry's CRC-32 left as it was and its bytes changed:
+// a bit of its deflated data flipped (the first whose stream still inflates,
+// to as many bytes), or, with crcOnly, the CRC-32 its headers declare.
+function damagedEntry(zip, name, {crcOnly = false} = {}) {
+  const out = Buffer.from(zip);
+  let found = false;
+  for (let at = out.indexOf(name); at !== -1; at = out.indexOf(name, at + 1)) {
+    if (crcOnly && out.readUInt32LE(at - 46) === 0x02014B50) out[at - 46 + 16] ^= 1;
+    if (out.readUInt32LE(at - 30) !== 0x04034B50) continue;
+    found = true;
+    if (crcOnly) {
+      out[at - 30 + 14] ^= 1;
+      continue;
+    }
+    const start = at + name.length + out.readUInt16LE(at - 30 + 28);
+    const packed = out.subarray(start, start + out.readUInt32LE(at - 30 + 18));
+    const size = zlib.inflateRawSync(packed).length;
+    for (let i = 0; i < packed.length * 8; i++) {
+      const tried = Buffer.from(packed);
+      tried[i >> 3] ^= 1 << (i & 7);
+      try {
+        if (zlib.inflateRawSync(tried).length !== size) continue;
+      } catch {
+        continue;
+      }
+      packed[i >> 3] ^= 1 << (i & 7);
+      return out;
+    }
+    throw new Error(`no bit of ${name} flips into another stream as long`);
+  }
+  if (!found) throw new Error(`no ${name} in the archive`);
+  return out;
+}
+
 async function hostileWorkbooks() {
   const many = (count, each) => Array.from({length: count}, (_, i) => each(i)).join('');
   const laughs = '<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;">' +
@@ -257,7 +291,12 @@ async function hostileWorkbooks() {
     ['package.xlsx', Buffer.from(fflate.zipSync({EncryptedPackage: fflate.strToU8('x')})), 'an encrypted workbook', true],
     ['book.numbers', Buffer.from(fflate.zipSync({'Index/Document.iwa': fflate.strToU8('x')})), 'a Numbers spreadsheet', true],
     ['other.xlsx', Buffer.from(fflate.zipSync({'readme.txt': fflate.strToU8('x')})), 'a ZIP archive, not a workbook (.xlsx or .ods)', true],
-    ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (', false],
+    ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (Not a zip archive)', true],
+    // A part's bytes or its CRC-32 changed: the page checks it as quest-cli's library does.
+    ['flipped.xlsx', damagedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml'),
+     'flipped.xlsx: xl/worksheets/sheet1.xml in the archive is damaged (CRC error)', true],
+    ['crc.xlsx', damagedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml', {crcOnly: true}),
+     'crc.xlsx: xl/worksheets/sheet1.xml in the archive is damaged (CRC error)', true],
     ['table.xls', Buffer.from('<html><body><table><tr><td>Фамилия</td></tr><tr><td>Иванов</td></tr></table></body></html>'),
      'table.xls: a web page (an HTML table', true],
     ['mac.csv', execFileSync('iconv', ['-f', 'UTF-8', '-t', 'MACCYRILLIC'], {input: 'Фамилия;Имя\r\nИванов;Иван\r\nПетрова;Анна\r\n'}),
@@ -307,10 +346,10 @@ async function hostileWorkbooks() {
                                                          '2,5,Сидоров,2,02-Сидоров.txt,,,,Анна', '4,7,Сидоров,4,']]);
   // In Russian, as quest-cli in a Russian locale; the way forward in Russian
   // too where the archive's library words the fault.
-  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods', 'table.xls', 'other.xlsx'].includes(name))
+  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods', 'table.xls', 'other.xlsx', 'crc.xlsx'].includes(name))
     .map(([name, bytes, , same]) => [name, bytes, '', same, 'ru']),
              ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'),
-              'повреждённый ZIP-архив (invalid zip data); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)', false, 'ru']);
+              'повреждённый ZIP-архив (Not a zip archive); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)', true, 'ru']);
   for (const [name, bytes, words, same, language, holds = []] of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name} ${language ?? ''}`);
     const file = fresh(name);
