@@ -207,37 +207,43 @@ const lyingXlsx = (sheet, size) => rawZip([
    data: Buffer.from('<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')},
   {name: 'xl/worksheets/sheet1.xml', data: sheet, size}]);
 
-// The archive with one entry's CRC-32 left as it was and its bytes changed:
-// a bit of its deflated data flipped (the first whose stream still inflates,
-// to as many bytes), or, with crcOnly, the CRC-32 its headers declare.
-function damagedEntry(zip, name, {crcOnly = false} = {}) {
+// The archive with one entry changed: a field of both its headers ('crc'
+// flipped, 'encrypted' set, 'method' one no reader has), or else ('data') a
+// bit of its deflated data flipped, the first whose stream still inflates to
+// as many bytes, its CRC-32 left.
+function changedEntry(zip, name, change) {
   const out = Buffer.from(zip);
+  // Where the field lies in the local header; the directory's record holds it 2 bytes on.
+  const field = {crc: [14, (at) => { out[at] ^= 1; }], encrypted: [6, (at) => { out[at] |= 1; }],
+                 method: [8, (at) => { out[at] = 98; }]}[change];
   let found = false;
   for (let at = out.indexOf(name); at !== -1; at = out.indexOf(name, at + 1)) {
-    if (crcOnly && out.readUInt32LE(at - 46) === 0x02014B50) out[at - 46 + 16] ^= 1;
-    if (out.readUInt32LE(at - 30) !== 0x04034B50) continue;
-    found = true;
-    if (crcOnly) {
-      out[at - 30 + 14] ^= 1;
-      continue;
-    }
-    const start = at + name.length + out.readUInt16LE(at - 30 + 28);
-    const packed = out.subarray(start, start + out.readUInt32LE(at - 30 + 18));
-    const size = zlib.inflateRawSync(packed).length;
-    for (let i = 0; i < packed.length * 8; i++) {
-      const tried = Buffer.from(packed);
-      tried[i >> 3] ^= 1 << (i & 7);
-      try {
-        if (zlib.inflateRawSync(tried).length !== size) continue;
-      } catch {
+    for (const [header, signature, shift] of [[at - 30, 0x04034B50, 0], [at - 46, 0x02014B50, 2]]) {
+      if (header < 0 || out.readUInt32LE(header) !== signature) continue;
+      found = true;
+      if (field) {
+        field[1](header + field[0] + shift);
         continue;
       }
-      packed[i >> 3] ^= 1 << (i & 7);
-      return out;
+      if (shift !== 0) continue;
+      const start = at + name.length + out.readUInt16LE(header + 28);
+      const packed = out.subarray(start, start + out.readUInt32LE(header + 18));
+      const size = zlib.inflateRawSync(packed).length;
+      for (let i = 0; i < packed.length * 8; i++) {
+        const tried = Buffer.from(packed);
+        tried[i >> 3] ^= 1 << (i & 7);
+        try {
+          if (zlib.inflateRawSync(tried).length !== size) continue;
+        } catch {
+          continue;
+        }
+        packed[i >> 3] ^= 1 << (i & 7);
+        return out;
+      }
+      throw new Error(`no bit of ${name} flips into another stream as long`);
     }
-    throw new Error(`no bit of ${name} flips into another stream as long`);
   }
-  if (!found) throw new Error(`no ${name} in the archive`);
+  if (!found || !field) throw new Error(`no ${name} to change in the archive`);
   return out;
 }
 
@@ -292,11 +298,14 @@ async function hostileWorkbooks() {
     ['book.numbers', Buffer.from(fflate.zipSync({'Index/Document.iwa': fflate.strToU8('x')})), 'a Numbers spreadsheet', true],
     ['other.xlsx', Buffer.from(fflate.zipSync({'readme.txt': fflate.strToU8('x')})), 'a ZIP archive, not a workbook (.xlsx or .ods)', true],
     ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (Not a zip archive)', true],
-    // A part's bytes or its CRC-32 changed: the page checks it as quest-cli's library does.
-    ['flipped.xlsx', damagedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml'),
-     'flipped.xlsx: xl/worksheets/sheet1.xml in the archive is damaged (CRC error)', true],
-    ['crc.xlsx', damagedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml', {crcOnly: true}),
-     'crc.xlsx: xl/worksheets/sheet1.xml in the archive is damaged (CRC error)', true],
+    // A part changed: its bytes or CRC-32 checked, an encrypted part or one
+    // of an unknown method not opened, as quest-cli's library does.
+    ...[['flipped.xlsx', 'data', 'xl/worksheets/sheet1.xml in the archive is damaged (CRC error)'],
+        ['crc.xlsx', 'crc', 'xl/worksheets/sheet1.xml in the archive is damaged (CRC error)'],
+        ['secret.xlsx', 'encrypted', 'cannot open xl/worksheets/sheet1.xml in the archive (No password provided)'],
+        ['ppmd.xlsx', 'method', 'cannot open xl/worksheets/sheet1.xml in the archive (Compression method not supported)']]
+      .map(([name, change, words]) => [name, changedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml', change),
+                                       `${name}: ${words}`, true]),
     ['table.xls', Buffer.from('<html><body><table><tr><td>Фамилия</td></tr><tr><td>Иванов</td></tr></table></body></html>'),
      'table.xls: a web page (an HTML table', true],
     ['mac.csv', execFileSync('iconv', ['-f', 'UTF-8', '-t', 'MACCYRILLIC'], {input: 'Фамилия;Имя\r\nИванов;Иван\r\nПетрова;Анна\r\n'}),
