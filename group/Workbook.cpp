@@ -94,10 +94,11 @@ struct TArchive {
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);
     }
+    // One more read meets the entry's end, where the library checks the
+    // CRC: an entry longer than it declares gives a byte, a damaged one -1.
     char extra = 0;
-    const bool longer = got == text.size() && zip_fread(file, &extra, 1) > 0;
+    const bool failed = got != text.size() || zip_fread(file, &extra, 1) != 0;
     const std::string cause = zip_file_strerror(file);
-    const bool failed = got != text.size() || longer;
     zip_fclose(file);
     if (failed) Refuse(Name, Format(_("%s in the archive is damaged (%s)"), entry.c_str(), cause.c_str()));
     return text;

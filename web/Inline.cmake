@@ -18,6 +18,7 @@ set(parts
   "<script src=\"page.js\"></script>|${FOLDER}/page.js|script"
   "<link rel=\"stylesheet\" href=\"page.css\">|${FOLDER}/page.css|style"
   "<script src=\"fflate.js\"></script>|${FOLDER}/node_modules/fflate/umd/index.js|script"
+  "<script src=\"zip.js\"></script>|${FOLDER}/zip.js|script"
   "<script src=\"workbook.js\"></script>|${FOLDER}/workbook.js|script"
   "<script type=\"module\" src=\"teacher.js\"></script>|${FOLDER}/teacher.js|module"
   "<link rel=\"stylesheet\" href=\"teacher.css\">|${FOLDER}/teacher.css|style")

@@ -1,10 +1,10 @@
-// The teacher's page reads a workbook with what a browser has: fflate for
-// the archive and the browser's XML parser (workbook.js), which hand the
-// core each cell as the file holds it. The sheet's choice, the bounds on
-// rows and cells, a number shown by its format and every message are the
-// core's, as in quest-cli (group/Workbook.cpp), so that the page and
-// quest-cli take the same rows from the same file and refuse the same files
-// with the same words.
+// The teacher's page reads a workbook with what a browser has: the page's
+// ZIP reader (zip.js, over fflate) for the archive and the browser's XML
+// parser (workbook.js), which hand the core each cell as the file holds it.
+// The sheet's choice, the bounds on rows and cells, a number shown by its
+// format and every message are the core's, as in quest-cli
+// (group/Workbook.cpp), so that the page and quest-cli take the same rows
+// from the same file and refuse the same files with the same words.
 #include <emscripten/emscripten.h>
 
 #include <charconv>
@@ -104,6 +104,9 @@ std::size_t Number(const std::string& text) {
   }
   if (what == "part-damaged") {
     RefuseSpreadsheet(name, Format(_("%s in the archive is damaged (%s)"), part.c_str(), a.c_str()));
+  }
+  if (what == "cannot-open") {
+    RefuseSpreadsheet(name, Format(_("cannot open %s in the archive (%s)"), part.c_str(), a.c_str()));
   }
   if (what == "encrypted") RefuseSpreadsheet(name, EncryptedWorkbook());
   if (what == "numbers") {

@@ -287,108 +287,27 @@ async function bytesOf(file) {
 const isZip = (file) => /\.zip$/i.test(file.name);
 
 // --- Reading ZIPs -----------------------------------------------------------
-// A handed-in ZIP comes from a student: it is read in bounded steps. Only its
-// end and its directory are read whole; an entry is read when its turn
-// comes, never when larger than the file it could be, and inflated never
-// past the size it declares.
+// By the page's ZIP reader (zip.js), its faults worded here; an entry is
+// never read when larger than the file it could be.
 
-const u16 = (bytes, at) => bytes[at] | (bytes[at + 1] << 8);
-const u32 = (bytes, at) => u16(bytes, at) + u16(bytes, at + 2) * 0x10000;
-const u64 = (bytes, at) => u32(bytes, at) + u32(bytes, at + 4) * 0x100000000;
-
-const crcTable = Array.from({ length: 256 }, (_, n) => {
-  for (let bit = 0; bit < 8; bit++) n = n & 1 ? 0xEDB88320 ^ (n >>> 1) : n >>> 1;
-  return n >>> 0;
-});
-
-function crc32(bytes) {
-  let crc = 0xFFFFFFFF;
-  for (const byte of bytes) crc = crcTable[(crc ^ byte) & 0xFF] ^ (crc >>> 8);
-  return (crc ^ 0xFFFFFFFF) >>> 0;
-}
-
-async function bytesAt(blob, start, length) {
-  return new Uint8Array(await blob.slice(start, start + length).arrayBuffer());
-}
-
-// Entry names: UTF-8 when the entry says so (flag bit 11) or carries an
-// Info-ZIP Unicode path of its own name; else what Windows' own ZIP tool
-// writes in Russian, CP866 — unless the bytes are well-formed UTF-8, as the
-// Mac's tool writes without the flag (CP866 Cyrillic practically never is).
-const strictUtf8 = new TextDecoder("utf-8", { fatal: true });
-const utf8 = new TextDecoder("utf-8");
-const cp866 = new TextDecoder("ibm866");
-
-function entryName(raw, flags, unicodePath) {
-  if (unicodePath) return utf8.decode(unicodePath);
-  if (flags & 0x800) return utf8.decode(raw);
-  try {
-    return strictUtf8.decode(raw);
-  } catch {
-    return cp866.decode(raw);
-  }
-}
-
-// The entries of a ZIP in the order of its directory: path, the name of
-// the file (the path's last part), and where and how its bytes lie. Throws
-// with the reason when the file is no ZIP the page can read.
+// The entries of a ZIP in the order of its directory, each with the name of
+// its file (the path's last part). Throws with the reason when the file is
+// no ZIP the page can read.
 async function zipEntries(blob) {
-  const tailStart = Math.max(0, blob.size - 65557);
-  const tail = await bytesAt(blob, tailStart, blob.size - tailStart);
-  let end = tail.length - 22;
-  while (end >= 0 && u32(tail, end) !== 0x06054B50) end--;
-  if (end < 0) throw new Error(text.zip.noEnd);
-  let count = u16(tail, end + 10);
-  let size = u32(tail, end + 12);
-  let offset = u32(tail, end + 16);
-  if (u16(tail, end + 4) !== 0 || u16(tail, end + 6) !== 0) throw new Error(text.zip.split);
-  if (count === 0xFFFF || size === 0xFFFFFFFF || offset === 0xFFFFFFFF) {
-    const locator = end - 20;
-    if (locator < 0 || u32(tail, locator) !== 0x07064B50) throw new Error(text.zip.damaged);
-    const record = await bytesAt(blob, u64(tail, locator + 8), 56);
-    if (record.length < 56 || u32(record, 0) !== 0x06064B50) throw new Error(text.zip.damaged);
-    count = u64(record, 32);
-    size = u64(record, 40);
-    offset = u64(record, 48);
+  let entries;
+  try {
+    entries = await questZip.entriesIn(blob, mostFiles);
+  } catch (error) {
+    if (!(error instanceof questZip.ZipFault)) throw error;
+    const words = text.zip[error.kind] ?? text.zip.damaged;
+    throw new Error(typeof words === "function" ? words(mostFiles) : words);
   }
-  if (count > mostFiles) throw new Error(text.zip.tooMany(mostFiles));
-  if (offset + size > blob.size) throw new Error(text.zip.outside);
-  // 20000 entries with long names: a ZIP of sheets has far less.
-  if (size > 64 << 20) throw new Error(text.zip.directory);
-  const directory = await bytesAt(blob, offset, size);
-  const entries = [];
-  for (let at = 0; entries.length < count; ) {
-    if (at + 46 > directory.length || u32(directory, at) !== 0x02014B50) throw new Error(text.zip.damaged);
-    const nameLength = u16(directory, at + 28);
-    const extraEnd = at + 46 + nameLength + u16(directory, at + 30);
-    const raw = directory.subarray(at + 46, at + 46 + nameLength);
-    const entry = {
-      flags: u16(directory, at + 8), method: u16(directory, at + 10), crc: u32(directory, at + 16),
-      packedSize: u32(directory, at + 20), size: u32(directory, at + 24), offset: u32(directory, at + 42),
-    };
-    let unicodePath = null;
-    for (let field = at + 46 + nameLength; field + 4 <= extraEnd; field += 4 + u16(directory, field + 2)) {
-      const id = u16(directory, field);
-      const data = directory.subarray(field + 4, Math.min(extraEnd, field + 4 + u16(directory, field + 2)));
-      if (id === 0x0001) {
-        // ZIP64: the 64-bit values of exactly the fields that say 0xFFFFFFFF, in this order.
-        let next = 0;
-        for (const key of ["size", "packedSize", "offset"]) {
-          if (entry[key] === 0xFFFFFFFF && next + 8 <= data.length) entry[key] = u64(data, (next += 8) - 8);
-        }
-      } else if (id === 0x7075 && data.length >= 5 && data[0] === 1 && u32(data, 1) === crc32(raw)) {
-        unicodePath = data.subarray(5);
-      }
-    }
-    entry.path = entryName(raw, entry.flags, unicodePath);
+  for (const entry of entries) {
     entry.name = lastPart(entry.path);
     // A folder's entry: nothing to check. Any other entry with no usable
     // name ("..", "x/..", "///") is named in a verdict of its own.
     const trimmed = entry.path.replace(/[/\\]+$/, "");
-    entry.folder = entry.size === 0 && trimmed !== entry.path &&
-      usableName(lastPart(trimmed));
-    entries.push(entry);
-    at = extraEnd + u16(directory, at + 32);
+    entry.folder = entry.size === 0 && trimmed !== entry.path && usableName(lastPart(trimmed));
   }
   return entries;
 }
@@ -399,42 +318,13 @@ async function entryBytes(blob, entry, limit) {
   if (entry.size > limit || entry.packedSize > limit + (limit >> 6) + 1024) {
     return { why: text.entry.tooLarge((Math.max(entry.size, entry.packedSize) / 1048576).toFixed(1)), tooLarge: true };
   }
-  if (entry.flags & 1) return { why: text.entry.encrypted };
-  if (entry.method !== 0 && entry.method !== 8) return { why: text.entry.method(entry.method) };
-  let packed;
   try {
-    const local = await bytesAt(blob, entry.offset, 30);
-    if (local.length < 30 || u32(local, 0) !== 0x04034B50) return { why: text.entry.damaged };
-    const start = entry.offset + 30 + u16(local, 26) + u16(local, 28);
-    packed = await bytesAt(blob, start, entry.packedSize);
-  } catch {
-    return { why: text.entry.unreadable };
+    return { bytes: await questZip.readIn(blob, entry) };
+  } catch (error) {
+    if (!(error instanceof questZip.ZipFault)) return { why: text.entry.unreadable };
+    const words = ["encrypted", "method", "lies"].includes(error.kind) ? text.entry[error.kind] : text.entry.damaged;
+    return { why: typeof words === "function" ? words(error.message) : words };
   }
-  if (packed.length !== entry.packedSize) return { why: text.entry.damaged };
-  let bytes = packed;
-  if (entry.method === 8) {
-    // Inflated a little at a time: a stream that lies about its size stops
-    // at the first piece past it, having taken no more than that; a stream
-    // cut short throws at its last piece.
-    const pieces = [];
-    let total = 0;
-    try {
-      const inflater = new fflate.Inflate((piece) => {
-        total += piece.length;
-        if (total > entry.size) throw new RangeError();
-        pieces.push(piece);
-      });
-      for (let at = 0; at < packed.length; at += 4096) {
-        inflater.push(packed.subarray(at, at + 4096), at + 4096 >= packed.length);
-      }
-    } catch (error) {
-      return { why: error instanceof RangeError ? text.entry.lies : text.entry.damaged };
-    }
-    bytes = new Uint8Array(total);
-    pieces.reduce((at, piece) => (bytes.set(piece, at), at + piece.length), 0);
-  }
-  if (bytes.length !== entry.size || crc32(bytes) !== entry.crc) return { why: text.entry.damaged };
-  return { bytes };
 }
 
 // What a run takes in all, files and bytes: false once it would take more.

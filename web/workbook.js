@@ -1,17 +1,12 @@
 // A workbook (.xlsx, .ods) read on the teacher's page, for the core: the
-// archive through fflate, the XML through the browser's own parser. It takes
-// from the file what quest-cli's reader takes (group/Workbook.cpp), in the
-// same order and within the same bounds, and hands the core each cell as the
-// file holds it; the core chooses the sheet, shows a number by its format,
-// bounds the rows and cells and words every refusal (WorkbookInPage.cpp,
-// where the answer's records are described).
+// archive through the page's ZIP reader (zip.js), the XML through the
+// browser's own parser. It takes from the file what quest-cli's reader takes
+// (group/Workbook.cpp), in the same order and within the same bounds, and
+// hands the core each cell as the file holds it; the core chooses the sheet,
+// shows a number by its format, bounds the rows and cells and words every
+// refusal (WorkbookInPage.cpp, where the answer's records are described).
 "use strict";
 (() => {
-  const fflate = globalThis.fflate;
-  // The compressed bytes inflated at a time: a bomb is stopped within a
-  // piece's output (some 16 MB) of the size its entry declares.
-  const piece = 16 << 10;
-
   class Refusal extends Error {
     constructor(what, part = "", ...details) {
       super(what);
@@ -42,81 +37,55 @@
   }
 
   // --- The archive ---
+  // Read as the ZIPs of sheets are (zip.js), within the core's bounds; a
+  // fault's cause in libzip's words where quest-cli passes them on.
+  const { ZipFault } = globalThis.questZip;
 
   function openArchive(bytes, bounds) {
     const entries = new Map();
-    let count = 0;
     try {
-      fflate.unzipSync(bytes, {
-        filter(info) {
-          if (++count > bounds.mostEntries) throw new Refusal("entries");
-          if (!entries.has(info.name)) entries.set(info.name, info);
-          return false;
-        },
-      });
+      for (const entry of globalThis.questZip.entries(bytes, bounds.mostEntries)) {
+        if (!entries.has(entry.path)) entries.set(entry.path, entry);
+      }
     } catch (error) {
-      if (error instanceof Refusal) throw error;
-      throw new Refusal("damaged", "", error.message);
+      if (!(error instanceof ZipFault)) throw error;
+      if (error.kind === "tooMany") throw new Refusal("entries");
+      const cause = { noEnd: "Not a zip archive", split: "Multi-disk zip archives not supported" }[error.kind];
+      throw new Refusal("damaged", "", cause ?? "Zip archive inconsistent");
     }
     return { bytes, bounds, entries, inflated: 0, reading: "" };
   }
 
   const has = (archive, part) => archive.entries.has(part);
 
+  // A part's fault, in libzip's words where it has them.
+  function partFault({ kind, message }, { path, size }) {
+    const unopened = { encrypted: "No password provided", method: "Compression method not supported" }[kind];
+    if (unopened) return new Refusal("cannot-open", path, unopened);
+    const causes = { crc: "CRC error", lies: `longer than the ${size} bytes it declares`, cut: "cut short",
+                     short: `${message} bytes of the ${size} it declares` };
+    return new Refusal("part-damaged", path, causes[kind] ?? (message || "Zip archive inconsistent"));
+  }
+
   // An entry inflated, its size as the directory declares it checked
-  // against the bounds before anything is inflated, and the inflating
-  // stopped past that size whatever the entry holds.
+  // against the bounds before anything is inflated, the inflating stopped
+  // past that size whatever the entry holds, and its CRC-32 checked.
   function readPart(archive, part) {
     archive.reading = part;
-    const info = archive.entries.get(part);
-    if (!info) throw new Refusal("no-part", part);
-    const declared = info.originalSize;
+    const entry = archive.entries.get(part);
+    if (!entry) throw new Refusal("no-part", part);
+    const declared = entry.size;
     const { bounds } = archive;
     if (declared > bounds.largestPart || archive.inflated + declared > bounds.largestInflated) {
       throw new Refusal("inflates", part, declared);
     }
     archive.inflated += declared;
-    const pieces = [];
-    let size = 0;
-    let done = false;
-    let broken = "";
-    let found = false;
-    const unzip = new fflate.Unzip((file) => {
-      if (found || file.name !== part) return;
-      found = true;
-      file.ondata = (error, chunk, final) => {
-        if (error) {
-          broken = error.message;
-          return;
-        }
-        size += chunk.length;
-        if (size > declared) {
-          broken = `longer than the ${declared} bytes it declares`;
-          return;
-        }
-        pieces.push(chunk);
-        if (final) done = true;
-      };
-      file.start();
-    });
-    unzip.register(fflate.UnzipInflate);
-    const { bytes } = archive;
     try {
-      for (let at = 0; at < bytes.length && !done && !broken; at += piece) {
-        unzip.push(bytes.subarray(at, at + piece), at + piece >= bytes.length);
-      }
+      return globalThis.questZip.read(archive.bytes, entry);
     } catch (error) {
-      broken ||= error.message;
+      if (error instanceof ZipFault) throw partFault(error, entry);
+      throw error;
     }
-    if (!broken && (!done || size !== declared)) broken = `${size} bytes of the ${declared} it declares`;
-    if (broken) throw new Refusal("part-damaged", part, broken);
-    const whole = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of pieces) {
-      whole.set(chunk, at);
-      at += chunk.length;
-    }
-    return whole;
   }
 
   // --- XML ---

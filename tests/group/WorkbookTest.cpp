@@ -73,6 +73,16 @@ std::string Xlsx(const std::vector<std::pair<std::string, std::string>>& sheets,
   return Zip(entries);
 }
 
+// The archive with the CRC-32 that its local header and its directory
+// declare for entry changed, its bytes left as they are.
+std::string WithWrongCrc(std::string zip, const std::string& entry) {
+  for (std::size_t at = zip.find(entry); at != std::string::npos; at = zip.find(entry, at + 1)) {
+    if (at >= 30 && zip.compare(at - 30, 4, "PK\x03\x04") == 0) zip[at - 30 + 14] ^= 1;
+    if (at >= 46 && zip.compare(at - 46, 4, "PK\x01\x02") == 0) zip[at - 46 + 16] ^= 1;
+  }
+  return zip;
+}
+
 std::string Sheet(const std::string& rows) {
   return kXmlHead + "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +
          rows + "</sheetData></worksheet>";
@@ -409,6 +419,8 @@ TEST(Workbook, RefusesHostileAndForeignFiles) {
       {Zip({{"Index/Document.iwa", "x"}, {"Metadata/Properties.plist", "x"}}), "a Numbers spreadsheet"},
       {Zip({{"readme.txt", "x"}}), "a ZIP archive, not a workbook"},
       {"PK\x03\x04garbage", "a damaged ZIP archive"},
+      {WithWrongCrc(Xlsx({{"a", oneRow}}), "xl/worksheets/sheet1.xml"),
+       "xl/worksheets/sheet1.xml in the archive is damaged (CRC error)"},
   };
   for (const auto& [bytes, cause] : cases) {
     SCOPED_TRACE(cause);

@@ -207,6 +207,46 @@ const lyingXlsx = (sheet, size) => rawZip([
    data: Buffer.from('<Relationships><Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>')},
   {name: 'xl/worksheets/sheet1.xml', data: sheet, size}]);
 
+// The archive with one entry changed: a field of both its headers ('crc'
+// flipped, 'encrypted' set, 'method' one no reader has), or else ('data') a
+// bit of its deflated data flipped, the first whose stream still inflates to
+// as many bytes, its CRC-32 left.
+function changedEntry(zip, name, change) {
+  const out = Buffer.from(zip);
+  // Where the field lies in the local header; the directory's record holds it 2 bytes on.
+  const field = {crc: [14, (at) => { out[at] ^= 1; }], encrypted: [6, (at) => { out[at] |= 1; }],
+                 method: [8, (at) => { out[at] = 98; }]}[change];
+  let found = false;
+  for (let at = out.indexOf(name); at !== -1; at = out.indexOf(name, at + 1)) {
+    for (const [header, signature, shift] of [[at - 30, 0x04034B50, 0], [at - 46, 0x02014B50, 2]]) {
+      if (header < 0 || out.readUInt32LE(header) !== signature) continue;
+      found = true;
+      if (field) {
+        field[1](header + field[0] + shift);
+        continue;
+      }
+      if (shift !== 0) continue;
+      const start = at + name.length + out.readUInt16LE(header + 28);
+      const packed = out.subarray(start, start + out.readUInt32LE(header + 18));
+      const size = zlib.inflateRawSync(packed).length;
+      for (let i = 0; i < packed.length * 8; i++) {
+        const tried = Buffer.from(packed);
+        tried[i >> 3] ^= 1 << (i & 7);
+        try {
+          if (zlib.inflateRawSync(tried).length !== size) continue;
+        } catch {
+          continue;
+        }
+        packed[i >> 3] ^= 1 << (i & 7);
+        return out;
+      }
+      throw new Error(`no bit of ${name} flips into another stream as long`);
+    }
+  }
+  if (!found || !field) throw new Error(`no ${name} to change in the archive`);
+  return out;
+}
+
 async function hostileWorkbooks() {
   const many = (count, each) => Array.from({length: count}, (_, i) => each(i)).join('');
   const laughs = '<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;">' +
@@ -257,7 +297,15 @@ async function hostileWorkbooks() {
     ['package.xlsx', Buffer.from(fflate.zipSync({EncryptedPackage: fflate.strToU8('x')})), 'an encrypted workbook', true],
     ['book.numbers', Buffer.from(fflate.zipSync({'Index/Document.iwa': fflate.strToU8('x')})), 'a Numbers spreadsheet', true],
     ['other.xlsx', Buffer.from(fflate.zipSync({'readme.txt': fflate.strToU8('x')})), 'a ZIP archive, not a workbook (.xlsx or .ods)', true],
-    ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (', false],
+    ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'), 'damaged.xlsx: a damaged ZIP archive (Not a zip archive)', true],
+    // A part changed: its bytes or CRC-32 checked, an encrypted part or one
+    // of an unknown method not opened, as quest-cli's library does.
+    ...[['flipped.xlsx', 'data', 'xl/worksheets/sheet1.xml in the archive is damaged (CRC error)'],
+        ['crc.xlsx', 'crc', 'xl/worksheets/sheet1.xml in the archive is damaged (CRC error)'],
+        ['secret.xlsx', 'encrypted', 'cannot open xl/worksheets/sheet1.xml in the archive (No password provided)'],
+        ['ppmd.xlsx', 'method', 'cannot open xl/worksheets/sheet1.xml in the archive (Compression method not supported)']]
+      .map(([name, change, words]) => [name, changedEntry(xlsx([sheetOf(header + someRows)]), 'xl/worksheets/sheet1.xml', change),
+                                       `${name}: ${words}`, true]),
     ['table.xls', Buffer.from('<html><body><table><tr><td>Фамилия</td></tr><tr><td>Иванов</td></tr></table></body></html>'),
      'table.xls: a web page (an HTML table', true],
     ['mac.csv', execFileSync('iconv', ['-f', 'UTF-8', '-t', 'MACCYRILLIC'], {input: 'Фамилия;Имя\r\nИванов;Иван\r\nПетрова;Анна\r\n'}),
@@ -307,10 +355,10 @@ async function hostileWorkbooks() {
                                                          '2,5,Сидоров,2,02-Сидоров.txt,,,,Анна', '4,7,Сидоров,4,']]);
   // In Russian, as quest-cli in a Russian locale; the way forward in Russian
   // too where the archive's library words the fault.
-  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods', 'table.xls', 'other.xlsx'].includes(name))
+  cases.push(...cases.filter(([name]) => ['old.xls', 'long.xlsx', 'columns.ods', 'table.xls', 'other.xlsx', 'crc.xlsx'].includes(name))
     .map(([name, bytes, , same]) => [name, bytes, '', same, 'ru']),
              ['damaged.xlsx', Buffer.from('PK\x03\x04garbage'),
-              'повреждённый ZIP-архив (invalid zip data); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)', false, 'ru']);
+              'повреждённый ZIP-архив (Not a zip archive); откройте в Calc или Excel и сохраните как .xlsx или CSV (UTF-8)', true, 'ru']);
   for (const [name, bytes, words, same, language, holds = []] of cases) {
     if (process.env.VERBOSE) console.error(`hostile: ${name} ${language ?? ''}`);
     const file = fresh(name);
