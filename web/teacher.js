@@ -34,6 +34,7 @@ const texts = {
     printGroup: "Печать группы",
     plans: "Планы сетей",
     verifyTitle: "Проверить сданные задания",
+    verdictsLabel: "Итоги проверки сданных заданий",
     verifyHint: "Сданные файлы «Курсовая.txt» и архивы ZIP с ними: каждое задание сверяется с тем, что даёт " +
       "его код, как в quest-cli verify. Реестр группы берётся только из своего поля: register.csv " +
       "(с reference-files.sha256) или архив, который выдала страница; среди сданных файлов реестра не ищется.",
@@ -127,6 +128,7 @@ const texts = {
     printGroup: "Print the group",
     plans: "Network plans",
     verifyTitle: "Check handed-in sheets",
+    verdictsLabel: "The handed-in sheets' verdicts",
     verifyHint: "Handed-in \"Курсовая.txt\" files and ZIPs of them: each sheet is compared with the one its code " +
       "gives, as quest-cli verify does. The group's register comes only from its own field: register.csv (with " +
       "reference-files.sha256) or the ZIP the page issued; nothing among the handed-in files is taken for it.",
@@ -645,6 +647,12 @@ const verdicts = make("table", { id: "teacher-verdicts", hidden: true },
     .map((heading) => make("th", { textContent: heading })))),
   make("tbody"));
 
+// A wide table scrolls in its box: a stop of the keyboard's, so that the
+// arrows scroll it, and named, so that a screen reader says what it holds.
+const verdictsBox = make("div", { id: "teacher-verdicts-box", className: "verdicts", tabIndex: 0, hidden: true }, verdicts);
+verdictsBox.setAttribute("role", "region");
+verdictsBox.setAttribute("aria-label", text.verdictsLabel);
+
 // The register the sheets are held to: only what the teacher chose in its
 // own field (register.csv with its reference-files.sha256, or the ZIP the
 // batch gave, holding both), never anything among the handed-in files,
@@ -767,6 +775,7 @@ async function verify() {
   say(verifyError, "");
   say(verifyStatus, "");
   verdicts.hidden = true;
+  verdictsBox.hidden = verdicts.hidden;
   const chosen = [...sheetsInput.files];
   if (chosen.length === 0) return say(verifyError, text.noSheets);
   say(verifyStatus, text.busy);
@@ -810,6 +819,7 @@ async function verify() {
     const { absent, counts, checked } = outcome();
     verdicts.tBodies[0].replaceChildren(...rows);
     verdicts.hidden = rows.length === 0;
+    verdictsBox.hidden = verdicts.hidden;
     say(verifyStatus, [`${text.summary(counts, checked)} ${text.fingerprint(begun.fingerprint)}`,
                        absent.length ? text.absent(absent) : ""].filter(Boolean).join("\n"));
     say(verifyError, [unchecked ? text.tooManyFiles(unchecked, mostFiles, largestRun >> 20) : "",
@@ -846,7 +856,7 @@ const verifyPart = make("fieldset", { id: "teacher-check" },
   field(text.sheets, sheetsInput),
   registerField,
   make("p", { className: "drop", textContent: text.drop }),
-  verifyButton, verifyStatus, verifyError, make("div", { className: "verdicts" }, verdicts));
+  verifyButton, verifyStatus, verifyError, verdictsBox);
 
 // Dropped on the batch: a register, checksums and ZIPs are the previous
 // folder, anything else the roster.

@@ -47,7 +47,8 @@ const focused = () => {
   while (around && (rgb(getComputedStyle(around).backgroundColor)[3] === 0 ||
                     getComputedStyle(around).backgroundColor === 'transparent')) around = around.parentElement;
   const background = around ? rgb(getComputedStyle(around).backgroundColor).slice(0, 3) : [255, 255, 255];
-  const control = node.matches('a[href], button, input, select, textarea, summary');
+  // A control, or a box the page makes a stop of the keyboard's (tabindex).
+  const control = node.matches('a[href], button, input, select, textarea, summary, [tabindex]:not([tabindex="-1"])');
   return {
     name, control,
     scroller: !control && (node.scrollWidth > node.clientWidth || node.scrollHeight > node.clientHeight),
@@ -236,6 +237,9 @@ try {
     if (verdicts.length !== sheets.length || verdicts.some((status) => status !== 'matches')) {
       fail(`${what}: the sheets checked from the keyboard give ${verdicts.join(', ')}`);
     }
+    // The verdicts' table scrolls in a box of its own, which the keyboard
+    // reaches after Check.
+    order.splice(order.indexOf('#student-page'), 0, '#teacher-verdicts-box');
     await walk(page, `${what} with its verdicts`, order);
     await page.close();
   }

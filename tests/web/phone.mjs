@@ -2,21 +2,28 @@
 // reaches past the viewport's sides (no sideways scrolling), the sheet's
 // longest line lies inside its box, on a narrow screen the two plans stand
 // one under the other at the box's width, and every control is at least
-// 44 px high; axe-core (web/package-lock.json) finds no violation. Each
-// screen is also saved as a screenshot, to be looked at.
+// 44 px high; axe-core (web/package-lock.json) finds no violation. The
+// teacher's page is measured as a teacher leaves it: a group issued and its
+// sheets checked, the verdicts' table shown (a table wider than the screen
+// scrolls inside its own box). Each screen is also saved as a screenshot, to
+// be looked at.
 // Usage: node phone.mjs PAGE_DIR SCREENSHOTS_DIR SURNAME CODE
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, launchChromium, servePage} from './chromium.mjs';
 
 const [pageDir, shots, surname, code] = process.argv.slice(2);
 const axe = createRequire(new URL('../../web/package.json', import.meta.url)).resolve('axe-core/axe.min.js');
 const {server, address} = await servePage(pageDir);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-phone-'));
 const browser = await launchChromium(scratch);
+// A group with a surname that makes the longest sheet line and the widest
+// verdict.
+const roster = path.join(scratch, 'group.txt');
+fs.writeFileSync(roster, `Иванов\r\n${surname}\r\n${'Константинопольская-Водкина'.repeat(3)}\r\n`);
 fs.mkdirSync(shots, {recursive: true});
 let failures = 0;
 const fail = (text) => { console.error(`FAIL: ${text}`); failures += 1; };
@@ -28,7 +35,8 @@ const measure = () => {
   const width = document.documentElement.clientWidth;
   const shown = (node) => node.getClientRects().length > 0 && getComputedStyle(node).visibility !== 'hidden';
   const name = (node) => node.id ? `#${node.id}` : `${node.tagName.toLowerCase()}.${node.className?.baseVal ?? node.className}`;
-  const wide = [...document.querySelectorAll('body *')].filter(shown).filter((node) => {
+  const scrolled = (node) => node.parentElement?.closest('.verdicts') !== null;
+  const wide = [...document.querySelectorAll('body *')].filter(shown).filter((node) => !scrolled(node)).filter((node) => {
     const box = node.getBoundingClientRect();
     return box.left < -0.5 || box.right > width + 0.5;
   }).map(name);
@@ -55,6 +63,27 @@ const measure = () => {
   return {width, scrollWidth: document.documentElement.scrollWidth, wide, low, text, plans, plansWidth: box?.width};
 };
 
+// The group issued on the teacher's page, then its ZIP handed in and checked
+// against itself: every control of both parts and the verdicts shown.
+async function issueAndCheck(tab, what) {
+  const folder = fs.mkdtempSync(path.join(scratch, 'zip-'));
+  const downloads = await catchDownloads(tab, folder);
+  await (await tab.$('#teacher-roster')).uploadFile(roster);
+  await tab.type('#teacher-first-code', '700');
+  await tab.click('#teacher-issue');
+  const zip = await downloads.next();
+  if (!zip) {
+    fail(`${what}: the batch gave no ZIP`);
+    return;
+  }
+  await (await tab.$('#teacher-sheets')).uploadFile(zip);
+  await (await tab.$('#teacher-register')).uploadFile(zip);
+  await tab.waitForFunction(() => !document.querySelector('#teacher-verify').disabled, {timeout: 60000});
+  await tab.$eval('#teacher-verify', (button) => button.click());
+  await tab.waitForFunction(() => !document.querySelector('#teacher-verdicts').hidden, {timeout: 60000});
+  await tab.waitForFunction(() => !document.querySelector('#teacher-verify').disabled, {timeout: 60000});
+}
+
 try {
   const screens = [{name: 'phone', width: 375, height: 667, mobile: true}, {name: 'small-phone', width: 320, height: 568, mobile: true},
                    {name: 'desktop', width: 1280, height: 800, mobile: false}];
@@ -74,6 +103,8 @@ try {
         await tab.click('#save');
         await tab.waitForFunction(() => !document.querySelector('#result').hidden, {timeout: 10000});
         await tab.click('#references summary');
+      } else {
+        await issueAndCheck(tab, what);
       }
       const seen = await tab.evaluate(measure);
       if (seen.scrollWidth > seen.width) fail(`${what}: the page scrolls sideways (${seen.scrollWidth} px wide)`);
