@@ -57,6 +57,9 @@ const watch = () => {
 async function run(condition) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  // A tab in the background gets no frames, and the form's first frame is
+  // what is timed.
+  await page.bringToFront();
   const cdp = await page.target().createCDPSession();
   // What came over the network, headers with it; the core's data: address
   // of its WebAssembly is no transfer.
