@@ -12,14 +12,6 @@ bool DecimalComma = false;
 
 }  // namespace
 
-std::filesystem::path LocaleFolder(const std::filesystem::path& executable) {
-  return (executable.parent_path() / QUEST_LOCALE_FROM_BIN).lexically_normal();
-}
-
-std::filesystem::path SampleDataFolder(const std::filesystem::path& executable) {
-  return (executable.parent_path() / QUEST_SAMPLES_FROM_BIN).lexically_normal();
-}
-
 std::filesystem::path OwnExecutable() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -28,14 +28,6 @@ bool WantsRussian() {
 
 }  // namespace
 
-std::filesystem::path LocaleFolder(const std::filesystem::path& executable) {
-  return (executable.parent_path() / QUEST_LOCALE_FROM_BIN).lexically_normal();
-}
-
-std::filesystem::path SampleDataFolder(const std::filesystem::path& executable) {
-  return (executable.parent_path() / QUEST_SAMPLES_FROM_BIN).lexically_normal();
-}
-
 std::filesystem::path OwnExecutable() {
   std::wstring name(MAX_PATH, L'\0');
   for (;;) {
