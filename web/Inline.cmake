@@ -1,6 +1,8 @@
 # Writes a page as one file: the core's script (the student's or the
 # teacher's, CORE; the student's WebAssembly, CORE_WASM), the page's modules, their styles and fflate put inside
-# it in place of the tags that load them; a page takes the parts it names.
+# it in place of the tags that load them, and the reference files' part both
+# pages share (references.html) in place of its comment; a page takes the
+# parts it names.
 # Inline scripts run from file://, where a browser refuses to load a module
 # file.
 # Usage: cmake -DTEMPLATE=index.html -DFOLDER=web -DCORE=quest-core.js [-DCORE_WASM=quest-core-wasm.js]
@@ -10,8 +12,9 @@ file(READ "${TEMPLATE}" page)
 if(NOT CORE_WASM)
   set(CORE_WASM none)
 endif()
-# tag|file|what takes its place ("script", "module" or "style")
+# tag|file|what takes its place ("script", "module", "style" or "html")
 set(parts
+  "<!-- references.html: the reference files, references.js fills them -->|${FOLDER}/references.html|html"
   "<script src=\"quest-core.js\"></script>|${CORE}|script"
   "<script src=\"quest-core-wasm.js\"></script>|${CORE_WASM}|script"
   "<script src=\"references.js\"></script>|${FOLDER}/references.js|script"
@@ -33,7 +36,9 @@ foreach(part IN LISTS parts)
     continue()
   endif()
   file(READ "${source}" text)
-  if(kind STREQUAL "style")
+  if(kind STREQUAL "html")
+    string(REPLACE "${tag}" "${text}" page "${page}")
+  elseif(kind STREQUAL "style")
     string(REPLACE "${tag}" "<style>\n${text}\n</style>" page "${page}")
   else()
     string(FIND "${text}" "</script" at)

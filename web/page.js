@@ -60,11 +60,7 @@
     },
   };
 
-  // The first of the page's languages that the browser prefers; Russian when
-  // it prefers neither.
-  const language = (navigator.languages ?? [navigator.language])
-    .map((tag) => String(tag).toLowerCase().split(/[-_;]/)[0])
-    .find((tag) => tag in texts) ?? "ru";
+  const language = globalThis.questPageLanguage(texts);
   const text = texts[language];
   document.documentElement.lang = language;
   document.title = text.title;

@@ -5,7 +5,15 @@
 // <details id="references"> and wires it to the core. core may be the
 // promise of one: the rows are there at once, and a file given before the
 // core has arrived is put when it has. Gives a function whose promise
-// settles when every file given so far has been put.
+// settles when every file given so far has been put. questPageLanguage(texts)
+// chooses the language both pages speak.
+
+// The first of a page's languages (the keys of texts) that the browser
+// prefers; Russian when it prefers none of them. Both pages speak the same.
+globalThis.questPageLanguage = (texts) => (navigator.languages ?? [navigator.language])
+  .map((tag) => String(tag).toLowerCase().split(/[-_;]/)[0])
+  .find((tag) => tag in texts) ?? "ru";
+
 globalThis.questReferences = (core, language) => {
   const texts = {
     ru: {

@@ -202,11 +202,7 @@ const texts = {
   },
 };
 
-// The first of the page's languages that the browser prefers, as on the
-// student's page; Russian when it prefers neither.
-const language = (navigator.languages ?? [navigator.language])
-  .map((tag) => String(tag).toLowerCase().split(/[-_;]/)[0])
-  .find((tag) => tag in texts) ?? "ru";
+const language = globalThis.questPageLanguage(texts);
 const text = texts[language];
 document.documentElement.lang = language;
 document.title = text.title;
