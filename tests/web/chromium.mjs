@@ -174,3 +174,16 @@ export function unlikeQuestCliPrint(printed, cli) {
   }
   return faults;
 }
+
+// The teacher's page served at address, in a browser that prefers language
+// ("en" or "ru"), once its core has started; what it throws goes to fail.
+export async function openTeacherPage(browser, address, language, fail) {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument((preferred) => {
+    Object.defineProperty(navigator, 'languages', {get: () => preferred});
+  }, language === 'ru' ? ['ru-RU', 'ru', 'en'] : ['en-US', 'en', 'ru']);
+  page.on('pageerror', (error) => fail(`the page threw: ${error}`));
+  await page.goto(`${address}teacher.html`);
+  await page.waitForFunction(() => !document.querySelector('#teacher-issue')?.disabled, {timeout: 30000, polling: 100});
+  return page;
+}

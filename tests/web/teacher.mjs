@@ -19,7 +19,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {catchDownloads, fflate, launchChromium, pdfWords, servePage, unlikeQuestCliPrint} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, openTeacherPage, pdfWords, servePage, unlikeQuestCliPrint} from './chromium.mjs';
 
 const [pageDir, batchesFile, verifiesFile, hostile, printDir] = process.argv.slice(2);
 const table = (file) => fs.readFileSync(file, 'utf8').split('\n').filter(Boolean).map((line) => line.split('|'));
@@ -35,14 +35,7 @@ let downloads = 0;
 
 // A page whose browser prefers language ("en" or "ru").
 async function openPage(language) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument((preferred) => {
-    Object.defineProperty(navigator, 'languages', {get: () => preferred});
-  }, language === 'ru' ? ['ru-RU', 'ru', 'en'] : ['en-US', 'en', 'ru']);
-  page.on('pageerror', (error) => fail(`the page threw: ${error}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/teacher.html`);
-  await page.waitForFunction(() => !document.querySelector('#teacher-issue')?.disabled, {timeout: 30000, polling: 100});
-  return page;
+  return openTeacherPage(browser, `http://127.0.0.1:${server.address().port}/`, language, fail);
 }
 
 // Downloads of the next action into a folder of their own.

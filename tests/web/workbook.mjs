@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {catchDownloads, fflate, launchChromium, servePage} from './chromium.mjs';
+import {catchDownloads, fflate, launchChromium, openTeacherPage, servePage} from './chromium.mjs';
 
 const [pageDir, cli, data, books] = process.argv.slice(2).map((argument) => path.resolve(argument));
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quest-workbook-'));
@@ -41,14 +41,7 @@ function questCliIn(folder, language, ...args) {
 }
 
 async function openPage(language) {
-  const page = await browser.newPage();
-  await page.evaluateOnNewDocument((preferred) => {
-    Object.defineProperty(navigator, 'languages', {get: () => preferred});
-  }, language === 'ru' ? ['ru-RU', 'ru', 'en'] : ['en-US', 'en', 'ru']);
-  page.on('pageerror', (error) => fail(`the page threw: ${error}`));
-  await page.goto(`http://127.0.0.1:${server.address().port}/teacher.html`);
-  await page.waitForFunction(() => !document.querySelector('#teacher-issue')?.disabled, {timeout: 30000, polling: 100});
-  return page;
+  return openTeacherPage(browser, `http://127.0.0.1:${server.address().port}/`, language, fail);
 }
 
 async function choose(page, selector, files) {
